@@ -1,0 +1,20 @@
+# Every warning and code-generation flag of the project, in one place.
+#
+# -ffp-contract=off: the imaging arithmetic is specified to the bit, and fused
+# multiply-add contraction changes results. Never -ffast-math.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+set(TG_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+if(TG_WERROR)
+  list(APPEND TG_WARNING_FLAGS -Werror)
+endif()
+
+# Applied to the project's own targets only (not to third-party headers).
+function(tg_target_warnings target)
+  target_compile_options(${target} PRIVATE ${TG_WARNING_FLAGS})
+endfunction()
+
+if(TG_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
