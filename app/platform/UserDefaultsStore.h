@@ -1,0 +1,31 @@
+// The user defaults of both platforms: one small settings file,
+// $XDG_CONFIG_HOME/Tintaglow/settings (default ~/.config/Tintaglow/settings),
+// so the command line and the desktop share them. Values live in memory
+// until synchronize() replaces the file atomically. A missing, unreadable or
+// malformed file reads as empty; malformed lines are skipped.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+class UserDefaultsStore {
+public:
+    explicit UserDefaultsStore(std::string path = defaultPath());
+
+    static std::string defaultPath();
+
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    void setString(const std::string& key, const std::string& value);
+    float floatForKey(const std::string& key) const; // 0 when missing or not a number
+    void setFloat(const std::string& key, float value);
+
+    // Creates the folder if needed and writes the file atomically.
+    bool synchronize(std::string* reason = nullptr);
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::map<std::string, std::string> values_;
+};
