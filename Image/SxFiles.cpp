@@ -122,7 +122,11 @@ bool SxAtomicFile::open(std::string* reason) {
     std::string folder = SxPathDeletingLastComponent(target_);
     if (folder.empty())
         folder = ".";
-    std::string templ = SxPathJoin(folder, "." + SxPathLastComponent(target_) + ".tmp-XXXXXX");
+    // Built by appending: GCC 12 warns (-Wrestrict) on a chain of operator+.
+    std::string name = ".";
+    name += SxPathLastComponent(target_);
+    name += ".tmp-XXXXXX";
+    const std::string templ = SxPathJoin(folder, name);
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     fd_ = ::mkstemp(buf.data());
