@@ -1,6 +1,7 @@
 #include "SxBoxBlur.h"
 
 #include "SxBlend.h"
+#include "SxPixelSimd.h"
 
 #include <cmath>
 #include <memory>
@@ -48,6 +49,59 @@ struct Sums {
     }
 };
 
+#if defined(SX_HAVE_PIXEL_SIMD)
+// The blur proper with the four channel sums of a column or window in one
+// register. Every column holds the same number of rows at a given row y, so
+// one count per row replaces the per-column counts; all counts are small
+// whole numbers, exact in float in any order.
+void BoxBlurKernel(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, int r) {
+    const int W = SxMinInt(src->width, dst->width);
+    const int H = SxMinInt(src->height, dst->height);
+    if (W <= 0 || H <= 0)
+        return;
+    // Four floats per column: the channel sums in memory order.
+    std::vector<float> columns(size_t(W) * 4, 0.0f);
+    float* const colBase = columns.data();
+    auto col = [colBase](int x) { return colBase + size_t(x) * 4; };
+    float rowsInColumn = 0.0f;
+    for (int y = 0; y < SxMinInt(r, H); ++y) {
+        const SxRgbaBytes* row = SxImageRow(src, y);
+        for (int x = 0; x < W; ++x)
+            _mm_storeu_ps(col(x), _mm_add_ps(_mm_loadu_ps(col(x)), SxSimdPixelToFloats(row[x])));
+        rowsInColumn += 1.0f;
+    }
+    for (int y = 0; y < H; ++y) {
+        const SxRgbaBytes* entering = y + r < H ? SxImageRow(src, y + r) : nullptr;
+        const SxRgbaBytes* leaving = y - r >= 0 ? SxImageRow(src, y - r) : nullptr;
+        if (entering)
+            rowsInColumn += 1.0f;
+        if (leaving)
+            rowsInColumn -= 1.0f;
+        SxRgbaBytes* out = SxImageRow(dst, y);
+        __m128 window = _mm_setzero_ps();
+        float n = 0.0f;
+        for (int l = -r; l < W; ++l) {
+            const int m = l + r;
+            if (m < W) {
+                __m128 c = _mm_loadu_ps(col(m));
+                if (entering)
+                    c = _mm_add_ps(c, SxSimdPixelToFloats(entering[m]));
+                if (leaving)
+                    c = _mm_sub_ps(c, SxSimdPixelToFloats(leaving[m]));
+                _mm_storeu_ps(col(m), c);
+                window = _mm_add_ps(window, c);
+                n += rowsInColumn;
+            }
+            if (l - r >= 0) {
+                window = _mm_sub_ps(window, _mm_loadu_ps(col(l - r)));
+                n -= rowsInColumn;
+            }
+            if (l >= 0)
+                out[l] = SxSimdTruncateToPixel(_mm_div_ps(window, _mm_set1_ps(n)));
+        }
+    }
+}
+#else
 // The blur proper; src and dst are distinct. Each column sum is brought to
 // row y just before it enters the window, so every column is updated once per
 // row whatever r is.
@@ -84,6 +138,7 @@ void BoxBlurKernel(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, int r) {
         }
     }
 }
+#endif
 
 inline uint8_t ClampToByte(int v) {
     return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
@@ -133,10 +188,18 @@ void SxImageSharpen(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float am
             if (radiusBlur)
                 SxBlendPixelToward(&q, b[x], t);
             const SxRgbaBytes P = p[x];
+#if defined(SX_HAVE_PIXEL_SIMD)
+            const __m128 pv = SxSimdPixelToFloats(P);
+            SxRgbaBytes v = SxSimdTruncateToPixel(
+                _mm_add_ps(pv, _mm_mul_ps(_mm_sub_ps(pv, SxSimdPixelToFloats(q)), _mm_set1_ps(amount))));
+            v.alpha = P.alpha;
+            out[x] = v;
+#else
             out[x] =
                 SxRgbaBytes{P.alpha, ClampToByte(int(float(P.red) + (float(P.red) - float(q.red)) * amount)),
                             ClampToByte(int(float(P.green) + (float(P.green) - float(q.green)) * amount)),
                             ClampToByte(int(float(P.blue) + (float(P.blue) - float(q.blue)) * amount))};
+#endif
         }
     }
 }
