@@ -4,11 +4,13 @@
 // arithmetic is the same IEEE operation as the scalar one, so a kernel
 // written with these gives the scalar result bit for bit as long as it keeps
 // the scalar order of operations (the build never fuses multiply-adds).
+// Define SX_NO_PIXEL_SIMD to build the scalar forms instead (as on targets
+// without SSE2), e.g. to test them.
 #pragma once
 
 #include "SxImage.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(SX_NO_PIXEL_SIMD)
 #define SX_HAVE_PIXEL_SIMD 1
 #include <emmintrin.h>
 

@@ -1,14 +1,11 @@
 #include "SxResample.h"
 
 #include "SxBlend.h"
+#include "SxPixelSimd.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -145,7 +142,7 @@ constexpr int kExactFloatSumPositions = (1 << 24) / 255;
 // BoxSumFloat for blocks of at most kExactFloatSumPositions: the same numbers
 // from integer sums.
 void BoxSumExact(const SxImageRgbaBytes* src, int row0, int row1, int col0, int col1, float sum[4]) {
-#if defined(__SSE2__)
+#if defined(SX_HAVE_PIXEL_SIMD)
     const __m128i z = _mm_setzero_si128();
     __m128i acc = z; // 32-bit lanes in channel order
     for (int r = row0; r < row1; ++r) {
@@ -232,7 +229,7 @@ void DrawBoxAverage(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const Sx
     }
 }
 
-#if defined(__SSE2__)
+#if defined(SX_HAVE_PIXEL_SIMD)
 // MixBilinear with the four channels in one register. The same single
 // operations in the same order as SxBlendPixelToward (a*u + b*t, u = 1 - t,
 // nothing fused), then truncation; the two saturating packs clamp any int to
@@ -301,7 +298,7 @@ void DrawBilinear(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRe
             const SxRgbaBytes* rowB = SxImageRow(src, ya < src->height - 1 ? ya + 1 : ya);
             const float fy = sy - float(ya);
             SxRgbaBytes* out = SxImageRow(dst, y) + tx0;
-#if defined(__SSE2__)
+#if defined(SX_HAVE_PIXEL_SIMD)
             const MixFactors fyv = MixFactorsOf(fy);
             for (int i = 0; i < count; ++i)
                 out[i] = MixBilinearSse(rowA, rowB, cols[i], fyv);
