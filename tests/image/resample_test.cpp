@@ -272,6 +272,17 @@ TEST(DrawRect, BoxAverageReductionMatchesReferenceAtPreviewScale) {
     EXPECT_TRUE(SameImage(fast, plain));
 }
 
+TEST(DrawRect, BoxAverageOfBlocksTooLargeForExactFloatSumsMatchesReference) {
+    // 120 000 pixels per destination pixel: past 2^24 / 255 the float sums
+    // round, and the tuned kernel must round exactly as the plain one does.
+    const SxImageRgbaBytes src = RandomImage(400, 600, 12);
+    SxImageRgbaBytes fast(2, 1), plain(2, 1);
+    const SxRect S{0, 0, 400, 600}, D{0, 0, 1.5f, 0.5f};
+    SxImageDrawRect(&fast, &src, &S, &D, SxResampleBoxAverage);
+    SxImageDrawRectReference(&plain, &src, &S, &D, SxResampleBoxAverage);
+    EXPECT_TRUE(SameImage(fast, plain));
+}
+
 // ---- Unscaled copy ---------------------------------------------------------
 
 TEST(CopyRect, ShiftsClipsAndTruncatesTheOrigin) {
