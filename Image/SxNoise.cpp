@@ -68,28 +68,81 @@ inline uint8_t GreyFromAccumulator(int acc) {
     return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-// What one octave needs per column, independent of the row: the right-hand
-// lattice index, the fraction across the cell, and whether the next column
-// starts a new cell (the right values then become the left ones).
+// What one octave needs per column, independent of the row: the lattice
+// indices whose values are the left and right ends of the column's cell, and
+// the fraction across it. The left index is the right index of the last
+// column that closed a cell (0 at first), which reproduces the formula's
+// carrying of right values into left ones, cell skips included, without a
+// dependency from one column to the next.
 struct OctaveColumns {
+    std::vector<int> left;
     std::vector<int> right;
     std::vector<float> frac;
-    std::vector<uint8_t> advance;
+    std::vector<float> rise; // 3 - 2 * frac, the smoothstep's last factor
+    // Lattice indices 0..span - 1 cover every column: one row's hash values
+    // are then tabulated once per index. span = 0 when the indices are
+    // negative or spread far wider than the row; columns then hash directly.
+    int span = 0;
 };
 
-// One lattice row of an octave (key of row iy), smoothed along x: the value
-// the formula calls top (or bottom, for key iy + 1) at every column.
-void LatticeRow(const HashTables& tb, const OctaveColumns& oc, int key, int width, int* out) {
-    int a0 = Hash(tb, 0, key);
-    const int* right = oc.right.data();
-    const float* frac = oc.frac.data();
-    const uint8_t* advance = oc.advance.data();
+OctaveColumns ColumnsOf(int width, float f, float d) {
+    OctaveColumns oc;
+    oc.left.resize(size_t(width));
+    oc.right.resize(size_t(width));
+    oc.frac.resize(size_t(width));
+    oc.rise.resize(size_t(width));
+    int left = 0;
+    int lo = 0, hi = 0;
     for (int x = 0; x < width; ++x) {
-        const int a1 = Hash(tb, right[x], key);
-        out[x] = int(Smooth(a0, a1, frac[x]));
-        if (advance[x])
-            a0 = a1;
+        const int ix = CellOf(2 * x, f, d, &oc.frac[size_t(x)]);
+        oc.rise[size_t(x)] = 3.0f - 2.0f * oc.frac[size_t(x)];
+        oc.left[size_t(x)] = left;
+        oc.right[size_t(x)] = ix + 1;
+        lo = ix + 1 < lo ? ix + 1 : lo;
+        hi = ix + 1 > hi ? ix + 1 : hi;
+        float unused;
+        if (CellOf(2 * (x + 1), f, d, &unused) > ix)
+            left = ix + 1;
     }
+    if (lo >= 0 && int64_t(hi) < 2 * int64_t(width) + 64)
+        oc.span = hi + 1;
+    return oc;
+}
+
+// Scratch rows of one fill, allocated once: the row's hash values by
+// lattice index and each column's left value and right - left difference.
+struct LatticeScratch {
+    std::vector<int> values, from, delta;
+};
+
+// One lattice row of an octave (key of lattice row iy), smoothed along x: the
+// value the formula calls top (or bottom, for key iy + 1) at every column.
+// The lattice values are gathered first, so the smoothing runs as a plain
+// arithmetic loop the compiler vectorises.
+void LatticeRow(const HashTables& tb, const OctaveColumns& oc, int key, int width, LatticeScratch* scratch,
+                int* out) {
+    const int* left = oc.left.data();
+    const int* right = oc.right.data();
+    int* from = scratch->from.data();
+    int* delta = scratch->delta.data();
+    if (oc.span == 0) {
+        for (int x = 0; x < width; ++x) {
+            from[x] = Hash(tb, left[x], key);
+            delta[x] = Hash(tb, right[x], key) - from[x];
+        }
+    } else {
+        int* values = scratch->values.data();
+        for (int i = 0; i < oc.span; ++i)
+            values[i] = Hash(tb, i, key);
+        for (int x = 0; x < width; ++x) {
+            from[x] = values[left[x]];
+            delta[x] = values[right[x]] - from[x];
+        }
+    }
+    const float* frac = oc.frac.data();
+    const float* rise = oc.rise.data();
+    for (int x = 0; x < width; ++x)
+        out[x] = int(float(from[x]) + ((float(delta[x]) * frac[x]) * frac[x]) * rise[x]);
 }
 
 } // namespace
@@ -218,24 +271,18 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
         bool valid = false;
     };
     std::vector<Octave> oct(static_cast<size_t>(octaves));
+    int span = 0;
     for (int j = 0; j < octaves; ++j) {
         Octave& o = oct[size_t(j)];
-        const float f = s.octaveFrequencies[j];
-        o.columns.right.resize(size_t(width));
-        o.columns.frac.resize(size_t(width));
-        o.columns.advance.resize(size_t(width));
+        o.columns = ColumnsOf(width, s.octaveFrequencies[j], d);
         o.top.resize(size_t(width));
         o.bottom.resize(size_t(width));
-        float unused;
-        int ix = CellOf(0, f, d, &o.columns.frac[0]);
-        for (int x = 0; x < width; ++x) {
-            const int next =
-                CellOf(2 * (x + 1), f, d, x + 1 < width ? &o.columns.frac[size_t(x) + 1] : &unused);
-            o.columns.right[size_t(x)] = ix + 1;
-            o.columns.advance[size_t(x)] = next > ix;
-            ix = next;
-        }
+        span = o.columns.span > span ? o.columns.span : span;
     }
+    LatticeScratch scratch;
+    scratch.values.resize(size_t(span));
+    scratch.from.resize(size_t(width));
+    scratch.delta.resize(size_t(width));
 
     std::vector<int> acc(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
@@ -252,9 +299,9 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
                 if (o.valid && iy == o.iy + 1) {
                     std::swap(o.top, o.bottom);
                 } else {
-                    LatticeRow(tb, o.columns, RowKey(s, tb, iy), width, o.top.data());
+                    LatticeRow(tb, o.columns, RowKey(s, tb, iy), width, &scratch, o.top.data());
                 }
-                LatticeRow(tb, o.columns, RowKey(s, tb, iy + 1), width, o.bottom.data());
+                LatticeRow(tb, o.columns, RowKey(s, tb, iy + 1), width, &scratch, o.bottom.data());
                 o.iy = iy;
                 o.valid = true;
             }

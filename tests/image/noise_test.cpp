@@ -105,7 +105,7 @@ TEST_P(NoiseFill, FastFillEqualsTheReferenceByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, NoiseFill,
-    ::testing::Values(FillCase{64, 48, 0, 6.0f, 64.0f / 2024.0f, "preview_scale_cells_skip"},
+    ::testing::Values(FillCase{64, 48, 0, 6.0f, 64.0f / 2024.0f, "subpixel_cells_hashed_per_column"},
                       FillCase{300, 200, 0, 6.0f, 300.0f / 2024.0f, "small_photo"},
                       FillCase{257, 311, 0, 6.0f, 2.0f, "cells_several_pixels"},
                       FillCase{200, 150, 5, 6.0f, 1.0f, "other_seed"},
