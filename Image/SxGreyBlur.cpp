@@ -30,6 +30,13 @@ void HorizontalSums(const uint8_t* row, int width, int n, int* out) {
     }
 }
 
+// The whole radius one pass of SxGreyBoxBlurTwice(radius) uses on map; 0
+// when it writes nothing.
+int PassRadius(const SxImageGreyBytes* map, float radius) {
+    const int n = SxMinInt(int(radius * 0.5f), int(map->width * 0.5 - 1));
+    return n > 0 ? n : 0;
+}
+
 } // namespace
 
 void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {
@@ -94,6 +101,14 @@ void SxGreyBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius
         return;
     }
     const int f = int(radius);
+    // Each pass halves and truncates, so floor and ceiling often blur alike
+    // (4.45: both two 5 x 5 passes). The blend of a map with itself is the map
+    // ((256 v + 127) >> 8 = v), so the second blur can be skipped.
+    if (PassRadius(dst, float(f)) == PassRadius(dst, c)) {
+        if (f > 0)
+            SxGreyBoxBlurTwice(dst, dst, float(f));
+        return;
+    }
     SxImageGreyBytes upper(*dst);
     SxGreyBoxBlurTwice(&upper, &upper, c);
     if (f > 0)
