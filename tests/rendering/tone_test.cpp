@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorizeCase{255, 0.5f, {255, 255, 255, 255}, "white_stays_white"},
                       // 255 * (1 - a) + 255 * a falls just short of 255 in single precision.
                       ColorizeCase{
-                          255, 0.261249989f, {254, 254, 254, 254}, "white_truncates_at_some_amounts"}),
+                          255, 0.261249989f, {254, 254, 254, 254}, "white_truncates_at_some_amounts"},
+                      ColorizeCase{0, 0.261249989f, {254, 0, 0, 0}, "opaque_alpha_truncates_too"}),
     [](const ::testing::TestParamInfo<ColorizeCase>& i) { return std::string(i.param.name); });
 
 TEST(Colorize, ColourAlphaHasNoInfluenceAndPixelAlphaIsKept) {
