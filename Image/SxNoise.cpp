@@ -1,6 +1,7 @@
 #include "SxNoise.h"
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -33,6 +34,19 @@ inline int Hash(const HashTables& tb, int a, int b) {
     const int low = tb.t[1][tb.t[0][hi] ^ lo];
     const int high = tb.t[3][hi ^ tb.t[2][lo]];
     return low + 256 * high;
+}
+
+// Every hash value by the low 16 bits of a XOR b (all the hash depends on):
+// 128 KiB, one load per hash instead of four. Built once from the tables.
+const uint16_t* HashByKey() {
+    static const std::unique_ptr<uint16_t[]> table = [] {
+        const HashTables& tb = Tables();
+        std::unique_ptr<uint16_t[]> t(new uint16_t[65536]);
+        for (int k = 0; k < 65536; ++k)
+            t[k] = uint16_t(Hash(tb, k, 0));
+        return t;
+    }();
+    return table.get();
 }
 
 int ClampOctaves(int octaves) {
@@ -79,10 +93,6 @@ struct OctaveColumns {
     std::vector<int> right;
     std::vector<float> frac;
     std::vector<float> rise; // 3 - 2 * frac, the smoothstep's last factor
-    // Lattice indices 0..span - 1 cover every column: one row's hash values
-    // are then tabulated once per index. span = 0 when the indices are
-    // negative or spread far wider than the row; columns then hash directly.
-    int span = 0;
 };
 
 OctaveColumns ColumnsOf(int width, float f, float d) {
@@ -92,52 +102,37 @@ OctaveColumns ColumnsOf(int width, float f, float d) {
     oc.frac.resize(size_t(width));
     oc.rise.resize(size_t(width));
     int left = 0;
-    int lo = 0, hi = 0;
     for (int x = 0; x < width; ++x) {
         const int ix = CellOf(2 * x, f, d, &oc.frac[size_t(x)]);
         oc.rise[size_t(x)] = 3.0f - 2.0f * oc.frac[size_t(x)];
         oc.left[size_t(x)] = left;
         oc.right[size_t(x)] = ix + 1;
-        lo = ix + 1 < lo ? ix + 1 : lo;
-        hi = ix + 1 > hi ? ix + 1 : hi;
         float unused;
         if (CellOf(2 * (x + 1), f, d, &unused) > ix)
             left = ix + 1;
     }
-    if (lo >= 0 && int64_t(hi) < 2 * int64_t(width) + 64)
-        oc.span = hi + 1;
     return oc;
 }
 
-// Scratch rows of one fill, allocated once: the row's hash values by
-// lattice index and each column's left value and right - left difference.
+// Scratch rows of one fill, allocated once: each column's left lattice value
+// and right - left difference.
 struct LatticeScratch {
-    std::vector<int> values, from, delta;
+    std::vector<int> from, delta;
 };
 
 // One lattice row of an octave (key of lattice row iy), smoothed along x: the
 // value the formula calls top (or bottom, for key iy + 1) at every column.
 // The lattice values are gathered first, so the smoothing runs as a plain
 // arithmetic loop the compiler vectorises.
-void LatticeRow(const HashTables& tb, const OctaveColumns& oc, int key, int width, LatticeScratch* scratch,
+void LatticeRow(const uint16_t* hash, const OctaveColumns& oc, int key, int width, LatticeScratch* scratch,
                 int* out) {
     const int* left = oc.left.data();
     const int* right = oc.right.data();
     int* from = scratch->from.data();
     int* delta = scratch->delta.data();
-    if (oc.span == 0) {
-        for (int x = 0; x < width; ++x) {
-            from[x] = Hash(tb, left[x], key);
-            delta[x] = Hash(tb, right[x], key) - from[x];
-        }
-    } else {
-        int* values = scratch->values.data();
-        for (int i = 0; i < oc.span; ++i)
-            values[i] = Hash(tb, i, key);
-        for (int x = 0; x < width; ++x) {
-            from[x] = values[left[x]];
-            delta[x] = values[right[x]] - from[x];
-        }
+    for (int x = 0; x < width; ++x) {
+        from[x] = hash[(left[x] ^ key) & 0xFFFF];
+        delta[x] = hash[(right[x] ^ key) & 0xFFFF] - from[x];
     }
     const float* frac = oc.frac.data();
     const float* rise = oc.rise.data();
@@ -259,6 +254,7 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
     if (width <= 0 || height <= 0)
         return;
     const HashTables& tb = Tables();
+    const uint16_t* hash = HashByKey();
     const float d = (scale / 15.0f) * (detail + detail);
     SxNoiseSettings s;
     GrainSettings(&s, seed);
@@ -271,16 +267,13 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
         bool valid = false;
     };
     std::vector<Octave> oct(static_cast<size_t>(octaves));
-    int span = 0;
     for (int j = 0; j < octaves; ++j) {
         Octave& o = oct[size_t(j)];
         o.columns = ColumnsOf(width, s.octaveFrequencies[j], d);
         o.top.resize(size_t(width));
         o.bottom.resize(size_t(width));
-        span = o.columns.span > span ? o.columns.span : span;
     }
     LatticeScratch scratch;
-    scratch.values.resize(size_t(span));
     scratch.from.resize(size_t(width));
     scratch.delta.resize(size_t(width));
 
@@ -299,9 +292,9 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
                 if (o.valid && iy == o.iy + 1) {
                     std::swap(o.top, o.bottom);
                 } else {
-                    LatticeRow(tb, o.columns, RowKey(s, tb, iy), width, &scratch, o.top.data());
+                    LatticeRow(hash, o.columns, RowKey(s, tb, iy), width, &scratch, o.top.data());
                 }
-                LatticeRow(tb, o.columns, RowKey(s, tb, iy + 1), width, &scratch, o.bottom.data());
+                LatticeRow(hash, o.columns, RowKey(s, tb, iy + 1), width, &scratch, o.bottom.data());
                 o.iy = iy;
                 o.valid = true;
             }
