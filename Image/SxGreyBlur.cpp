@@ -71,7 +71,7 @@ void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float rad
     const int width = src->width;
     const int height = src->height;
     const int n = SxMinInt(int(radius), int(width * 0.5 - 1));
-    if (n <= 0 || height <= 0)
+    if (n <= 0 || height <= 0 || dst->width < width || dst->height < height)
         return;
     const int span = 2 * n + 1;
     // Every window holds span * span positions once edge clamping repeats the

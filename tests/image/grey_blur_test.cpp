@@ -96,6 +96,11 @@ TEST(GreyBoxBlur, ZeroPassRadiusLeavesDestinationAlone) {
         EXPECT_EQ(dst.data[i], 77);
     EXPECT_EQ(narrowDst.data[0], 77);
     EXPECT_EQ(narrowDst.data[1], 0);
+
+    SxImageGreyBytes small(7, 5); // too small to receive an 8 x 5 result
+    SxGreyBoxBlur(&src, &small, 2.0f);
+    for (size_t i = 0; i < small.byteCount(); ++i)
+        EXPECT_EQ(small.data[i], 0);
 }
 
 TEST(GreyBoxBlur, TwiceIsTwoHalfRadiusPasses) {
