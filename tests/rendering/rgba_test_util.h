@@ -2,6 +2,7 @@
 #pragma once
 
 #include "SxImage.h"
+#include "image/grey_test_util.h"
 
 #include <cstdint>
 #include <ostream>
@@ -11,12 +12,6 @@ inline void FillRandom(SxImageRgbaBytes* img, uint32_t seed) {
     std::mt19937 gen(seed);
     for (size_t i = 0; i < img->pixelCount(); ++i)
         img->pixels[i] = SxRgbaFromWord(uint32_t(gen()));
-}
-
-inline void FillRandom(SxImageGreyBytes* map, uint32_t seed) {
-    std::mt19937 gen(seed);
-    for (size_t i = 0; i < map->byteCount(); ++i)
-        map->data[i] = uint8_t(gen());
 }
 
 inline SxImageRgbaBytes Uniform(int w, int h, SxRgbaBytes px) {
