@@ -1,6 +1,7 @@
 #include "SxResample.h"
 
 #include "SxBlend.h"
+#include "SxPixelSimd.h"
 
 #include <cmath>
 #include <cstdint>
@@ -115,7 +116,66 @@ inline BoxSpan BoxSpanOf(float lo, float hi, int limit) {
 
 // Output columns handled per pass of the box average: their source spans are
 // computed once into a stack table instead of once per row.
-constexpr int kBoxTileColumns = 256;
+constexpr int kBoxTileColumns = 1024;
+
+// Channel sums of a block, in float as the box average defines them: rows in
+// order, each row left to right.
+void BoxSumFloat(const SxImageRgbaBytes* src, int row0, int row1, int col0, int col1, float sum[4]) {
+    float sa = 0.0f, sr = 0.0f, sg = 0.0f, sb = 0.0f;
+    for (int r = row0; r < row1; ++r) {
+        const SxRgbaBytes* p = SxImageRow(src, r) + col0;
+        const SxRgbaBytes* const end = SxImageRow(src, r) + col1;
+        for (; p < end; ++p) {
+            sa += float(p->alpha);
+            sr += float(p->red);
+            sg += float(p->green);
+            sb += float(p->blue);
+        }
+    }
+    sum[0] = sa, sum[1] = sr, sum[2] = sg, sum[3] = sb;
+}
+
+// Up to this many positions every partial float sum of bytes is a whole
+// number below 2^24, so the float sums are exact and equal to integer sums.
+constexpr int kExactFloatSumPositions = (1 << 24) / 255;
+
+// BoxSumFloat for blocks of at most kExactFloatSumPositions: the same numbers
+// from integer sums.
+void BoxSumExact(const SxImageRgbaBytes* src, int row0, int row1, int col0, int col1, float sum[4]) {
+#if defined(SX_HAVE_PIXEL_SIMD)
+    const __m128i z = _mm_setzero_si128();
+    __m128i acc = z; // 32-bit lanes in channel order
+    for (int r = row0; r < row1; ++r) {
+        const SxRgbaBytes* p = SxImageRow(src, r) + col0;
+        const SxRgbaBytes* const end = SxImageRow(src, r) + col1;
+        for (; p + 2 <= end; p += 2) {
+            const __m128i two = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), z);
+            acc = _mm_add_epi32(acc, _mm_add_epi32(_mm_unpacklo_epi16(two, z), _mm_unpackhi_epi16(two, z)));
+        }
+        if (p < end) {
+            const __m128i one = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(SxRgbaWord(*p))), z);
+            acc = _mm_add_epi32(acc, _mm_unpacklo_epi16(one, z));
+        }
+    }
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+    for (int k = 0; k < 4; ++k)
+        sum[k] = float(lanes[k]);
+#else
+    int32_t sa = 0, sr = 0, sg = 0, sb = 0;
+    for (int r = row0; r < row1; ++r) {
+        const SxRgbaBytes* p = SxImageRow(src, r) + col0;
+        const SxRgbaBytes* const end = SxImageRow(src, r) + col1;
+        for (; p < end; ++p) {
+            sa += p->alpha;
+            sr += p->red;
+            sg += p->green;
+            sb += p->blue;
+        }
+    }
+    sum[0] = float(sa), sum[1] = float(sr), sum[2] = float(sg), sum[3] = float(sb);
+#endif
+}
 
 void DrawBoxAverage(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,
                     int x0, int y0, int x1, int y1) {
@@ -156,24 +216,69 @@ void DrawBoxAverage(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const Sx
                 }
                 // Visiting order as in the plain form: rows, then columns.
                 // Positions outside the image would add 0 and are skipped.
-                float sa = 0.0f, sr = 0.0f, sg = 0.0f, sb = 0.0f;
-                for (int r = firstRow; r < rows.end; ++r) {
-                    const SxRgbaBytes* p = SxImageRow(src, r) + c.first;
-                    const SxRgbaBytes* pEnd = SxImageRow(src, r) + c.end;
-                    for (; p < pEnd; ++p) {
-                        sa += float(p->alpha);
-                        sr += float(p->red);
-                        sg += float(p->green);
-                        sb += float(p->blue);
-                    }
-                }
+                float sum[4];
+                if (n <= kExactFloatSumPositions)
+                    BoxSumExact(src, firstRow, rows.end, c.first, c.end, sum);
+                else
+                    BoxSumFloat(src, firstRow, rows.end, c.first, c.end, sum);
                 const float inv = 1.0f / float(n);
-                out[x] = SxRgbaBytes{ClampToByte(int(sa * inv)), ClampToByte(int(sr * inv)),
-                                     ClampToByte(int(sg * inv)), ClampToByte(int(sb * inv))};
+                out[x] = SxRgbaBytes{ClampToByte(int(sum[0] * inv)), ClampToByte(int(sum[1] * inv)),
+                                     ClampToByte(int(sum[2] * inv)), ClampToByte(int(sum[3] * inv))};
             }
         }
     }
 }
+
+#if defined(SX_HAVE_PIXEL_SIMD)
+// MixBilinear with the four channels in one register. The same single
+// operations in the same order as SxBlendPixelToward (a*u + b*t, u = 1 - t,
+// nothing fused), then truncation; the two saturating packs clamp any int to
+// 0..255 exactly as the scalar clamp does, and the row mixes are narrowed to
+// bytes before the column mix, as in the scalar form.
+struct MixFactors {
+    __m128 t;
+    __m128 u;
+};
+
+inline MixFactors MixFactorsOf(float t) {
+    return MixFactors{_mm_set1_ps(t), _mm_set1_ps(1.0f - t)};
+}
+
+// Pixels xa and xb of a row as eight 16-bit lanes, xa's channels first.
+inline __m128i PixelPair(const SxRgbaBytes* row, int xa, int xb) {
+    __m128i v;
+    if (xb == xa + 1)
+        v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + xa));
+    else
+        v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(SxRgbaWord(row[xa]))),
+                               _mm_cvtsi32_si128(int(SxRgbaWord(row[xb]))));
+    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
+}
+
+inline __m128i MixTruncated(__m128i pair16, MixFactors f) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128 a = _mm_cvtepi32_ps(_mm_unpacklo_epi16(pair16, z));
+    const __m128 b = _mm_cvtepi32_ps(_mm_unpackhi_epi16(pair16, z));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, f.u), _mm_mul_ps(b, f.t)));
+}
+
+inline SxRgbaBytes MixBilinearSse(const SxRgbaBytes* rowA, const SxRgbaBytes* rowB, BilinearColumn c,
+                                  MixFactors fy) {
+    const MixFactors fx = MixFactorsOf(c.fx);
+    const __m128i top = MixTruncated(PixelPair(rowA, c.xa, c.xb), fx);
+    const __m128i bottom = MixTruncated(PixelPair(rowB, c.xa, c.xb), fx);
+    __m128i both = _mm_packs_epi32(top, bottom);
+    both = _mm_unpacklo_epi8(_mm_packus_epi16(both, both), _mm_setzero_si128());
+    __m128i out = MixTruncated(both, fy);
+    out = _mm_packs_epi32(out, out);
+    out = _mm_packus_epi16(out, out);
+    return SxRgbaFromWord(uint32_t(_mm_cvtsi128_si32(out)));
+}
+#endif
+
+// Output columns per pass of the bilinear placement: their column pairs and
+// fractions are computed once into a stack table instead of once per row.
+constexpr int kBilinearTileColumns = 1024;
 
 void DrawBilinear(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,
                   int x0, int y0, int x1, int y1) {
@@ -181,16 +286,26 @@ void DrawBilinear(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRe
     const float invH = 1.0f / float(SxMaxInt(int(D.bottom - D.top), 1));
     const float sw = S.right - S.left;
     const float sh = S.bottom - S.top;
-    for (int y = y0; y <= y1; ++y) {
-        const float sy = S.top + ((float(y) - D.top) * sh) * invH;
-        const int ya = BilinearRow(src->height, sy);
-        const SxRgbaBytes* rowA = SxImageRow(src, ya);
-        const SxRgbaBytes* rowB = SxImageRow(src, ya < src->height - 1 ? ya + 1 : ya);
-        const float fy = sy - float(ya);
-        SxRgbaBytes* out = SxImageRow(dst, y);
-        for (int x = x0; x <= x1; ++x) {
-            const float sx = S.left + ((float(x) - D.left) * sw) * invW;
-            out[x] = MixBilinear(rowA, rowB, BilinearColumnAt(src->width, sx), fy);
+    BilinearColumn cols[kBilinearTileColumns];
+    for (int tx0 = x0; tx0 <= x1; tx0 += kBilinearTileColumns) {
+        const int count = SxMinInt(x1 - tx0 + 1, kBilinearTileColumns);
+        for (int i = 0; i < count; ++i)
+            cols[i] = BilinearColumnAt(src->width, S.left + ((float(tx0 + i) - D.left) * sw) * invW);
+        for (int y = y0; y <= y1; ++y) {
+            const float sy = S.top + ((float(y) - D.top) * sh) * invH;
+            const int ya = BilinearRow(src->height, sy);
+            const SxRgbaBytes* rowA = SxImageRow(src, ya);
+            const SxRgbaBytes* rowB = SxImageRow(src, ya < src->height - 1 ? ya + 1 : ya);
+            const float fy = sy - float(ya);
+            SxRgbaBytes* out = SxImageRow(dst, y) + tx0;
+#if defined(SX_HAVE_PIXEL_SIMD)
+            const MixFactors fyv = MixFactorsOf(fy);
+            for (int i = 0; i < count; ++i)
+                out[i] = MixBilinearSse(rowA, rowB, cols[i], fyv);
+#else
+            for (int i = 0; i < count; ++i)
+                out[i] = MixBilinear(rowA, rowB, cols[i], fy);
+#endif
         }
     }
 }
