@@ -9,9 +9,17 @@
 #include <memory>
 #include <string>
 
+// TG_TEST_DATA names tests/data; without it, the folder next to this file's.
 inline std::string IoFixture(const std::string& name) {
     const char* root = std::getenv("TG_TEST_DATA");
-    return std::string(root ? root : "tests/data") + "/io/" + name;
+    std::string data;
+    if (root && *root) {
+        data = root;
+    } else {
+        const std::string here = __FILE__;
+        data = here.substr(0, here.rfind("/image/")) + "/data";
+    }
+    return data + "/io/" + name;
 }
 
 // 24 x 16: six flat 8 x 8 blocks, three across and two down.
