@@ -14,17 +14,46 @@
 #include <optional>
 #include <string>
 
+// A control's value as an action reports it: a slider's value or a
+// segmented switch's selected index in `number`; a colour chip's colour as
+// components between 0 and 1.
+struct PlatformControlValue {
+    double number = 0.0;
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    double alpha = 0.0;
+};
+
 // What a named panel resource becomes on this platform. Headless there are
-// none; the desktop's panels derive from this.
+// none; the desktop's panels derive from this. Controls are addressed by
+// the names the owner uses for them ("strengthSlider", "colorChip",
+// "backgroundList"); a name the panel does not have is ignored. Setting a
+// control from code does not fire its action.
 class PlatformPanel {
 public:
     virtual ~PlatformPanel() = default;
+
+    // Slider value or segmented switch index.
+    virtual void setControlValue(const std::string& control, double value) {}
+    // Colour chip; components between 0 and 1.
+    virtual void setControlColor(const std::string& control, const PlatformControlValue& colour) {}
+    // A thumbnail list shows the bundle folder listName and reports choices
+    // to the panel's owner (which implements the image-list callback).
+    virtual void setImageList(const std::string& control, const std::string& listName) {}
+    // A further panel of the same resource ("effectView2"), or null.
+    virtual PlatformPanel* subPanel(const std::string& name) { return nullptr; }
 };
 
 // Anything that owns panels: the effect controllers and the application.
 class PlatformPanelOwner {
 public:
     virtual ~PlatformPanelOwner() = default;
+
+    // A control of one of the owner's panels fired its action, named as the
+    // owner names it ("strengthSliderChangedValue", "okButton"). Unknown
+    // actions are ignored.
+    virtual void panelAction(const std::string& action, const PlatformControlValue& value) {}
 };
 
 class PlatformServices {
@@ -60,6 +89,10 @@ public:
     virtual uint32_t random32() = 0;
 
     // A named panel resource created for its owner; null where the platform
-    // has no panels.
+    // has no panels. The platform keeps the panel; it stays valid while its
+    // owner lives.
     virtual PlatformPanel* loadPanel(const std::string& name, PlatformPanelOwner* owner) = 0;
+    // The shared colour panel reports a colour only once the user has
+    // finished choosing (false) or on every move (true).
+    virtual void setColorPanelContinuous(bool continuous) {}
 };

@@ -1,0 +1,67 @@
+#include "SxBoxBlurReference.h"
+
+#include "SxBlend.h"
+
+#include <cmath>
+#include <memory>
+
+void SxImageBoxBlurReference(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius) {
+    if (radius < 1.0f) {
+        SxImageCopyPixels(dst, src);
+        return;
+    }
+    std::unique_ptr<SxImageRgbaBytes> copy;
+    if (src == dst) {
+        copy.reset(SxImageDuplicate(src));
+        src = copy.get();
+    }
+    const int r = int(radius + 0.5f);
+    const int W = SxMinInt(src->width, dst->width);
+    const int H = SxMinInt(src->height, dst->height);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            float n = 0.0f;
+            for (int j = y - r + 1; j <= y + r; ++j)
+                for (int i = x - r + 1; i <= x + r; ++i) {
+                    if (i < 0 || j < 0 || i >= W || j >= H)
+                        continue;
+                    const SxRgbaBytes p = SxImageGetPixel(src, i, j);
+                    sum[0] += float(p.alpha);
+                    sum[1] += float(p.red);
+                    sum[2] += float(p.green);
+                    sum[3] += float(p.blue);
+                    n += 1.0f;
+                }
+            SxImageSetPixel(dst,
+                            SxRgba(uint8_t(int(sum[0] / n)), uint8_t(int(sum[1] / n)),
+                                   uint8_t(int(sum[2] / n)), uint8_t(int(sum[3] / n))),
+                            x, y);
+        }
+}
+
+void SxImageSharpenReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float amount, float radius) {
+    std::unique_ptr<SxImageRgbaBytes> copy;
+    if (src == dst) {
+        copy.reset(SxImageDuplicate(src));
+        src = copy.get();
+    }
+    const float c = float(SxMaxInt(int(std::ceil(radius)), 1));
+    const std::unique_ptr<SxImageRgbaBytes> B(SxImageDuplicate(src));
+    SxImageBoxBlurReference(src, B.get(), c);
+    SxImageBoxBlurReference(src, dst, radius);
+    SxImageBlendToward(dst, B.get(), 1.0f - (c - radius));
+    for (int y = 0; y < dst->height; ++y)
+        for (int x = 0; x < dst->width; ++x) {
+            const SxRgbaBytes P = SxImageGetPixel(src, x, y);
+            const SxRgbaBytes Q = SxImageGetPixel(dst, x, y);
+            auto sharpen = [amount](uint8_t p, uint8_t q) {
+                const int v = int(float(p) + (float(p) - float(q)) * amount);
+                return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+            };
+            SxImageSetPixel(
+                dst,
+                SxRgba(P.alpha, sharpen(P.red, Q.red), sharpen(P.green, Q.green), sharpen(P.blue, Q.blue)), x,
+                y);
+        }
+}

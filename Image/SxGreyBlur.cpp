@@ -1,0 +1,109 @@
+#include "SxGreyBlur.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Horizontal window sums of one source row, edge-clamped: out[x] is the sum of
+// row[clamp(x + i)] for i = -n..n. The pass limit guarantees 2n + 2 <= width,
+// so the window hangs over at most one edge at a time and the row splits into
+// three branch-free stretches.
+void HorizontalSums(const uint8_t* row, int width, int n, int* out) {
+    const int first = row[0];
+    const int last = row[width - 1];
+    int sum = n * first;
+    for (int i = 0; i <= n; ++i)
+        sum += row[i];
+    int x = 0;
+    for (; x <= n; ++x) { // leaving position still over the left edge
+        out[x] = sum;
+        sum += row[x + n + 1] - first;
+    }
+    for (; x < width - n - 1; ++x) {
+        out[x] = sum;
+        sum += row[x + n + 1] - row[x - n];
+    }
+    for (; x < width; ++x) { // entering position past the right edge
+        out[x] = sum;
+        sum += last - row[x - n];
+    }
+}
+
+} // namespace
+
+void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {
+    const int width = src->width;
+    const int height = src->height;
+    const int n = SxMinInt(int(radius), int(width * 0.5 - 1));
+    if (n <= 0 || height <= 0)
+        return;
+    const int span = 2 * n + 1;
+    // Every window holds span * span positions once edge clamping repeats the
+    // border values, so the count is a constant rather than a running total.
+    const float count = float(span * span);
+
+    // The last 2n + 1 rows' horizontal sums (a ring, so a leaving row can be
+    // subtracted), the column accumulators and one row of fresh sums; all
+    // allocated once per pass.
+    std::vector<int> ring(size_t(span) * size_t(width), 0);
+    std::vector<int> column(size_t(width), 0);
+    std::vector<int> fresh(static_cast<size_t>(width));
+
+    // Output row y is written only after source row y + n has been read, and
+    // every later read is of a row below it, so src may be dst: no copy.
+    int slotIndex = 0;
+    for (int e = -n; e < height + n; ++e) {
+        const int r = e < 0 ? 0 : (e >= height ? height - 1 : e);
+        HorizontalSums(SxGreyRow(src, r), width, n, fresh.data());
+        int* slot = ring.data() + size_t(slotIndex) * size_t(width);
+        slotIndex = slotIndex + 1 == span ? 0 : slotIndex + 1;
+        const int* in = fresh.data();
+        int* col = column.data();
+        for (int x = 0; x < width; ++x) {
+            col[x] += in[x] - slot[x];
+            slot[x] = in[x];
+        }
+        if (e < n)
+            continue;
+        uint8_t* out = dst->data + size_t(e - n) * size_t(dst->width);
+        for (int x = 0; x < width; ++x)
+            out[x] = uint8_t(int(float(col[x]) / count));
+    }
+}
+
+void SxGreyBoxBlurTwice(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {
+    const float r = radius * 0.5f;
+    SxGreyBoxBlur(src, dst, r);
+    // The box pass works in place, so the second pass needs no copy of dst.
+    SxGreyBoxBlur(dst, dst, r);
+}
+
+void SxGreyBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {
+    // From here on everything works in place on dst, which starts as the
+    // source; both blurs below then read the pristine source, as the blend
+    // requires, whether or not the caller passed the same map twice.
+    if (src != dst)
+        SxGreyCopyPixels(dst, src);
+    if (radius == 0.0f)
+        return;
+    const float c = std::ceil(radius);
+    const float w = 1.0f - (c - radius);
+    if (w == 1.0f) {
+        SxGreyBoxBlurTwice(dst, dst, radius);
+        return;
+    }
+    const int f = int(radius);
+    SxImageGreyBytes upper(*dst);
+    SxGreyBoxBlurTwice(&upper, &upper, c);
+    if (f > 0)
+        SxGreyBoxBlurTwice(dst, dst, float(f));
+
+    const int wi = int(w * 256.0f);
+    const int wl = 256 - wi;
+    const size_t count = dst->byteCount();
+    const uint8_t* t = upper.data;
+    uint8_t* d = dst->data;
+    for (size_t i = 0; i < count; ++i)
+        d[i] = uint8_t((t[i] * wi + d[i] * wl + 127) >> 8);
+}

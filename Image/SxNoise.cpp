@@ -1,0 +1,273 @@
+#include "SxNoise.h"
+
+#include <algorithm>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Four tables of 256 random bytes, filled index by index (T0[i], T1[i],
+// T2[i], T3[i] from successive outputs) from a generator seeded with 25, so
+// grain is the same in every run. A function-local static: created on first
+// use, thread-safe, never changed afterwards.
+struct HashTables {
+    uint8_t t[4][256];
+    HashTables() {
+        std::mt19937 gen(25);
+        for (int i = 0; i < 256; ++i)
+            for (int k = 0; k < 4; ++k)
+                t[k][i] = uint8_t(gen() & 0xFF);
+    }
+};
+
+const HashTables& Tables() {
+    static const HashTables tables;
+    return tables;
+}
+
+inline int Hash(const HashTables& tb, int a, int b) {
+    const unsigned k = unsigned(a ^ b);
+    const unsigned lo = k & 0xFF;
+    const unsigned hi = (k >> 8) & 0xFF;
+    const int low = tb.t[1][tb.t[0][hi] ^ lo];
+    const int high = tb.t[3][hi ^ tb.t[2][lo]];
+    return low + 256 * high;
+}
+
+int ClampOctaves(int octaves) {
+    return octaves < 0 ? 0 : (octaves > SxNoiseMaxOctaves ? SxNoiseMaxOctaves : octaves);
+}
+
+void GrainSettings(SxNoiseSettings* s, int seed) {
+    SxNoiseSettingsInit(s, seed);
+    SxNoiseSetWavelength(s, 5.0f);
+    SxNoiseSetResolution(s, 20.0f);
+    SxNoiseSetOctaves(s, 4.0f);
+    SxNoiseSetPersistence(s, 0.75f);
+}
+
+inline float Smooth(int from, int to, float f) {
+    // Smoothstep in the order written: ((to - from) * f) * f, then * (3 - 2f).
+    return float(from) + ((float(to - from) * f) * f) * (3.0f - 2.0f * f);
+}
+
+inline int CellOf(int twice, float f, float d, float* frac) {
+    const float v = (float(twice) * f) / d;
+    const int i = int(double(v)); // through double: same value, stated so
+    *frac = float(double(v) - i);
+    return i;
+}
+
+inline int RowKey(const SxNoiseSettings& s, const HashTables& tb, int iy) {
+    return int(s.seed + float(Hash(tb, iy, int(s.seed))));
+}
+
+inline uint8_t GreyFromAccumulator(int acc) {
+    const int v = int(acc / 257.0); // in double
+    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// What one octave needs per column, independent of the row: the right-hand
+// lattice index, the fraction across the cell, and whether the next column
+// starts a new cell (the right values then become the left ones).
+struct OctaveColumns {
+    std::vector<int> right;
+    std::vector<float> frac;
+    std::vector<uint8_t> advance;
+};
+
+// One lattice row of an octave (key of row iy), smoothed along x: the value
+// the formula calls top (or bottom, for key iy + 1) at every column.
+void LatticeRow(const HashTables& tb, const OctaveColumns& oc, int key, int width, int* out) {
+    int a0 = Hash(tb, 0, key);
+    const int* right = oc.right.data();
+    const float* frac = oc.frac.data();
+    const uint8_t* advance = oc.advance.data();
+    for (int x = 0; x < width; ++x) {
+        const int a1 = Hash(tb, right[x], key);
+        out[x] = int(Smooth(a0, a1, frac[x]));
+        if (advance[x])
+            a0 = a1;
+    }
+}
+
+} // namespace
+
+void SxNoiseSettingsInit(SxNoiseSettings* s, int seed) {
+    s->seed = float(seed);
+    s->persistence = 0.5f;
+    s->resolution = 10.0f;
+    s->wavelength = 1.0f;
+    s->octaves = 4;
+    SxNoiseUpdateTables(s);
+}
+
+void SxNoiseSetWavelength(SxNoiseSettings* s, float v) {
+    s->wavelength = v;
+    SxNoiseUpdateTables(s);
+}
+
+void SxNoiseSetPersistence(SxNoiseSettings* s, float v) {
+    s->persistence = v;
+    SxNoiseUpdateTables(s);
+}
+
+void SxNoiseSetResolution(SxNoiseSettings* s, float v) {
+    s->resolution = v;
+    SxNoiseUpdateTables(s);
+}
+
+void SxNoiseSetOctaves(SxNoiseSettings* s, float v) {
+    s->octaves = int(v);
+    SxNoiseUpdateTables(s);
+}
+
+void SxNoiseUpdateTables(SxNoiseSettings* s) {
+    const float q = s->resolution / s->wavelength;
+    int p = int(q);
+    if (p <= 1)
+        p = 2;
+    const float k = float(p) > q ? q / float(p) : 1.0f; // only when q < 2
+    float weight = 1.0f;
+    float sum = 0.0f;
+    const int octaves = ClampOctaves(s->octaves);
+    for (int i = 0; i < octaves; ++i) {
+        s->octavePeriods[i] = p;
+        s->octaveWeights[i] = weight;
+        s->octaveFrequencies[i] = (float(p) / s->resolution) * k;
+        const int next = int(float(p) * 1.97f);
+        p = next > p ? next : p + 1;
+        sum += weight;
+        weight = weight * s->persistence;
+    }
+    for (int i = 0; i < octaves; ++i)
+        s->octaveWeights[i] = s->octaveWeights[i] / sum;
+}
+
+int SxNoiseHash(int a, int b) {
+    return Hash(Tables(), a, b);
+}
+
+void SxGreyFillNoiseReference(SxImageGreyBytes* map, int seed, float scale, float detail) {
+    const int width = map->width;
+    const int height = map->height;
+    if (width <= 0 || height <= 0)
+        return;
+    const HashTables& tb = Tables();
+    const float d = (scale / 15.0f) * (detail + detail);
+    SxNoiseSettings s;
+    GrainSettings(&s, seed);
+    const int octaves = ClampOctaves(s.octaves);
+    std::vector<int> acc(static_cast<size_t>(width));
+
+    for (int y = 0; y < height; ++y) {
+        std::fill(acc.begin(), acc.end(), 0);
+        for (int j = 0; j < octaves; ++j) {
+            const float f = s.octaveFrequencies[j];
+            const float w = s.octaveWeights[j];
+            float fy;
+            const int iy = CellOf(2 * y, f, d, &fy);
+            const int kA = RowKey(s, tb, iy);
+            const int kB = RowKey(s, tb, iy + 1);
+            int a0 = Hash(tb, 0, kA);
+            int b0 = Hash(tb, 0, kB);
+            for (int x = 0; x < width; ++x) {
+                float fx;
+                const int ix = CellOf(2 * x, f, d, &fx);
+                const int a1 = Hash(tb, ix + 1, kA);
+                const int b1 = Hash(tb, ix + 1, kB);
+                const int top = int(Smooth(a0, a1, fx));
+                const int bottom = int(Smooth(b0, b1, fx));
+                const float v = Smooth(top, bottom, fy);
+                acc[x] = int(float(acc[x]) + v * w);
+                float unused;
+                if (CellOf(2 * (x + 1), f, d, &unused) > ix) {
+                    a0 = a1;
+                    b0 = b1;
+                }
+            }
+        }
+        uint8_t* out = SxGreyRow(map, y);
+        for (int x = 0; x < width; ++x)
+            out[x] = GreyFromAccumulator(acc[x]);
+    }
+}
+
+// The same arithmetic as the reference, reorganised: a row's smoothed lattice
+// values along x (top and bottom) depend only on the octave and the lattice
+// row iy, not on y, so each lattice row is computed once and kept while
+// successive image rows fall in the same cell; when iy advances by one the
+// old bottom row becomes the new top. Per pixel and octave only the blend
+// along y and the accumulation remain.
+void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail) {
+    const int width = map->width;
+    const int height = map->height;
+    if (width <= 0 || height <= 0)
+        return;
+    const HashTables& tb = Tables();
+    const float d = (scale / 15.0f) * (detail + detail);
+    SxNoiseSettings s;
+    GrainSettings(&s, seed);
+    const int octaves = ClampOctaves(s.octaves);
+
+    struct Octave {
+        OctaveColumns columns;
+        std::vector<int> top, bottom;
+        int iy = 0;
+        bool valid = false;
+    };
+    std::vector<Octave> oct(static_cast<size_t>(octaves));
+    for (int j = 0; j < octaves; ++j) {
+        Octave& o = oct[size_t(j)];
+        const float f = s.octaveFrequencies[j];
+        o.columns.right.resize(size_t(width));
+        o.columns.frac.resize(size_t(width));
+        o.columns.advance.resize(size_t(width));
+        o.top.resize(size_t(width));
+        o.bottom.resize(size_t(width));
+        float unused;
+        int ix = CellOf(0, f, d, &o.columns.frac[0]);
+        for (int x = 0; x < width; ++x) {
+            const int next =
+                CellOf(2 * (x + 1), f, d, x + 1 < width ? &o.columns.frac[size_t(x) + 1] : &unused);
+            o.columns.right[size_t(x)] = ix + 1;
+            o.columns.advance[size_t(x)] = next > ix;
+            ix = next;
+        }
+    }
+
+    std::vector<int> acc(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        int* a = acc.data();
+        for (int x = 0; x < width; ++x)
+            a[x] = 0;
+        for (int j = 0; j < octaves; ++j) {
+            Octave& o = oct[size_t(j)];
+            const float f = s.octaveFrequencies[j];
+            const float w = s.octaveWeights[j];
+            float fy;
+            const int iy = CellOf(2 * y, f, d, &fy);
+            if (!o.valid || iy != o.iy) {
+                if (o.valid && iy == o.iy + 1) {
+                    std::swap(o.top, o.bottom);
+                } else {
+                    LatticeRow(tb, o.columns, RowKey(s, tb, iy), width, o.top.data());
+                }
+                LatticeRow(tb, o.columns, RowKey(s, tb, iy + 1), width, o.bottom.data());
+                o.iy = iy;
+                o.valid = true;
+            }
+            const int* top = o.top.data();
+            const int* bottom = o.bottom.data();
+            const float fy2 = 3.0f - 2.0f * fy;
+            for (int x = 0; x < width; ++x) {
+                const float v = float(top[x]) + ((float(bottom[x] - top[x]) * fy) * fy) * fy2;
+                a[x] = int(float(a[x]) + v * w);
+            }
+        }
+        uint8_t* out = SxGreyRow(map, y);
+        for (int x = 0; x < width; ++x)
+            out[x] = GreyFromAccumulator(a[x]);
+    }
+}

@@ -1,0 +1,422 @@
+#include "SxResample.h"
+
+#include "SxBlend.h"
+#include "SxPixelSimd.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+bool IsKnownMode(SxResampleMode mode) {
+    return mode == SxResampleBilinear || mode == SxResampleBicubic || mode == SxResampleBoxAverage;
+}
+
+// Cubic convolution kernel with parameter -0.5; a^2 and a^3 are formed first
+// and the terms summed left to right.
+inline float CubicWeight(float t) {
+    const float a = std::fabs(t);
+    const float a2 = a * a;
+    const float a3 = a2 * a;
+    if (a < 1.0f)
+        return 1.5f * a3 - 2.5f * a2 + 1.0f;
+    return -0.5f * a3 + 2.5f * a2 - 4.0f * a + 2.0f;
+}
+
+inline uint8_t ClampToByte(int v) {
+    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// Column pair and fraction of a bilinear sample. fx is measured from the
+// unclamped int(x), fy (by the caller) from the clamped row: both as the
+// sampler has always done.
+struct BilinearColumn {
+    int xa;
+    int xb;
+    float fx;
+};
+
+inline BilinearColumn BilinearColumnAt(int width, float x) {
+    const int ix = int(x);
+    const int xa = SxMinInt(SxMaxInt(ix, 0), width - 1);
+    return BilinearColumn{xa, xa < width - 1 ? xa + 1 : xa, x - float(ix)};
+}
+
+inline int BilinearRow(int height, float y) {
+    return SxMinInt(SxMaxInt(int(y), 0), height - 1);
+}
+
+inline SxRgbaBytes MixBilinear(const SxRgbaBytes* rowA, const SxRgbaBytes* rowB, BilinearColumn c, float fy) {
+    SxRgbaBytes top = rowA[c.xa];
+    SxBlendPixelToward(&top, rowA[c.xb], c.fx);
+    SxRgbaBytes bottom = rowB[c.xa];
+    SxBlendPixelToward(&bottom, rowB[c.xb], c.fx);
+    SxBlendPixelToward(&top, bottom, fy);
+    return top;
+}
+
+SxRgbaBytes SampleBilinear(const SxImageRgbaBytes* img, float x, float y) {
+    const int ya = BilinearRow(img->height, y);
+    const int yb = ya < img->height - 1 ? ya + 1 : ya;
+    return MixBilinear(SxImageRow(img, ya), SxImageRow(img, yb), BilinearColumnAt(img->width, x),
+                       y - float(ya));
+}
+
+SxRgbaBytes SampleBicubic(const SxImageRgbaBytes* img, float x, float y) {
+    const int ix = int(x);
+    const int iy = int(y);
+    const float fx = x - float(ix);
+    const float fy = y - float(iy);
+    const float wx[4] = {CubicWeight(1.0f + fx), CubicWeight(fx), CubicWeight(1.0f - fx),
+                         CubicWeight(2.0f - fx)};
+    const float wy[4] = {CubicWeight(1.0f + fy), CubicWeight(fy), CubicWeight(1.0f - fy),
+                         CubicWeight(2.0f - fy)};
+    int cols[4];
+    for (int i = 0; i < 4; ++i)
+        cols[i] = SxMinInt(SxMaxInt(ix - 1 + i, 0), img->width - 1);
+
+    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int j = 0; j < 4; ++j) {
+        const SxRgbaBytes* row = SxImageRow(img, SxMinInt(SxMaxInt(iy - 1 + j, 0), img->height - 1));
+        float h[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int i = 0; i < 4; ++i) {
+            const SxRgbaBytes tap = row[cols[i]];
+            h[0] += wx[i] * float(tap.alpha);
+            h[1] += wx[i] * float(tap.red);
+            h[2] += wx[i] * float(tap.green);
+            h[3] += wx[i] * float(tap.blue);
+        }
+        for (int k = 0; k < 4; ++k)
+            v[k] += wy[j] * h[k];
+    }
+    return SxRgbaBytes{ClampToByte(int(v[0] + 0.5f)), ClampToByte(int(v[1] + 0.5f)),
+                       ClampToByte(int(v[2] + 0.5f)), ClampToByte(int(v[3] + 0.5f))};
+}
+
+// First source index and one past the last of a box-average footprint:
+// int(lo) <= i and float(i) < hi, with hi raised to lo + 1 when it does not
+// exceed lo and lowered to limit.
+struct BoxSpan {
+    int first;
+    int end;
+};
+
+inline BoxSpan BoxSpanOf(float lo, float hi, int limit) {
+    if (!(hi > lo))
+        hi = lo + 1.0f;
+    if (float(limit) < hi)
+        hi = float(limit);
+    const int first = int(lo);
+    int end = first;
+    while (float(end) < hi)
+        ++end;
+    return BoxSpan{first, end};
+}
+
+// Output columns handled per pass of the box average: their source spans are
+// computed once into a stack table instead of once per row.
+constexpr int kBoxTileColumns = 1024;
+
+// Channel sums of a block, in float as the box average defines them: rows in
+// order, each row left to right.
+void BoxSumFloat(const SxImageRgbaBytes* src, int row0, int row1, int col0, int col1, float sum[4]) {
+    float sa = 0.0f, sr = 0.0f, sg = 0.0f, sb = 0.0f;
+    for (int r = row0; r < row1; ++r) {
+        const SxRgbaBytes* p = SxImageRow(src, r) + col0;
+        const SxRgbaBytes* const end = SxImageRow(src, r) + col1;
+        for (; p < end; ++p) {
+            sa += float(p->alpha);
+            sr += float(p->red);
+            sg += float(p->green);
+            sb += float(p->blue);
+        }
+    }
+    sum[0] = sa, sum[1] = sr, sum[2] = sg, sum[3] = sb;
+}
+
+// Up to this many positions every partial float sum of bytes is a whole
+// number below 2^24, so the float sums are exact and equal to integer sums.
+constexpr int kExactFloatSumPositions = (1 << 24) / 255;
+
+// BoxSumFloat for blocks of at most kExactFloatSumPositions: the same numbers
+// from integer sums.
+void BoxSumExact(const SxImageRgbaBytes* src, int row0, int row1, int col0, int col1, float sum[4]) {
+#if defined(SX_HAVE_PIXEL_SIMD)
+    const __m128i z = _mm_setzero_si128();
+    __m128i acc = z; // 32-bit lanes in channel order
+    for (int r = row0; r < row1; ++r) {
+        const SxRgbaBytes* p = SxImageRow(src, r) + col0;
+        const SxRgbaBytes* const end = SxImageRow(src, r) + col1;
+        for (; p + 2 <= end; p += 2) {
+            const __m128i two = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), z);
+            acc = _mm_add_epi32(acc, _mm_add_epi32(_mm_unpacklo_epi16(two, z), _mm_unpackhi_epi16(two, z)));
+        }
+        if (p < end) {
+            const __m128i one = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(SxRgbaWord(*p))), z);
+            acc = _mm_add_epi32(acc, _mm_unpacklo_epi16(one, z));
+        }
+    }
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+    for (int k = 0; k < 4; ++k)
+        sum[k] = float(lanes[k]);
+#else
+    int32_t sa = 0, sr = 0, sg = 0, sb = 0;
+    for (int r = row0; r < row1; ++r) {
+        const SxRgbaBytes* p = SxImageRow(src, r) + col0;
+        const SxRgbaBytes* const end = SxImageRow(src, r) + col1;
+        for (; p < end; ++p) {
+            sa += p->alpha;
+            sr += p->red;
+            sg += p->green;
+            sb += p->blue;
+        }
+    }
+    sum[0] = float(sa), sum[1] = float(sr), sum[2] = float(sg), sum[3] = float(sb);
+#endif
+}
+
+void DrawBoxAverage(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,
+                    int x0, int y0, int x1, int y1) {
+    const float invW = 1.0f / (D.right - D.left);
+    const float invH = 1.0f / (D.bottom - D.top);
+    const float sw = S.right - S.left;
+    const float sh = S.bottom - S.top;
+
+    struct Column {
+        int first; // first column inside the image (positions left of 0 add zero)
+        int end;
+        int count; // positions visited, including those left of the image
+    };
+    Column cols[kBoxTileColumns];
+
+    for (int tx0 = x0; tx0 <= x1; tx0 += kBoxTileColumns) {
+        const int tx1 = SxMinInt(x1, tx0 + kBoxTileColumns - 1);
+        for (int x = tx0; x <= tx1; ++x) {
+            const float left = S.left + ((float(x) - D.left) * sw) * invW;
+            const float right = S.left + ((float(x + 1) - D.left) * sw) * invW;
+            const BoxSpan s = BoxSpanOf(left, right, src->width);
+            const int count = s.end > s.first ? s.end - s.first : 0;
+            cols[x - tx0] = Column{SxMaxInt(s.first, 0), s.end, count};
+        }
+        for (int y = y0; y <= y1; ++y) {
+            const float top = S.top + ((float(y) - D.top) * sh) * invH;
+            const float bottom = S.top + ((float(y + 1) - D.top) * sh) * invH;
+            const BoxSpan rows = BoxSpanOf(top, bottom, src->height);
+            const int rowCount = rows.end > rows.first ? rows.end - rows.first : 0;
+            const int firstRow = SxMaxInt(rows.first, 0);
+            SxRgbaBytes* out = SxImageRow(dst, y);
+            for (int x = tx0; x <= tx1; ++x) {
+                const Column c = cols[x - tx0];
+                const int n = rowCount * c.count;
+                if (n == 0) {
+                    out[x] = SxRgbaBytes{0, 0, 0, 0};
+                    continue;
+                }
+                // Visiting order as in the plain form: rows, then columns.
+                // Positions outside the image would add 0 and are skipped.
+                float sum[4];
+                if (n <= kExactFloatSumPositions)
+                    BoxSumExact(src, firstRow, rows.end, c.first, c.end, sum);
+                else
+                    BoxSumFloat(src, firstRow, rows.end, c.first, c.end, sum);
+                const float inv = 1.0f / float(n);
+                out[x] = SxRgbaBytes{ClampToByte(int(sum[0] * inv)), ClampToByte(int(sum[1] * inv)),
+                                     ClampToByte(int(sum[2] * inv)), ClampToByte(int(sum[3] * inv))};
+            }
+        }
+    }
+}
+
+#if defined(SX_HAVE_PIXEL_SIMD)
+// MixBilinear with the four channels in one register. The same single
+// operations in the same order as SxBlendPixelToward (a*u + b*t, u = 1 - t,
+// nothing fused), then truncation; the two saturating packs clamp any int to
+// 0..255 exactly as the scalar clamp does, and the row mixes are narrowed to
+// bytes before the column mix, as in the scalar form.
+struct MixFactors {
+    __m128 t;
+    __m128 u;
+};
+
+inline MixFactors MixFactorsOf(float t) {
+    return MixFactors{_mm_set1_ps(t), _mm_set1_ps(1.0f - t)};
+}
+
+// Pixels xa and xb of a row as eight 16-bit lanes, xa's channels first.
+inline __m128i PixelPair(const SxRgbaBytes* row, int xa, int xb) {
+    __m128i v;
+    if (xb == xa + 1)
+        v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + xa));
+    else
+        v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(SxRgbaWord(row[xa]))),
+                               _mm_cvtsi32_si128(int(SxRgbaWord(row[xb]))));
+    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
+}
+
+inline __m128i MixTruncated(__m128i pair16, MixFactors f) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128 a = _mm_cvtepi32_ps(_mm_unpacklo_epi16(pair16, z));
+    const __m128 b = _mm_cvtepi32_ps(_mm_unpackhi_epi16(pair16, z));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, f.u), _mm_mul_ps(b, f.t)));
+}
+
+inline SxRgbaBytes MixBilinearSse(const SxRgbaBytes* rowA, const SxRgbaBytes* rowB, BilinearColumn c,
+                                  MixFactors fy) {
+    const MixFactors fx = MixFactorsOf(c.fx);
+    const __m128i top = MixTruncated(PixelPair(rowA, c.xa, c.xb), fx);
+    const __m128i bottom = MixTruncated(PixelPair(rowB, c.xa, c.xb), fx);
+    __m128i both = _mm_packs_epi32(top, bottom);
+    both = _mm_unpacklo_epi8(_mm_packus_epi16(both, both), _mm_setzero_si128());
+    __m128i out = MixTruncated(both, fy);
+    out = _mm_packs_epi32(out, out);
+    out = _mm_packus_epi16(out, out);
+    return SxRgbaFromWord(uint32_t(_mm_cvtsi128_si32(out)));
+}
+#endif
+
+// Output columns per pass of the bilinear placement: their column pairs and
+// fractions are computed once into a stack table instead of once per row.
+constexpr int kBilinearTileColumns = 1024;
+
+void DrawBilinear(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,
+                  int x0, int y0, int x1, int y1) {
+    const float invW = 1.0f / float(SxMaxInt(int(D.right - D.left), 1));
+    const float invH = 1.0f / float(SxMaxInt(int(D.bottom - D.top), 1));
+    const float sw = S.right - S.left;
+    const float sh = S.bottom - S.top;
+    BilinearColumn cols[kBilinearTileColumns];
+    for (int tx0 = x0; tx0 <= x1; tx0 += kBilinearTileColumns) {
+        const int count = SxMinInt(x1 - tx0 + 1, kBilinearTileColumns);
+        for (int i = 0; i < count; ++i)
+            cols[i] = BilinearColumnAt(src->width, S.left + ((float(tx0 + i) - D.left) * sw) * invW);
+        for (int y = y0; y <= y1; ++y) {
+            const float sy = S.top + ((float(y) - D.top) * sh) * invH;
+            const int ya = BilinearRow(src->height, sy);
+            const SxRgbaBytes* rowA = SxImageRow(src, ya);
+            const SxRgbaBytes* rowB = SxImageRow(src, ya < src->height - 1 ? ya + 1 : ya);
+            const float fy = sy - float(ya);
+            SxRgbaBytes* out = SxImageRow(dst, y) + tx0;
+#if defined(SX_HAVE_PIXEL_SIMD)
+            const MixFactors fyv = MixFactorsOf(fy);
+            for (int i = 0; i < count; ++i)
+                out[i] = MixBilinearSse(rowA, rowB, cols[i], fyv);
+#else
+            for (int i = 0; i < count; ++i)
+                out[i] = MixBilinear(rowA, rowB, cols[i], fy);
+#endif
+        }
+    }
+}
+
+void DrawBicubic(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D, int x0,
+                 int y0, int x1, int y1) {
+    const float invW = 1.0f / float(SxMaxInt(int(D.right - D.left), 1));
+    const float invH = 1.0f / float(SxMaxInt(int(D.bottom - D.top), 1));
+    const float sw = S.right - S.left;
+    const float sh = S.bottom - S.top;
+    for (int y = y0; y <= y1; ++y) {
+        const float sy = S.top + ((float(y) - D.top) * sh) * invH;
+        SxRgbaBytes* out = SxImageRow(dst, y);
+        for (int x = x0; x <= x1; ++x)
+            out[x] = SampleBicubic(src, S.left + ((float(x) - D.left) * sw) * invW, sy);
+    }
+}
+
+} // namespace
+
+void SxFitRectInRect(SxRect* rect, const SxRect* bounds) {
+    const int w = int(rect->right - rect->left);
+    const int h = int(rect->bottom - rect->top);
+    if (w == 0 || h == 0)
+        return;
+    const int W = int(bounds->right - bounds->left);
+    const int H = int(bounds->bottom - bounds->top);
+    // 64-bit products: a 24 MP photo against a large box must not overflow.
+    int64_t newW = W;
+    int64_t newH = int64_t(W) * h / w;
+    if (H < newH) {
+        newW = int64_t(H) * w / h;
+        newH = H;
+    }
+    const int64_t offX = (W - newW) / 2;
+    const int64_t offY = (H - newH) / 2;
+    rect->left = float(offX);
+    rect->right = float(offX + newW);
+    rect->top = float(offY);
+    rect->bottom = float(offY + newH);
+}
+
+void SxImageDrawRect(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect* srcRect,
+                     const SxRect* dstRect, SxResampleMode mode) {
+    if (!IsKnownMode(mode))
+        return;
+    const SxRect S = *srcRect;
+    const SxRect D = *dstRect;
+    const int w = int(S.right - S.left);
+    const int h = int(S.bottom - S.top);
+    if (w == int(D.right - D.left) && h == int(D.bottom - D.top)) {
+        const SxRect exact{S.left, S.top, S.left + float(w), S.top + float(h)};
+        const SxPoint origin{D.left, D.top};
+        SxImageCopyRect(dst, src, &exact, &origin);
+        return;
+    }
+    const int x0 = SxMaxInt(int(D.left), 0);
+    const int y0 = SxMaxInt(int(D.top), 0);
+    const int x1 = SxMinInt(int(D.right), dst->width - 1);
+    const int y1 = SxMinInt(int(D.bottom), dst->height - 1);
+    if (x1 < x0 || y1 < y0)
+        return;
+    if (mode == SxResampleBoxAverage) {
+        DrawBoxAverage(dst, src, S, D, x0, y0, x1, y1);
+        return;
+    }
+    // Sampling clamps into the source; an empty source has nothing to clamp to.
+    if (src->width <= 0 || src->height <= 0)
+        return;
+    if (mode == SxResampleBilinear)
+        DrawBilinear(dst, src, S, D, x0, y0, x1, y1);
+    else
+        DrawBicubic(dst, src, S, D, x0, y0, x1, y1);
+}
+
+void SxImageCopyRect(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect* srcRect,
+                     const SxPoint* dstOrigin) {
+    const SxRect S = *srcRect;
+    const float ox = float(int(dstOrigin->x));
+    const float oy = float(int(dstOrigin->y));
+    const int dx = int(ox - S.left);
+    const int dy = int(oy - S.top);
+    const int x0 = SxMaxInt(SxMaxInt(int(ox), 0), dx);
+    const int y0 = SxMaxInt(SxMaxInt(int(oy), 0), dy);
+    const int x1 = SxMinInt(SxMinInt(int(float(dx) + S.right), dst->width - 1), src->width - 1 + dx);
+    const int y1 = SxMinInt(SxMinInt(int(float(dy) + S.bottom), dst->height - 1), src->height - 1 + dy);
+    if (dst->width == src->width && dst->height == src->height && x0 == 0 && y0 == 0 &&
+        x1 == src->width - 1 && y1 == src->height - 1 && ox == 0.0f && oy == 0.0f) {
+        SxImageCopyPixels(dst, src);
+        return;
+    }
+    if (x1 < x0 || y1 < y0)
+        return;
+    const size_t bytes = size_t(x1 - x0 + 1) * sizeof(SxRgbaBytes);
+    // Within one image, walk rows away from the overlap so that no source row
+    // is overwritten before it is read; memmove handles overlap inside a row.
+    const bool upward = dst == src && dy > 0;
+    for (int i = 0; i <= y1 - y0; ++i) {
+        const int y = upward ? y1 - i : y0 + i;
+        std::memmove(SxImageRow(dst, y) + x0, SxImageRow(src, y - dy) + (x0 - dx), bytes);
+    }
+}
+
+SxRgbaBytes SxImageSample(const SxImageRgbaBytes* img, SxResampleMode mode, float x, float y) {
+    if (img->width <= 0 || img->height <= 0)
+        return SxRgbaBytes{0, 0, 0, 0};
+    if (mode == SxResampleBilinear)
+        return SampleBilinear(img, x, y);
+    if (mode == SxResampleBicubic)
+        return SampleBicubic(img, x, y);
+    if (mode == SxResampleBoxAverage) // a point's box is the one pixel holding it
+        return SxImageRow(img, BilinearRow(img->height, y))[BilinearRow(img->width, x)];
+    return SxRgbaBytes{0, 0, 0, 0};
+}

@@ -1,0 +1,43 @@
+// Whole-image blends over a 24 MP photo, as an export runs them.
+#include "SxBlend.h"
+#include "bench_util.h"
+
+#include <cstdint>
+#include <random>
+
+namespace {
+
+SxImageRgbaBytes NoiseImage24MP(uint32_t seed) {
+    SxImageRgbaBytes img(6000, 4000);
+    std::mt19937 rng(seed);
+    for (size_t i = 0; i < img.pixelCount(); ++i)
+        img.pixels[i] = SxRgbaFromWord(uint32_t(rng()));
+    return img;
+}
+
+} // namespace
+
+static void BM_CompositeOver24MP(benchmark::State& state) {
+    SxImageRgbaBytes dst = NoiseImage24MP(1);
+    const SxImageRgbaBytes src = NoiseImage24MP(2);
+    for (auto _ : state) {
+        SxImageCompositeOver(&dst, &src);
+        benchmark::DoNotOptimize(dst.pixels);
+        benchmark::ClobberMemory();
+    }
+    TgReportNsPerPixel(state, 6000.0 * 4000.0);
+}
+
+static void BM_BlendToward24MP(benchmark::State& state) {
+    SxImageRgbaBytes dst = NoiseImage24MP(3);
+    const SxImageRgbaBytes other = NoiseImage24MP(4);
+    for (auto _ : state) {
+        SxImageBlendToward(&dst, &other, 0.35f);
+        benchmark::DoNotOptimize(dst.pixels);
+        benchmark::ClobberMemory();
+    }
+    TgReportNsPerPixel(state, 6000.0 * 4000.0);
+}
+
+BENCHMARK(BM_CompositeOver24MP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendToward24MP)->Unit(benchmark::kMillisecond);

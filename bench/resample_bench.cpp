@@ -1,0 +1,65 @@
+// Placement kernels at the sizes the application runs them: a 24 MP photo
+// box-averaged into its preview, and a texture stretched over a 24 MP photo.
+#include "SxResample.h"
+#include "SxResampleReference.h"
+#include "bench_util.h"
+
+#include <cstdint>
+#include <random>
+
+namespace {
+
+SxImageRgbaBytes NoiseImage(int width, int height) {
+    SxImageRgbaBytes img(width, height);
+    std::mt19937 rng(7);
+    for (size_t i = 0; i < img.pixelCount(); ++i)
+        img.pixels[i] = SxRgbaFromWord(uint32_t(rng()));
+    return img;
+}
+
+template <void (*Draw)(SxImageRgbaBytes*, const SxImageRgbaBytes*, const SxRect*, const SxRect*,
+                       SxResampleMode)>
+void BoxReduction24MPTo800x533(benchmark::State& state) {
+    const SxImageRgbaBytes src = NoiseImage(6000, 4000);
+    SxImageRgbaBytes dst(800, 533);
+    const SxRect S{0, 0, 6000, 4000}, D{0, 0, 800, 533};
+    for (auto _ : state) {
+        Draw(&dst, &src, &S, &D, SxResampleBoxAverage);
+        benchmark::DoNotOptimize(dst.pixels);
+        benchmark::ClobberMemory();
+    }
+    TgReportNsPerPixel(state, 800.0 * 533.0);
+}
+
+template <void (*Draw)(SxImageRgbaBytes*, const SxImageRgbaBytes*, const SxRect*, const SxRect*,
+                       SxResampleMode)>
+void BilinearTexture2000x1500Over24MP(benchmark::State& state) {
+    const SxImageRgbaBytes src = NoiseImage(2000, 1500);
+    SxImageRgbaBytes dst(6000, 4000);
+    const SxRect S{0, 0, 2000, 1500}, D{0, 0, 6000, 4000};
+    for (auto _ : state) {
+        Draw(&dst, &src, &S, &D, SxResampleBilinear);
+        benchmark::DoNotOptimize(dst.pixels);
+        benchmark::ClobberMemory();
+    }
+    TgReportNsPerPixel(state, 6000.0 * 4000.0);
+}
+
+} // namespace
+
+static void BM_BoxAverage24MPTo800x533(benchmark::State& state) {
+    BoxReduction24MPTo800x533<SxImageDrawRect>(state);
+}
+static void BM_BoxAverage24MPTo800x533_Reference(benchmark::State& state) {
+    BoxReduction24MPTo800x533<SxImageDrawRectReference>(state);
+}
+static void BM_Bilinear2000x1500Over24MP(benchmark::State& state) {
+    BilinearTexture2000x1500Over24MP<SxImageDrawRect>(state);
+}
+static void BM_Bilinear2000x1500Over24MP_Reference(benchmark::State& state) {
+    BilinearTexture2000x1500Over24MP<SxImageDrawRectReference>(state);
+}
+BENCHMARK(BM_BoxAverage24MPTo800x533)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxAverage24MPTo800x533_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bilinear2000x1500Over24MP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bilinear2000x1500Over24MP_Reference)->Unit(benchmark::kMillisecond);

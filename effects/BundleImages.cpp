@@ -1,0 +1,32 @@
+#include "BundleImages.h"
+
+#include "PlatformServices.h"
+#include "SxFiles.h"
+
+bool TgIsBareImageName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+std::unique_ptr<SxImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name) {
+    if (!TgIsBareImageName(name))
+        return nullptr;
+    const std::string path =
+        SxPathJoin(SxPathJoin(PlatformServices::current().resourceFolder(), folder), name);
+    // Decoding arrives with the image bridge; until then nothing decodes.
+    (void)path;
+    return nullptr;
+}
+
+bool TgSameNameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+        const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+        const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+        if (lx != ly)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+// Background and border images of the application bundle, found by a bare
+// file name inside one of its image folders (R/Overlays/N and so on, R being
+// the resource folder of the platform services).
+//
+// Names come from preset records, which anyone can hand the program, so a
+// name is only ever a file inside its folder: one containing a path
+// separator or "..", or the empty name, loads nothing.
+#pragma once
+
+#include "SxImage.h"
+
+#include <memory>
+#include <string>
+
+inline constexpr const char* kOverlaysFolder = "Overlays";       // background textures
+inline constexpr const char* kBackgroundsFolder = "Backgrounds"; // older background textures
+inline constexpr const char* kOldBordersFolder = "OldBorders";   // border images
+
+bool TgIsBareImageName(const std::string& name);
+
+// The decoded image, or null when the name is not bare or the file is
+// missing or does not decode.
+std::unique_ptr<SxImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name);
+
+// ASCII letter case ignored.
+bool TgSameNameIgnoringCase(const std::string& a, const std::string& b);

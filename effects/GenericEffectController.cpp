@@ -1,0 +1,79 @@
+#include "GenericEffectController.h"
+
+GenericEffectController::GenericEffectController(std::string panelResource)
+    : panelResource_(std::move(panelResource)) {}
+
+GenericEffectController::~GenericEffectController() = default;
+
+void GenericEffectController::setDelegate(GenericEffectViewProtocol* delegate) {
+    delegate_ = delegate;
+}
+GenericEffectViewProtocol* GenericEffectController::delegate() const {
+    return delegate_;
+}
+
+void GenericEffectController::RenderEffect(SxImageRgbaBytes*, SxImageRgbaBytes*, float, const SxEllipse&, int,
+                                           int, bool, SxSize) {}
+void GenericEffectController::EndPrepareFoHiRes(SxSize) {}
+void GenericEffectController::PrepareForHiRes(SxSize) {}
+void GenericEffectController::DeleteCachedData() {}
+void GenericEffectController::PhotoChanged(const SxPoint&, const SxPoint&) {}
+
+std::string GenericEffectController::getEffectPresetForSave() {
+    return "Base Data";
+}
+
+void GenericEffectController::handleCancel() {
+    if (delegate_)
+        delegate_->cancelControls(this);
+}
+
+void GenericEffectController::handleOK() {
+    if (delegate_)
+        delegate_->closeControls(this);
+}
+
+void GenericEffectController::render() {
+    if (delegate_)
+        delegate_->renderControls(this);
+}
+
+void GenericEffectController::loadEffectPresetData(const std::vector<std::string>&) {
+    setActiveEffect();
+    handleOK();
+}
+
+void GenericEffectController::setActiveEffect() {
+    if (delegate_)
+        delegate_->setActiveEffect(this);
+}
+
+SxImageRgbaBytes* GenericEffectController::getSmallImage() {
+    return delegate_ ? delegate_->getRenderedImage() : nullptr;
+}
+
+std::string GenericEffectController::getPresetPreviewImage() {
+    return {};
+}
+
+PlatformPanel* GenericEffectController::loadEffectView3() {
+    return nullptr;
+}
+PlatformPanel* GenericEffectController::loadEffectView2() {
+    return nullptr;
+}
+PlatformPanel* GenericEffectController::loadEffectView() {
+    return nullptr;
+}
+
+void GenericEffectController::randomizeEffect() {
+    render();
+}
+
+PlatformPanel* GenericEffectController::view() {
+    if (!viewLoaded_) {
+        view_ = PlatformServices::current().loadPanel(panelResource_, this);
+        viewLoaded_ = true;
+    }
+    return view_;
+}

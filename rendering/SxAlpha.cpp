@@ -1,0 +1,146 @@
+#include "SxAlpha.h"
+
+#include "SxResample.h"
+
+namespace {
+
+inline uint8_t ClampToByte(int v) {
+    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// Source indices i of a box-average footprint, first <= i < end: int(lo) <= i
+// and float(i) < hi, hi raised to lo + 1 when not above lo (at least one pixel
+// when enlarging) and lowered to limit. The same rule SxImageDrawRect uses.
+struct Span {
+    int first;
+    int end;
+};
+
+Span BoxSpan(float lo, float hi, int limit) {
+    if (!(hi > lo))
+        hi = lo + 1.0f;
+    if (float(limit) < hi)
+        hi = float(limit);
+    const int first = int(lo);
+    int end = first;
+    while (float(end) < hi)
+        ++end;
+    return Span{first, end};
+}
+
+void CopySameSize(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D) {
+    const int sx0 = int(S.left), sy0 = int(S.top);
+    const int shiftX = int(D.left) - sx0, shiftY = int(D.top) - sy0;
+    for (int sy = SxMaxInt(sy0, 0); sy < src->height && float(sy) < S.bottom; ++sy) {
+        const int my = sy + shiftY;
+        if (my < 0)
+            continue;
+        if (my >= map->height)
+            break;
+        const SxRgbaBytes* row = SxImageRow(src, sy);
+        uint8_t* out = SxGreyRow(map, my);
+        for (int sx = SxMaxInt(sx0, 0); sx < src->width && float(sx) < S.right; ++sx) {
+            const int mx = sx + shiftX;
+            if (mx < 0)
+                continue;
+            if (mx >= map->width)
+                break;
+            out[mx] = row[sx].alpha;
+        }
+    }
+}
+
+} // namespace
+
+void SxImageMaskAlpha(SxImageRgbaBytes* img, const SxImageGreyBytes* map) {
+    if (map->width != img->width || map->height != img->height)
+        return;
+    float scale[256];
+    for (int m = 0; m < 256; ++m)
+        scale[m] = float(m) / 255.0f;
+    const size_t count = img->pixelCount();
+    SxRgbaBytes* p = img->pixels;
+    const uint8_t* m = map->data;
+    for (size_t i = 0; i < count; ++i)
+        p[i].alpha = ClampToByte(int(float(p[i].alpha) * scale[m[i]]));
+}
+
+void SxImageFadeAlpha(SxImageRgbaBytes* img, float fade) {
+    const float k = 1.0f - fade;
+    uint8_t faded[256];
+    for (int a = 0; a < 256; ++a)
+        faded[a] = ClampToByte(int(float(a) * k));
+    const size_t count = img->pixelCount();
+    SxRgbaBytes* p = img->pixels;
+    for (size_t i = 0; i < count; ++i)
+        p[i].alpha = faded[p[i].alpha];
+}
+
+void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect* srcRect,
+                         const SxRect* dstRect, int mode) {
+    const SxRect S = *srcRect;
+    const SxRect D = *dstRect;
+    if (int(S.right - S.left) == int(D.right - D.left) && int(S.bottom - S.top) == int(D.bottom - D.top)) {
+        CopySameSize(map, src, S, D);
+        return;
+    }
+    if (mode < 0 || mode > SxResampleBoxAverage)
+        return;
+    const int x0 = SxMaxInt(int(D.left), 0);
+    const int y0 = SxMaxInt(int(D.top), 0);
+    const int x1 = SxMinInt(int(D.right), map->width - 1);
+    const int y1 = SxMinInt(int(D.bottom), map->height - 1);
+    const float sw = S.right - S.left;
+    const float sh = S.bottom - S.top;
+    const int wd = SxMaxInt(int(D.right - D.left), 1);
+    const int hd = SxMaxInt(int(D.bottom - D.top), 1);
+
+    if (mode == 0) { // nearest
+        for (int y = y0; y <= y1; ++y) {
+            const int sy = int(S.top + ((float(y) - D.top) * sh) / float(hd));
+            uint8_t* out = SxGreyRow(map, y);
+            for (int x = x0; x <= x1; ++x)
+                out[x] = SxImageGetPixel(src, int(S.left + ((float(x) - D.left) * sw) / float(wd)), sy).alpha;
+        }
+        return;
+    }
+
+    if (mode != SxResampleBoxAverage) { // bilinear, bicubic
+        const float invW = 1.0f / float(wd);
+        const float invH = 1.0f / float(hd);
+        for (int y = y0; y <= y1; ++y) {
+            const float fy = ((float(y) - D.top) * sh) * invH + S.top;
+            uint8_t* out = SxGreyRow(map, y);
+            for (int x = x0; x <= x1; ++x)
+                out[x] = SxImageSample(src, mode, S.left + ((float(x) - D.left) * sw) * invW, fy).alpha;
+        }
+        return;
+    }
+
+    // Box average: float sums of whole source pixels, positions outside the
+    // source adding 0 but counted, the mean truncated.
+    const float invW = 1.0f / (D.right - D.left);
+    const float invH = 1.0f / (D.bottom - D.top);
+    for (int y = y0; y <= y1; ++y) {
+        const Span rows = BoxSpan(S.top + ((float(y) - D.top) * sh) * invH,
+                                  S.top + ((float(y + 1) - D.top) * sh) * invH, src->height);
+        const int rowCount = rows.end > rows.first ? rows.end - rows.first : 0;
+        uint8_t* out = SxGreyRow(map, y);
+        for (int x = x0; x <= x1; ++x) {
+            const Span cols = BoxSpan(S.left + ((float(x) - D.left) * sw) * invW,
+                                      S.left + ((float(x + 1) - D.left) * sw) * invW, src->width);
+            const int n = rowCount * (cols.end > cols.first ? cols.end - cols.first : 0);
+            if (n == 0) {
+                out[x] = 0;
+                continue;
+            }
+            float sum = 0.0f;
+            for (int r = SxMaxInt(rows.first, 0); r < rows.end; ++r) {
+                const SxRgbaBytes* row = SxImageRow(src, r);
+                for (int c = SxMaxInt(cols.first, 0); c < cols.end; ++c)
+                    sum += float(row[c].alpha);
+            }
+            out[x] = ClampToByte(int(sum * (1.0f / float(n))));
+        }
+    }
+}

@@ -1,0 +1,28 @@
+// Alpha operations: masking and fading an image's alpha, and placing an
+// image's alpha channel into a grey map.
+//
+// Contract: images and maps use the SxImage.h layout (rows top first without
+// padding; pixels alpha, red, green, blue). Each works in place on its first
+// argument, in single precision, truncating toward zero; colour channels are
+// never touched. Nothing allocates and nothing is reported.
+#pragma once
+
+#include "SxGeometry.h"
+#include "SxImage.h"
+
+// alpha := int(alpha * (m / 255)) with m the map byte at the same index.
+// map must have the image's width and height; otherwise nothing changes.
+void SxImageMaskAlpha(SxImageRgbaBytes* img, const SxImageGreyBytes* map);
+
+// alpha := int(alpha * (1 - fade)), clamped: fade 0.5 turns 255 into 127.
+void SxImageFadeAlpha(SxImageRgbaBytes* img, float fade);
+
+// The grey-map form of SxImageDrawRect: the alpha of srcRect of src,
+// resampled into dstRect of map (right and bottom inclusive, clipped to the
+// map; bytes outside are not touched). Rectangles of the same whole-pixel size
+// copy one to one (source pixels only, for every mode). Modes: 0 nearest,
+// SxResampleBilinear and SxResampleBicubic through SxImageSample,
+// SxResampleBoxAverage (whole source pixels, outside ones counting as 0,
+// truncated mean; rectangles of positive size). Other modes write nothing.
+void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect* srcRect,
+                         const SxRect* dstRect, int mode);

@@ -1,0 +1,236 @@
+// Preset records of both effects: what is written, and how every record
+// form reads back.
+#include "Antique.h"
+#include "EffectTestSupport.h"
+#include "Tintaglow.h"
+
+#include <climits>
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (true) {
+        const auto end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 1;
+    }
+}
+
+std::vector<std::string> firstLines(const std::vector<std::string>& lines, size_t n) {
+    return std::vector<std::string>(lines.begin(), lines.begin() + long(n));
+}
+
+using Records = HeadlessFixture;
+
+TEST_F(Records, DefaultRecordsLineByLine) {
+    Tintaglow tintaglow;
+    Antique antique;
+    EXPECT_EQ(
+        tintaglow.getEffectPresetForSave(),
+        "0.5\n1\n0.5\n0.5\n0.25\n0.9\ngrunge-02.png\n170\n130\n0\n255\n170\n130\n0\n255\n0\n0\n0\n255\n0\n");
+    EXPECT_EQ(antique.getEffectPresetForSave(),
+              "0.5\n1\n0.5\n0.5\n0.25\n0.75\ngrunge-02.png\n125\n125\n125\n255\n"
+              "170\n130\n0\n255\n0\n0\n0\n255\n1\n170\n130\n0\n255\n0.5\n");
+    EXPECT_EQ(splitLines(tintaglow.getEffectPresetForSave()).size(), 21u);
+    EXPECT_EQ(splitLines(antique.getEffectPresetForSave()).size(), 26u);
+}
+
+// Every field changed, saved, reset, and read back.
+TEST_F(Records, SaveThenLoadRestoresEveryField) {
+    Antique a;
+    a.strength = 0.1f;
+    a.paperStrength = 0.2f;
+    a.textureStrength = 0.3f;
+    a.imageFadeOut = 0.4f;
+    a.outlineStrength = 0.6f;
+    a.imageFade = 0.7f;
+    a.backGroundFileName = "paper.png";
+    a.ageColor = SxRgba(1, 2, 3, 4);
+    a.paperColorUnused = SxRgba(5, 6, 7, 8);
+    a.paperColor = SxRgba(9, 10, 11, 12);
+    a.mergeStyle = 3;
+    a.paperAgeColor = SxRgba(13, 14, 15, 16);
+    a.paperAge = 0.123456f;
+    a.borderFileName = "frame.png";
+    const std::string record = a.getEffectPresetForSave();
+
+    Antique b;
+    b.loadEffectPresetData(splitLines(record));
+    EXPECT_EQ(b.getEffectPresetForSave(), record);
+    EXPECT_EQ(b.ageColor, SxRgba(1, 2, 3, 4));
+    EXPECT_EQ(b.paperAgeColor, SxRgba(13, 14, 15, 16));
+    EXPECT_EQ(b.paperAge, 0.123456f);
+    EXPECT_EQ(b.mergeStyle, 3);
+    EXPECT_EQ(b.borderFileName.value(), "frame.png");
+}
+
+TEST_F(Records, SavingAfterAResetReproducesEveryDefault) {
+    Tintaglow t;
+    t.strength = 0.8f;
+    t.imageFade = 0.1f;
+    t.resetData();
+    t.loadEffectPresetData(splitLines(t.getEffectPresetForSave()));
+    EXPECT_EQ(t.imageFade, 0.9f);
+    EXPECT_EQ(t.strength, 0.5f);
+    EXPECT_EQ(t.mergeStyle, 0);
+    EXPECT_EQ(t.ageColor, SxRgba(255, 170, 130, 0));
+    EXPECT_EQ(t.backGroundFileName.value(), "grunge-02.png");
+    EXPECT_EQ(t.borderFileName.value(), ""); // an empty line is the empty name, as written
+
+    Antique a;
+    a.mergeStyle = 0;
+    a.paperAge = 0.9f;
+    a.resetData();
+    a.loadEffectPresetData(splitLines(a.getEffectPresetForSave()));
+    EXPECT_EQ(a.mergeStyle, 1);
+    EXPECT_EQ(a.paperAge, 0.5f);
+    EXPECT_EQ(a.imageFade, 0.75f);
+    EXPECT_EQ(a.ageColor, SxRgba(255, 125, 125, 125));
+    EXPECT_EQ(a.paperAgeColor, SxRgba(255, 170, 130, 0));
+}
+
+// Tintaglow's shorter record forms, cut from a full record whose paper
+// colour is (200, 201, 202, 203), merge style 2 and border "frame.png".
+struct FormCase {
+    const char* name;
+    size_t lines;
+    bool paperColorRead;
+    int mergeStyle;
+    bool hasBorder;
+};
+
+class TintaglowRecordForms : public HeadlessFixture, public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(TintaglowRecordForms, ReadWhatTheFormCarries) {
+    Tintaglow source;
+    source.paperColor = SxRgba(203, 200, 201, 202);
+    source.mergeStyle = 2;
+    source.borderFileName = "frame.png";
+    const auto full = splitLines(source.getEffectPresetForSave());
+    ASSERT_EQ(full.size(), 21u);
+
+    Tintaglow t;
+    t.paperColor = SxRgba(1, 2, 3, 4); // kept when the record has none
+    t.borderFileName = "old.png";
+    t.mergeStyle = 5;
+    t.setDelegate(delegate.get());
+    t.loadEffectPresetData(firstLines(full, GetParam().lines));
+    EXPECT_EQ(t.paperColor, GetParam().paperColorRead ? SxRgba(203, 200, 201, 202) : SxRgba(1, 2, 3, 4));
+    EXPECT_EQ(t.mergeStyle, GetParam().mergeStyle);
+    EXPECT_EQ(t.borderFileName.has_value(), GetParam().hasBorder);
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"setActiveEffect", "closeControls"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TintaglowRecordForms,
+                         ::testing::Values(FormCase{"Lines15KeepPaperColourDropMergeAndBorder", 15, false, 0,
+                                                    false},
+                                           FormCase{"Lines19SetPaperColourNoMergeStyle", 19, true, 0, false},
+                                           FormCase{"Lines20SetMergeStyleNoBorder", 20, true, 2, false},
+                                           FormCase{"Lines21Complete", 21, true, 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Records, ColourLinesKeepTheirLow8Bits) {
+    Tintaglow t;
+    auto lines = splitLines(t.getEffectPresetForSave());
+    lines[7] = "256";
+    lines[8] = "-1";
+    lines[9] = "99999999999"; // saturates, then low 8 bits
+    lines[10] = "junk";
+    t.loadEffectPresetData(lines);
+    EXPECT_EQ(t.ageColor, SxRgba(0, 0, 255, 255));
+}
+
+TEST_F(Records, NumbersReadStrictlyAndBounded) {
+    Antique a;
+    auto lines = splitLines(a.getEffectPresetForSave());
+    lines[0] = "nan";
+    lines[1] = "inf";
+    lines[2] = "0x1p3";
+    lines[3] = "1e30";
+    lines[4] = " 0.3 trailing";
+    lines[19] = "-99999999999";
+    a.loadEffectPresetData(lines);
+    EXPECT_EQ(a.strength, 0.0f);
+    EXPECT_EQ(a.paperStrength, 0.0f);
+    EXPECT_EQ(a.textureStrength, 0.0f);
+    EXPECT_EQ(a.imageFadeOut, 1e6f);
+    EXPECT_EQ(a.outlineStrength, 0.3f);
+    EXPECT_EQ(a.mergeStyle, INT_MIN);
+}
+
+TEST_F(Records, AnEmptyBackgroundLineIsAnEmptyNameWrittenBackEmpty) {
+    Tintaglow t;
+    auto lines = splitLines(t.getEffectPresetForSave());
+    lines[6] = "";
+    t.loadEffectPresetData(lines);
+    ASSERT_TRUE(t.backGroundFileName.has_value());
+    EXPECT_EQ(*t.backGroundFileName, "");
+    EXPECT_EQ(t.backgroundImage, nullptr);
+    EXPECT_EQ(splitLines(t.getEffectPresetForSave())[6], "");
+}
+
+// Records shorter than any complete form: the lines present are read, the
+// rest take their defaults, nothing past the end is touched.
+TEST_F(Records, ShortRecordsReadWhatIsThereAndDefaultTheRest) {
+    Tintaglow t;
+    t.strength = 0.9f;
+    t.imageFade = 0.1f;
+    t.ageColor = SxRgba(1, 1, 1, 1);
+    t.loadEffectPresetData({"0.3", "0.4"});
+    EXPECT_EQ(t.strength, 0.3f);
+    EXPECT_EQ(t.paperStrength, 0.4f);
+    EXPECT_EQ(t.imageFade, 0.9f);
+    EXPECT_EQ(t.ageColor, SxRgba(255, 170, 130, 0));
+    EXPECT_EQ(t.backGroundFileName.value(), "grunge-02.png");
+    EXPECT_EQ(t.mergeStyle, 0);
+
+    Antique a;
+    a.mergeStyle = 0;
+    a.paperAge = 0.9f;
+    a.borderFileName = "frame.png";
+    auto lines = splitLines(a.getEffectPresetForSave());
+    lines.resize(9); // ends inside ageColor: red and green read, blue and alpha default
+    lines[7] = "10";
+    lines[8] = "20";
+    a.loadEffectPresetData(lines);
+    EXPECT_EQ(a.ageColor, SxRgba(255, 10, 20, 125));
+    EXPECT_EQ(a.mergeStyle, 1);
+    EXPECT_EQ(a.paperAge, 0.5f);
+    EXPECT_FALSE(a.borderFileName);
+}
+
+TEST_F(Records, Antique25LinesSetsEverythingButTheBorder) {
+    Antique a;
+    a.paperAge = 0.7f;
+    a.borderFileName = "frame.png";
+    const auto lines = splitLines(a.getEffectPresetForSave());
+    Antique b;
+    b.borderFileName = "other.png";
+    b.loadEffectPresetData(firstLines(lines, 25));
+    EXPECT_EQ(b.paperAge, 0.7f);
+    EXPECT_FALSE(b.borderFileName);
+}
+
+TEST_F(Records, NoLinesResetsAndStillReRenders) {
+    for (int which = 0; which < 2; ++which) {
+        std::unique_ptr<AgedPhotoEffect> effect;
+        if (which == 0)
+            effect = std::make_unique<Tintaglow>();
+        else
+            effect = std::make_unique<Antique>();
+        effect->setDelegate(delegate.get());
+        effect->strength = 0.9f;
+        effect->borderFileName = "frame.png";
+        effect->loadEffectPresetData({});
+        EXPECT_EQ(effect->strength, 0.5f);
+        EXPECT_FALSE(effect->borderFileName);
+    }
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"setActiveEffect", "closeControls", "setActiveEffect",
+                                                       "closeControls"}));
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "SxAlpha.h"
+#include "SxResample.h"
+#include "rgba_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(MaskAlpha, ScalesAlphaByTheMapAndKeepsColours) {
+    SxImageRgbaBytes img = Uniform(4, 1, SxRgba(255, 10, 20, 30));
+    img.pixels[3] = SxRgba(200, 10, 20, 30);
+    SxImageGreyBytes map(4, 1);
+    const uint8_t m[4] = {255, 128, 0, 51};
+    for (int i = 0; i < 4; ++i)
+        map.data[i] = m[i];
+    SxImageMaskAlpha(&img, &map);
+    EXPECT_EQ(img.pixels[0], SxRgba(255, 10, 20, 30));
+    EXPECT_EQ(img.pixels[1], SxRgba(128, 10, 20, 30));
+    EXPECT_EQ(img.pixels[2], SxRgba(0, 10, 20, 30));
+    EXPECT_EQ(img.pixels[3].alpha, int(200.0f * (51.0f / 255.0f))); // 39.999..: truncates to 39
+}
+
+TEST(MaskAlpha, MapOfAnotherSizeChangesNothing) {
+    SxImageRgbaBytes img = Uniform(4, 2, SxRgba(255, 1, 2, 3));
+    SxImageGreyBytes map(2, 4);
+    SxImageMaskAlpha(&img, &map);
+    EXPECT_EQ(img.pixels[0].alpha, 255);
+}
+
+TEST(FadeAlpha, MultipliesAlphaByOneMinusFade) {
+    for (auto [fade, expected] : {std::pair{0.5f, 127}, std::pair{0.05f, 242}, std::pair{0.0f, 255},
+                                  std::pair{1.0f, 0}, std::pair{1.5f, 0}}) {
+        SxImageRgbaBytes img = Uniform(2, 2, SxRgba(255, 7, 8, 9));
+        SxImageFadeAlpha(&img, fade);
+        EXPECT_EQ(img.pixels[3], SxRgba(uint8_t(expected), 7, 8, 9)) << "fade " << fade;
+    }
+}
+
+struct PlaceCase {
+    SxRect srcRect, dstRect;
+    int mode;
+    const char* name;
+};
+
+class AlphaPlacement : public ::testing::TestWithParam<PlaceCase> {};
+
+// The grey placement is the alpha channel of the colour placement.
+TEST_P(AlphaPlacement, EqualsTheAlphaOfTheColourPlacement) {
+    const PlaceCase c = GetParam();
+    SxImageRgbaBytes src(13, 9);
+    FillRandom(&src, 31);
+    SxImageRgbaBytes colour(20, 16);
+    FillRandom(&colour, 32);
+    SxImageGreyBytes map(20, 16);
+    for (size_t i = 0; i < map.byteCount(); ++i)
+        map.data[i] = colour.pixels[i].alpha; // untouched bytes must agree too
+    SxImageDrawRect(&colour, &src, &c.srcRect, &c.dstRect, c.mode);
+    SxGreyDrawAlphaRect(&map, &src, &c.srcRect, &c.dstRect, c.mode);
+    for (size_t i = 0; i < map.byteCount(); ++i)
+        ASSERT_EQ(map.data[i], colour.pixels[i].alpha) << "x " << i % 20 << " y " << i / 20;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rects, AlphaPlacement,
+    ::testing::Values(
+        PlaceCase{{0, 0, 13, 9}, {0, 0, 20, 16}, SxResampleBilinear, "bilinear_stretch_whole_map"},
+        PlaceCase{{2, 1, 11, 8}, {-3, 4, 25, 12}, SxResampleBilinear, "bilinear_clipped"},
+        PlaceCase{{0, 0, 13, 9}, {1, 2, 18, 15}, SxResampleBicubic, "bicubic"},
+        PlaceCase{{0, 0, 13, 9}, {0, 0, 6, 4}, SxResampleBoxAverage, "box_reduce"},
+        PlaceCase{{0, 0, 13, 9}, {0, 0, 20, 16}, SxResampleBoxAverage, "box_enlarge"}),
+    [](const ::testing::TestParamInfo<PlaceCase>& i) { return std::string(i.param.name); });
+
+TEST(GreyDrawAlphaRect, SmallSourceOverTheWholeMap) {
+    SxImageRgbaBytes opaque = Uniform(2, 2, SxRgba(255, 1, 2, 3));
+    SxImageRgbaBytes clear = Uniform(2, 2, SxRgba(0, 1, 2, 3));
+    const SxRect s{0, 0, 2, 2}, d{0, 0, 4, 4};
+    SxImageGreyBytes a(4, 4), b(4, 4);
+    for (size_t i = 0; i < b.byteCount(); ++i)
+        b.data[i] = 99;
+    SxGreyDrawAlphaRect(&a, &opaque, &s, &d, SxResampleBilinear);
+    SxGreyDrawAlphaRect(&b, &clear, &s, &d, SxResampleBilinear);
+    for (size_t i = 0; i < a.byteCount(); ++i) {
+        EXPECT_EQ(a.data[i], 255);
+        EXPECT_EQ(b.data[i], 0);
+    }
+}
+
+TEST(GreyDrawAlphaRect, SameSizeCopiesOneToOneWithoutTheRightAndBottomEdges) {
+    // Unlike the colour placement's unscaled copy, right and bottom are
+    // exclusive here: source columns 1..2 and rows 0..1 of a 2 x 2 rectangle.
+    SxImageRgbaBytes src(5, 3);
+    for (int i = 0; i < 15; ++i)
+        src.pixels[i] = SxRgba(uint8_t(100 + i), 0, 0, 0);
+    auto place = [&](SxRect s, SxRect d) {
+        SxImageGreyBytes map(6, 4);
+        for (size_t i = 0; i < map.byteCount(); ++i)
+            map.data[i] = 7;
+        SxGreyDrawAlphaRect(&map, &src, &s, &d, SxResampleBilinear);
+        return std::vector<uint8_t>(map.data, map.data + map.byteCount());
+    };
+    const std::vector<uint8_t> inside = {7, 7, 7,   7,   7, 7, //
+                                         7, 7, 101, 102, 7, 7, //
+                                         7, 7, 106, 107, 7, 7, //
+                                         7, 7, 7,   7,   7, 7};
+    EXPECT_EQ(place({1, 0, 3, 2}, {2, 1, 4, 3}), inside);
+    // Positions outside the map are skipped: row 0 of the source would land on row -1.
+    const std::vector<uint8_t> clipped = {7, 7, 7, 7, 106, 107, //
+                                          7, 7, 7, 7, 7,   7,   //
+                                          7, 7, 7, 7, 7,   7,   //
+                                          7, 7, 7, 7, 7,   7};
+    EXPECT_EQ(place({1, 0, 3, 2}, {4, -1, 6, 1}), clipped);
+}
+
+TEST(GreyDrawAlphaRect, NearestPicksTheTruncatedSourcePosition) {
+    SxImageRgbaBytes src(2, 2);
+    const uint8_t alphas[4] = {10, 20, 30, 40};
+    for (int i = 0; i < 4; ++i)
+        src.pixels[i] = SxRgba(alphas[i], 0, 0, 0);
+    const SxRect s{0, 0, 2, 2}, d{0, 0, 4, 4};
+    SxImageGreyBytes map(4, 4);
+    SxGreyDrawAlphaRect(&map, &src, &s, &d, 0);
+    const uint8_t expected[16] = {10, 10, 20, 20, 10, 10, 20, 20, 30, 30, 40, 40, 30, 30, 40, 40};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(map.data[i], expected[i]) << i;
+}
+
+TEST(GreyDrawAlphaRect, UnknownModeWritesNothing) {
+    SxImageRgbaBytes src = Uniform(2, 2, SxRgba(255, 0, 0, 0));
+    const SxRect s{0, 0, 2, 2}, d{0, 0, 4, 4};
+    SxImageGreyBytes map(4, 4);
+    SxGreyDrawAlphaRect(&map, &src, &s, &d, 7);
+    for (size_t i = 0; i < map.byteCount(); ++i)
+        EXPECT_EQ(map.data[i], 0);
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "SxBlend.h"
+#include "SxComposite.h"
+#include "rgba_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+int Div255(int v) {
+    const int t = v + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+struct SoftLightCase {
+    uint8_t layer, base, expected;
+    const char* name;
+};
+
+class SoftLight : public ::testing::TestWithParam<SoftLightCase> {};
+
+TEST_P(SoftLight, WorkedExamplesWithTheLayersAlpha) {
+    const SoftLightCase c = GetParam();
+    SxImageRgbaBytes base = Uniform(2, 2, SxRgba(255, c.base, c.base, c.base));
+    const SxImageRgbaBytes layer = Uniform(2, 2, SxRgba(40, c.layer, c.layer, c.layer));
+    SxImageSoftLight(&base, &base, &layer); // in place, as the pipelines call it
+    EXPECT_EQ(base.pixels[3], SxRgba(40, c.expected, c.expected, c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoftLight,
+                         ::testing::Values(SoftLightCase{128, 128, 128, "mid_on_mid"},
+                                           SoftLightCase{0, 200, 157, "black_layer_darkens"},
+                                           SoftLightCase{255, 200, 243, "white_layer_lightens"},
+                                           SoftLightCase{200, 0, 0, "black_base_stays"},
+                                           SoftLightCase{200, 255, 255, "white_base_stays"}),
+                         [](const ::testing::TestParamInfo<SoftLightCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(SoftLight, EveryByteMatchesTheIntegerFormula) {
+    // All 65536 (layer, base) pairs: one row per base value, one column per layer value.
+    SxImageRgbaBytes base(256, 256), layer(256, 256), dst(256, 256);
+    for (int b = 0; b < 256; ++b)
+        for (int a = 0; a < 256; ++a) {
+            base.pixels[b * 256 + a] = SxRgba(3, uint8_t(b), uint8_t(255 - b), uint8_t(b));
+            layer.pixels[b * 256 + a] = SxRgba(uint8_t(a), uint8_t(a), uint8_t(a), uint8_t(255 - a));
+        }
+    SxImageSoftLight(&dst, &base, &layer);
+    auto channel = [](int a, int b) {
+        const int m = Div255(a * b);
+        const int s = 255 - Div255((255 - a) * (255 - b));
+        return Div255(s * b) + Div255(m * (255 - b));
+    };
+    for (int b = 0; b < 256; ++b)
+        for (int a = 0; a < 256; ++a) {
+            const SxRgbaBytes px = dst.pixels[b * 256 + a];
+            ASSERT_EQ(px, SxRgba(uint8_t(a), uint8_t(channel(a, b)), uint8_t(channel(a, 255 - b)),
+                                 uint8_t(channel(255 - a, b))))
+                << "layer " << a << " base " << b;
+            ASSERT_LE(channel(a, b), 255);
+        }
+}
+
+TEST(SoftLight, SmallerLayerReadsAsTransparentBlack) {
+    SxImageRgbaBytes base = Uniform(4, 3, SxRgba(255, 200, 200, 200));
+    const SxImageRgbaBytes layer = Uniform(2, 2, SxRgba(255, 255, 255, 255));
+    SxImageRgbaBytes dst(4, 3);
+    SxImageSoftLight(&dst, &base, &layer);
+    EXPECT_EQ(dst.pixels[0], SxRgba(255, 243, 243, 243));
+    EXPECT_EQ(dst.pixels[2], SxRgba(0, 157, 157, 157));     // right of the layer
+    EXPECT_EQ(dst.pixels[2 * 4], SxRgba(0, 157, 157, 157)); // below it
+}
+
+TEST(Multiply, OpaqueLayerDarkensTransparentLayerLeavesAlone) {
+    SxImageRgbaBytes pic = Uniform(3, 2, SxRgba(255, 200, 200, 200));
+    SxImageRgbaBytes layer = Uniform(3, 2, SxRgba(255, 100, 100, 100));
+    layer.pixels[1] = SxRgba(0, 100, 100, 100);
+    SxImageMultiply(&pic, &pic, &layer);
+    EXPECT_EQ(pic.pixels[0], SxRgba(255, 78, 78, 78)); // 100 * 200 >> 8
+    EXPECT_EQ(pic.pixels[1], SxRgba(255, 200, 200, 200));
+}
+
+TEST(Multiply, WholeImageMatchesThePixelFormula) {
+    SxImageRgbaBytes base(29, 11), layer(29, 11), dst(29, 11);
+    FillRandom(&base, 21);
+    FillRandom(&layer, 22);
+    FillRandom(&dst, 23);
+    SxImageRgbaBytes out(dst);
+    SxImageMultiply(&out, &base, &layer);
+    for (size_t i = 0; i < base.pixelCount(); ++i) {
+        const SxRgbaBytes l = layer.pixels[i], b = base.pixels[i];
+        const SxRgbaBytes m{b.alpha, uint8_t((l.red * b.red) >> 8), uint8_t((l.green * b.green) >> 8),
+                            uint8_t((l.blue * b.blue) >> 8)};
+        SxRgbaBytes d = dst.pixels[i];
+        SxBlendPixelToward(&d, m, float(l.alpha) / 255.0f);
+        ASSERT_EQ(out.pixels[i], d) << i;
+    }
+}
+
+TEST(Merges, DestinationSmallerThanBaseIsLeftAlone) {
+    const SxImageRgbaBytes base = Uniform(4, 4, SxRgba(255, 9, 9, 9));
+    const SxImageRgbaBytes layer = Uniform(4, 4, SxRgba(255, 99, 99, 99));
+    SxImageRgbaBytes dst = Uniform(3, 4, SxRgba(1, 2, 3, 4));
+    SxImageSoftLight(&dst, &base, &layer);
+    SxImageMultiply(&dst, &base, &layer);
+    for (size_t i = 0; i < dst.pixelCount(); ++i)
+        ASSERT_EQ(dst.pixels[i], SxRgba(1, 2, 3, 4));
+}
+
+} // namespace

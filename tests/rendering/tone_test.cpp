@@ -1,0 +1,167 @@
+#include "SxBlend.h"
+#include "SxGreyBlur.h"
+#include "SxNoise.h"
+#include "SxTone.h"
+#include "rgba_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The duotone exactly as its definition reads, one pixel at a time.
+SxRgbaBytes ColorizePixel(SxRgbaBytes p, SxRgbaBytes colour, float amount) {
+    const float L = float(p.red + p.green + p.blue) / 765.0f;
+    SxRgbaBytes ramp;
+    float t;
+    if (L <= 0.5f) {
+        ramp = SxRgba(255, 0, 0, 0);
+        t = L + L;
+    } else {
+        ramp = SxRgba(255, 255, 255, 255);
+        t = (L - 0.5f) * -2.0f + 1.0f;
+    }
+    SxBlendPixelToward(&ramp, colour, t);
+    ramp.alpha = p.alpha;
+    SxBlendPixelToward(&p, ramp, amount);
+    return p;
+}
+
+SxRgbaBytes GrainPixel(SxRgbaBytes p, uint8_t g, float amount) {
+    const float e = float(g - 127);
+    auto add = [e](uint8_t c) {
+        const int v = int(float(c) + e);
+        return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+    };
+    SxRgbaBytes n{p.alpha, add(p.red), add(p.green), add(p.blue)};
+    SxBlendPixelToward(&n, p, 1.0f - amount);
+    return n;
+}
+
+SxRgbaBytes Colorized(SxRgbaBytes px, SxRgbaBytes colour, float amount) {
+    SxImageRgbaBytes img = Uniform(1, 1, px);
+    SxImageColorize(&img, colour, amount);
+    return img.pixels[0];
+}
+
+struct ColorizeCase {
+    uint8_t grey;
+    float amount;
+    SxRgbaBytes expected;
+    const char* name;
+};
+
+class Colorize : public ::testing::TestWithParam<ColorizeCase> {};
+
+TEST_P(Colorize, WorkedExamples) {
+    const ColorizeCase c = GetParam();
+    EXPECT_EQ(Colorized(SxRgba(255, c.grey, c.grey, c.grey), SxRgba(255, 200, 150, 100), c.amount),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Duotone, Colorize,
+    ::testing::Values(ColorizeCase{100, 1.0f, {255, 156, 117, 78}, "dark_half_toward_colour"},
+                      ColorizeCase{220, 1.0f, {255, 239, 226, 212}, "light_half_toward_white"},
+                      ColorizeCase{100, 0.625f, {255, 135, 110, 86}, "partial_amount"},
+                      ColorizeCase{0, 0.7f, {255, 0, 0, 0}, "black_stays_black"},
+                      ColorizeCase{255, 0.5f, {255, 255, 255, 255}, "white_stays_white"},
+                      // 255 * (1 - a) + 255 * a falls just short of 255 in single precision.
+                      ColorizeCase{
+                          255, 0.261249989f, {254, 254, 254, 254}, "white_truncates_at_some_amounts"}),
+    [](const ::testing::TestParamInfo<ColorizeCase>& i) { return std::string(i.param.name); });
+
+TEST(Colorize, ColourAlphaHasNoInfluenceAndPixelAlphaIsKept) {
+    EXPECT_EQ(Colorized(SxRgba(90, 100, 100, 100), SxRgba(0, 200, 150, 100), 1.0f), SxRgba(90, 156, 117, 78));
+}
+
+TEST(Colorize, WholeImageMatchesThePixelFormula) {
+    SxImageRgbaBytes img(37, 23);
+    FillRandom(&img, 11);
+    for (float amount : {0.0f, 0.3f, 0.625f, 1.0f, 1.4f}) {
+        const SxRgbaBytes colour = SxRgba(77, 231, 12, 140);
+        SxImageRgbaBytes out(img);
+        SxImageColorize(&out, colour, amount);
+        for (size_t i = 0; i < img.pixelCount(); ++i)
+            ASSERT_EQ(out.pixels[i], ColorizePixel(img.pixels[i], colour, amount))
+                << i << " amount " << amount;
+    }
+}
+
+TEST(AddGrain, MidGreyGrainLeavesTheImageUnchanged) {
+    SxImageRgbaBytes img(9, 7);
+    FillRandom(&img, 12);
+    SxImageGreyBytes grain(9, 7);
+    for (size_t i = 0; i < grain.byteCount(); ++i)
+        grain.data[i] = 127;
+    SxImageRgbaBytes out(img);
+    SxImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, 0.125f);
+    for (size_t i = 0; i < img.pixelCount(); ++i)
+        ASSERT_EQ(out.pixels[i], img.pixels[i]);
+}
+
+TEST(AddGrain, WhiteGrainAtAnEighthAddsAnEighthOfTheClampedOffset) {
+    SxImageRgbaBytes img = Uniform(2, 2, SxRgba(90, 100, 200, 0));
+    SxImageGreyBytes grain(2, 2);
+    for (size_t i = 0; i < grain.byteCount(); ++i)
+        grain.data[i] = 255;
+    SxImageAddGrain(&img, &grain, 0, 6.0f, 1.0f, 0.125f);
+    // floor((228 + 700) / 8) = 116, floor((255 + 1400) / 8) = 206, floor((128 + 0) / 8) = 16
+    EXPECT_EQ(img.pixels[3], SxRgba(90, 116, 206, 16));
+}
+
+TEST(AddGrain, WholeImageMatchesThePixelFormulaWithAWiderGrainMap) {
+    SxImageRgbaBytes img(31, 17);
+    FillRandom(&img, 13);
+    SxImageGreyBytes grain(40, 20); // read with its own row stride
+    FillRandom(&grain, 14);
+    for (float amount : {0.125f, 0.5f, 0.9f}) {
+        SxImageRgbaBytes out(img);
+        SxImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, amount);
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                ASSERT_EQ(out.pixels[y * 31 + x],
+                          GrainPixel(img.pixels[y * 31 + x], grain.data[y * 40 + x], amount))
+                    << x << "," << y << " amount " << amount;
+    }
+}
+
+TEST(AddGrain, WithoutAMapMakesTheBlurredNoiseMap) {
+    SxImageRgbaBytes img(120, 80);
+    FillRandom(&img, 15);
+    const float detail = 120.0f / 2024.0f * 40.0f; // large enough that the blur acts
+    SxImageGreyBytes grain(120, 80);
+    SxGreyFillNoise(&grain, 0, 6.0f, detail);
+    SxGreyBlur(&grain, &grain, detail * 1.5f);
+    SxImageRgbaBytes expected(img), made(img);
+    SxImageAddGrain(&expected, &grain, 0, 6.0f, detail, 0.125f);
+    SxImageAddGrain(&made, nullptr, 0, 6.0f, detail, 0.125f);
+    for (size_t i = 0; i < img.pixelCount(); ++i)
+        ASSERT_EQ(made.pixels[i], expected.pixels[i]) << i;
+}
+
+TEST(AddGrain, TooSmallMapLeavesTheImageUnchanged) {
+    SxImageRgbaBytes img(8, 8);
+    FillRandom(&img, 16);
+    SxImageGreyBytes grain(7, 8);
+    SxImageRgbaBytes out(img);
+    SxImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, 0.5f);
+    for (size_t i = 0; i < img.pixelCount(); ++i)
+        ASSERT_EQ(out.pixels[i], img.pixels[i]);
+}
+
+TEST(BlendColor, EveryChannelIncludingAlphaMovesTowardTheColour) {
+    SxImageRgbaBytes img(13, 5);
+    FillRandom(&img, 17);
+    const SxRgbaBytes colour = SxRgba(10, 250, 128, 3);
+    SxImageRgbaBytes out(img);
+    SxImageBlendColor(&out, colour, 0.37f);
+    for (size_t i = 0; i < img.pixelCount(); ++i) {
+        SxRgbaBytes p = img.pixels[i];
+        SxBlendPixelToward(&p, colour, 0.37f);
+        ASSERT_EQ(out.pixels[i], p) << i;
+    }
+}
+
+} // namespace
