@@ -85,6 +85,10 @@ struct VersionCase {
     bool counts; // the versions read as different floats
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class VersionChange : public PresetInstall, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(VersionChange, OnlyARealChangeRestoresTheFirstEffectsMissingPresets) {
