@@ -86,8 +86,8 @@ std::string GenericEffectController::getBaseFolder() {
 
 void GenericEffectController::duplicatePresets() {
     PlatformServices& platform = PlatformServices::current();
-    // The user data folder always exists where the presets were first kept;
-    // here a fresh account may lack it, so it is made with its parents.
+    // A fresh account may lack the user data folder itself (~/.local/share),
+    // so it is made with its parents.
     makeFolders(platform.applicationSupportFolder());
     const std::string application = applicationFolder();
     const std::string root = SxPathJoin(application, kPresetFolder);
