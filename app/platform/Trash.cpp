@@ -34,7 +34,7 @@ bool lexists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// One folder level, private to the user as the trash specification asks;
+// One folder level, private to the user as the freedesktop.org trash rules ask;
 // an existing folder is fine.
 bool ensureFolder(const std::string& path, std::string* reason) {
     if (::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && SxIsDirectory(path)))
@@ -63,7 +63,7 @@ std::string percentEncode(const std::string& path) {
     return out;
 }
 
-// YYYY-MM-DDThh:mm:ss in local time, as the specification wants.
+// YYYY-MM-DDThh:mm:ss in local time, as file managers expect.
 std::string deletionDate() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

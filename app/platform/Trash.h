@@ -1,5 +1,5 @@
-// Moving a file to the desktop's trash, as the freedesktop.org trash
-// specification describes the home trash: the item goes to
+// Moving a file to the desktop's home trash in the freedesktop.org layout
+// that file managers share: the item goes to
 // $XDG_DATA_HOME/Trash/files/<name> and a record of where it came from and
 // when to $XDG_DATA_HOME/Trash/info/<name>.trashinfo, so the desktop's file
 // manager can put it back.

@@ -19,7 +19,7 @@ class TrashTest : public StorageFixture {
     std::string info(const std::string& name) const { return trashFolder() + "/info/" + name + ".trashinfo"; }
 };
 
-// The three lines of the specification's format, in local time.
+// The three lines of a freedesktop.org trash record, in local time.
 void ExpectTrashInfo(const std::string& infoText, const std::string& encodedPath) {
     static const std::regex format("\\[Trash Info\\]\nPath=([^\n]*)\nDeletionDate="
                                    "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
