@@ -15,6 +15,17 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 std::string Quoted(const std::string& text) {
     return "\u201C" + text + "\u201D";
 }
+
+// Storage's reasons as a sentence of their own: capitalised, full stop.
+std::string Sentence(std::string text) {
+    if (text.empty())
+        return text;
+    if (text[0] >= 'a' && text[0] <= 'z')
+        text[0] = char(text[0] - 'a' + 'A');
+    if (text.back() != '.')
+        text += '.';
+    return " " + text;
+}
 } // namespace
 
 void Tintaglow_MacAppDelegate::effectControlsButton() {
@@ -71,16 +82,10 @@ void Tintaglow_MacAppDelegate::savePresetSheetSave(const std::string& name) {
         !host_.askYesNo("Replace Preset?", "A preset named " + Quoted(name) + " already exists for " +
                                                effect->getEffectName() + ". Replace it?"))
         return;
-    effect->saveEffectPreset(name);
-    // Storage reports nothing; a preset that is not listed afterwards was refused.
-    if (!Contains(effect->listEffectPresets(), name)) {
-        const bool badName = name.find('/') != std::string::npos || name == "." || name == "..";
+    std::string why;
+    if (!effect->saveEffectPreset(name, &why)) {
         host_.showError("Cannot Save Preset",
-                        "The preset " + Quoted(name) + " could not be saved: " +
-                            (badName ? "a preset name cannot contain \u201C/\u201D or be \u201C.\u201D or "
-                                       "\u201C..\u201D."
-                                     : "the preset folder " + Quoted(effect->getBaseFolder()) +
-                                           " could not be written."));
+                        "The preset " + Quoted(name) + " could not be saved." + Sentence(why));
         return;
     }
     host_.rebuildPresetBrowser();
@@ -119,13 +124,22 @@ std::vector<GenericEffectController*> Tintaglow_MacAppDelegate::getEffectList() 
 void Tintaglow_MacAppDelegate::presetSelected(const std::string& name, int whichEffect) {
     if (exporting_ || whichEffect < 0 || size_t(whichEffect) >= doc_.effects.size())
         return;
-    doc_.effects[size_t(whichEffect)]->loadEffectPreset(name);
+    GenericEffectController* effect = doc_.effects[size_t(whichEffect)].get();
+    // A category tile sends no name: that effect with its default settings.
+    // Storage refuses the empty name outright, so it is not asked.
+    if (name.empty())
+        effect->loadEffectPresetData({});
+    else
+        effect->loadEffectPreset(name);
 }
 
 void Tintaglow_MacAppDelegate::presetDeleteButtonClicked(const std::string& name, int whichEffect) {
     if (whichEffect < 0 || size_t(whichEffect) >= doc_.effects.size())
         return;
-    doc_.effects[size_t(whichEffect)]->deleteEffectPreset(name);
+    std::string why;
+    if (!doc_.effects[size_t(whichEffect)]->deleteEffectPreset(name, &why))
+        host_.showError("Cannot Delete Preset",
+                        "The preset " + Quoted(name) + " could not be deleted." + Sentence(why));
 }
 
 std::string Tintaglow_MacAppDelegate::productsWebsiteURL() {

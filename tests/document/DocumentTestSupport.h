@@ -86,20 +86,34 @@ class RecordingEffect : public GenericEffectController {
     void duplicatePresets() override { calls.push_back(make("duplicatePresets")); }
 
     std::vector<std::string> listEffectPresets() override { return presets; }
-    void saveEffectPreset(const std::string& name) override {
+    bool saveEffectPreset(const std::string& name, std::string* reason) override {
         calls.push_back(named("saveEffectPreset", name));
-        if (name.find('/') != std::string::npos || name == "." || name == "..")
-            return;
+        if (name.find('/') != std::string::npos || name == "." || name == "..") {
+            if (reason)
+                *reason = "A preset name cannot contain \"/\".";
+            return false;
+        }
         if (std::find(presets.begin(), presets.end(), name) == presets.end())
             presets.push_back(name);
+        return true;
     }
-    void loadEffectPreset(const std::string& name) override {
+    bool loadEffectPreset(const std::string& name, std::string*) override {
         calls.push_back(named("loadEffectPreset", name));
         loadEffectPresetData({});
+        return true;
     }
-    void deleteEffectPreset(const std::string& name) override {
+    void loadEffectPresetData(const std::vector<std::string>& lines) override {
+        calls.push_back(make("loadEffectPresetData"));
+        GenericEffectController::loadEffectPresetData(lines);
+    }
+    bool deleteEffectPreset(const std::string& name, std::string* reason) override {
         calls.push_back(named("deleteEffectPreset", name));
-        std::erase(presets, name);
+        if (std::erase(presets, name) == 0) {
+            if (reason)
+                *reason = "there is no such preset";
+            return false;
+        }
+        return true;
     }
 
     std::vector<const EffectCall*> callsNamed(const std::string& what) const {
@@ -183,10 +197,17 @@ class DocumentFixture : public ::testing::Test {
         TgRemoveFolder(root);
     }
 
-    // Writes a w x h photograph as a PNG file in the photos folder.
-    std::string writePhoto(const std::string& name, int w, int h) {
+    // Writes a w x h photograph as a PNG file in the photos folder; a flat
+    // one (one colour) is quick to write and read at any size.
+    std::string writePhoto(const std::string& name, int w, int h, bool flat = false) {
         const std::string path = photos + "/" + name;
-        EXPECT_TRUE(SxWritePNG(MakePhoto(w, h).get(), path));
+        std::unique_ptr<SxImageRgbaBytes> img = MakePhoto(flat ? 1 : w, flat ? 1 : h);
+        if (flat) {
+            const SxRgbaBytes colour = SxImageGetPixel(img.get(), 0, 0);
+            img = std::make_unique<SxImageRgbaBytes>(w, h);
+            SxImageFill(img.get(), colour);
+        }
+        EXPECT_TRUE(SxWritePNG(img.get(), path));
         return path;
     }
     // Loads the photograph and runs the main loop until it is shown.

@@ -3,6 +3,7 @@
 #include "DocumentTestSupport.h"
 
 #include "FileUrl.h"
+#include "SxFiles.h"
 
 #include <map>
 #include <set>
@@ -83,6 +84,7 @@ TEST_F(PanelsTest, RefusedPresetNameIsExplained) {
     app->savePresetSheetSave("../escape");
     ASSERT_EQ(host->errors.size(), 1u);
     EXPECT_NE(host->errors[0].second.find("../escape"), std::string::npos);
+    EXPECT_NE(host->errors[0].second.find("cannot contain"), std::string::npos) << "with storage's reason";
     EXPECT_EQ(host->presetBrowserRebuilds, 0);
 }
 
@@ -129,15 +131,26 @@ TEST_F(PanelsTest, BrowserRequestsGoToTheIndexedEffect) {
     ASSERT_EQ(antique->callsNamed("Render").size(), 1u);
     EXPECT_DOUBLE_EQ(antique->callsNamed("Render")[0]->time, t0 + 0.125);
 
+    // A category tile names no preset: its effect with the defaults, now current.
+    app->presetSelected("", 0);
+    EXPECT_EQ(tintaglow->callsNamed("loadEffectPresetData").size(), 1u);
+    EXPECT_TRUE(tintaglow->callsNamed("loadEffectPreset").empty());
+    EXPECT_EQ(doc().currentEffect, 0);
+
     tintaglow->presets = {"Old"};
     app->presetDeleteButtonClicked("Old", 0);
     EXPECT_TRUE(tintaglow->presets.empty());
+    EXPECT_TRUE(host->errors.empty());
+    app->presetDeleteButtonClicked("Old", 0);
+    ASSERT_EQ(host->errors.size(), 1u) << "a delete that failed is told";
+    EXPECT_NE(host->errors[0].second.find("There is no such preset."), std::string::npos);
 
     // Indexes outside the list are ignored.
     app->presetSelected("Sepia", 2);
     app->presetSelected("Sepia", -1);
     app->presetDeleteButtonClicked("Sepia", 5);
     EXPECT_EQ(antique->callsNamed("loadEffectPreset").size(), 1u);
+    EXPECT_EQ(host->errors.size(), 1u);
 }
 
 class UrlRecordingPlatform : public HeadlessPlatform {
@@ -177,6 +190,31 @@ TEST(FileUrl, EncodesEverythingButPlainPathCharacters) {
     EXPECT_EQ(TgFileUrl("/usr/share/tintaglow/guide/index.html"),
               "file:///usr/share/tintaglow/guide/index.html");
     EXPECT_EQ(TgFileUrl("/home/a b/Caf\xC3\xA9#1%"), "file:///home/a%20b/Caf%C3%A9%231%25");
+}
+
+} // namespace
+
+namespace {
+
+// The real effects and their preset storage, in the fixture's temporary folders.
+using RealPresetsTest = DocumentFixture;
+
+TEST_F(RealPresetsTest, SavingBeforeAnyPreviewWritesARecordWithoutThumbnail) {
+    HeadlessApplicationHost realHost;
+    Tintaglow_MacAppDelegate real(realHost, *platform);
+    GenericEffectController* tintaglowEffect = real.getEffectList()[0];
+
+    real.savePresetSheetSave("Warm");
+    EXPECT_TRUE(realHost.errors.empty());
+    const auto names = tintaglowEffect->listEffectPresets();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Warm"), names.end());
+    EXPECT_EQ(realHost.presetBrowserRebuilds, 1);
+    EXPECT_TRUE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
+    EXPECT_FALSE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.jpg"));
+
+    real.savePresetSheetSave("a/b");
+    ASSERT_EQ(realHost.errors.size(), 1u);
+    EXPECT_EQ(realHost.presetBrowserRebuilds, 1);
 }
 
 } // namespace

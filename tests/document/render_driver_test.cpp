@@ -13,7 +13,7 @@ class PreviewSizeTest : public DocumentFixture, public ::testing::WithParamInter
 
 TEST_P(PreviewSizeTest, FitsIntoTheBoxAndTellsEveryEffect) {
     const PreviewCase c = GetParam();
-    loadAndShow(writePhoto("photo.png", c.photoW, c.photoH));
+    loadAndShow(writePhoto("photo.png", c.photoW, c.photoH, /*flat=*/true));
 
     ASSERT_NE(doc().scaledCropPhoto, nullptr);
     EXPECT_EQ(doc().scaledCropPhoto->width, c.previewW);
