@@ -14,7 +14,9 @@ void setReason(std::string* reason, const std::string& what) {
         *reason = what;
 }
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText() {
+    return std::strerror(errno);
+}
 
 bool writeAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
@@ -43,7 +45,9 @@ bool SxIsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool SxCreateDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+bool SxCreateDirectory(const std::string& path) {
+    return ::mkdir(path.c_str(), 0755) == 0;
+}
 
 std::vector<std::string> SxListDirectory(const std::string& path) {
     std::vector<std::string> names;
@@ -76,7 +80,9 @@ bool SxCopyItem(const std::string& from, const std::string& to) {
     return true;
 }
 
-bool SxRemoveItem(const std::string& path) { return ::remove(path.c_str()) == 0; }
+bool SxRemoveItem(const std::string& path) {
+    return ::remove(path.c_str()) == 0;
+}
 
 std::optional<std::string> SxReadFile(const std::string& path, std::string* reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -120,9 +126,14 @@ SxAtomicFile::~SxAtomicFile() {
 
 bool SxAtomicFile::open(std::string* reason) {
     std::string folder = SxPathDeletingLastComponent(target_);
+    // Built in steps: GCC 12 warns falsely (-Wrestrict) on assigning and
+    // chaining short literals here.
     if (folder.empty())
-        folder = ".";
-    std::string templ = SxPathJoin(folder, "." + SxPathLastComponent(target_) + ".tmp-XXXXXX");
+        folder.push_back('.');
+    std::string name(1, '.');
+    name += SxPathLastComponent(target_);
+    name += ".tmp-XXXXXX";
+    std::string templ = SxPathJoin(folder, name);
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     fd_ = ::mkstemp(buf.data());

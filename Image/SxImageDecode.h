@@ -1,0 +1,56 @@
+// Decoding a photograph or image file into an SxImageRgbaBytes buffer.
+//
+// Contract:
+// - The format is found from the file's content (its first bytes), never from
+//   its name: JPEG, PNG, TIFF (first page), PSD (composited image), GIF (first
+//   frame), BMP, WebP, HEIF/HEIC and AVIF.
+// - The result is a new buffer the caller owns: 8-bit channels, SxRgbaBytes
+//   memory order (alpha, red, green, blue), top row first, no row padding,
+//   every pixel written, colours in sRGB and premultiplied by alpha (opaque
+//   images are unaffected by premultiplication).
+// - An embedded ICC profile (JPEG, PNG, TIFF, HEIF) is converted to sRGB;
+//   an image without one, or with one that cannot be used, is taken as sRGB.
+// - The EXIF orientation (JPEG, PNG, TIFF) is applied, so the buffer is the
+//   picture as it is meant to be seen; HEIF's own rotation and mirroring are
+//   applied by its decoder.
+// - Refusal: a missing, unreadable, truncated, corrupt or unsupported file,
+//   or one declaring more pixels than SxDecodePixelLimit(), gives a 0 x 0
+//   buffer (never null) and, through SxDecodeInfo, a short reason meant for
+//   the user. The declared size is checked before any pixel memory is
+//   allocated. Nothing throws, aborts or prints.
+// - Safe to call from any thread; the pixel limit is one process setting.
+#pragma once
+
+#include "SxImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct SxDecodeInfo {
+    // Empty on success; otherwise why the file was refused, e.g. "file is truncated".
+    std::string reason;
+    // "JPEG", "PNG", "TIFF", "PSD", "GIF", "BMP", "WebP", "HEIF", "AVIF"; empty when not recognised.
+    std::string format;
+    // Size of the delivered buffer, after orientation.
+    int width = 0;
+    int height = 0;
+    // The EXIF orientation found in the file, 1..8 (1 when there is none).
+    int orientation = 1;
+    // The file embeds an ICC profile; profileName is its description.
+    bool hasColorProfile = false;
+    std::string profileName;
+    // The profile was used to convert the colours to sRGB.
+    bool colorProfileApplied = false;
+    // The file carries transparency: an alpha channel or transparent palette entries.
+    bool hasAlpha = false;
+};
+
+constexpr uint64_t SxDefaultDecodePixelLimit = 500'000'000;
+
+// Images declaring more than this many pixels (width x height) are refused.
+void SxSetDecodePixelLimit(uint64_t pixels);
+uint64_t SxDecodePixelLimit();
+
+SxImageRgbaBytes* SxDecodeImageFile(const std::string& path, SxDecodeInfo* info = nullptr);
+SxImageRgbaBytes* SxDecodeImageBytes(const void* data, size_t size, SxDecodeInfo* info = nullptr);

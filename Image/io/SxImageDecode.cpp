@@ -1,0 +1,219 @@
+#include "SxImageDecode.h"
+
+#include "SxFiles.h"
+#include "SxRaster.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+namespace {
+
+std::atomic<uint64_t> pixelLimit{SxDefaultDecodePixelLimit};
+
+enum class Format { Unknown, Jpeg, Png, Tiff, Psd, Gif, Bmp, Webp, Heif, Avif };
+
+bool startsWith(const uint8_t* data, size_t size, const char* magic, size_t n) {
+    return size >= n && std::memcmp(data, magic, n) == 0;
+}
+
+// ISO base media files name their kind by the brands in the leading "ftyp" box.
+Format sniffIsoBrand(const uint8_t* data, size_t size) {
+    if (size < 16 || std::memcmp(data + 4, "ftyp", 4) != 0)
+        return Format::Unknown;
+    uint32_t boxSize = uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3];
+    if (boxSize < 16 || boxSize > size)
+        boxSize = uint32_t(size < 256 ? size : 256);
+    auto brandAt = [&](size_t at) { return std::string(reinterpret_cast<const char*>(data + at), 4); };
+    bool heif = false;
+    for (size_t at = 8; at + 4 <= boxSize; at += 4) {
+        if (at == 12)
+            continue; // minor version, not a brand
+        const std::string brand = brandAt(at);
+        if (brand == "avif" || brand == "avis")
+            return Format::Avif;
+        if (brand == "heic" || brand == "heix" || brand == "hevc" || brand == "hevx" || brand == "heim" ||
+            brand == "heis" || brand == "mif1" || brand == "msf1")
+            heif = true;
+    }
+    return heif ? Format::Heif : Format::Unknown;
+}
+
+Format sniff(const uint8_t* data, size_t size) {
+    if (startsWith(data, size, "\xFF\xD8\xFF", 3))
+        return Format::Jpeg;
+    if (startsWith(data, size, "\x89PNG\r\n\x1A\n", 8))
+        return Format::Png;
+    if (startsWith(data, size, "II*\0", 4) || startsWith(data, size, "MM\0*", 4) ||
+        startsWith(data, size, "II+\0", 4) || startsWith(data, size, "MM\0+", 4))
+        return Format::Tiff;
+    if (startsWith(data, size, "8BPS", 4))
+        return Format::Psd;
+    if (startsWith(data, size, "GIF87a", 6) || startsWith(data, size, "GIF89a", 6))
+        return Format::Gif;
+    if (startsWith(data, size, "BM", 2) && size >= 14)
+        return Format::Bmp;
+    if (size >= 12 && startsWith(data, size, "RIFF", 4) && std::memcmp(data + 8, "WEBP", 4) == 0)
+        return Format::Webp;
+    return sniffIsoBrand(data, size);
+}
+
+const char* formatName(Format f) {
+    switch (f) {
+    case Format::Jpeg:
+        return "JPEG";
+    case Format::Png:
+        return "PNG";
+    case Format::Tiff:
+        return "TIFF";
+    case Format::Psd:
+        return "PSD";
+    case Format::Gif:
+        return "GIF";
+    case Format::Bmp:
+        return "BMP";
+    case Format::Webp:
+        return "WebP";
+    case Format::Heif:
+        return "HEIF";
+    case Format::Avif:
+        return "AVIF";
+    case Format::Unknown:
+        break;
+    }
+    return "";
+}
+
+bool decodeFormat(Format f, const uint8_t* data, size_t size, SxRaster& raster) {
+    switch (f) {
+    case Format::Jpeg:
+        return SxDecodeJpeg(data, size, raster);
+    case Format::Png:
+        return SxDecodePng(data, size, raster);
+    case Format::Tiff:
+        return SxDecodeTiff(data, size, raster);
+    case Format::Psd:
+    case Format::Gif:
+    case Format::Bmp:
+        return SxDecodeStb(data, size, raster);
+    case Format::Webp:
+        return SxDecodeWebp(data, size, raster);
+    case Format::Heif:
+    case Format::Avif:
+        return SxDecodeHeif(data, size, raster);
+    case Format::Unknown:
+        break;
+    }
+    raster.reason = "not a supported image format";
+    return false;
+}
+
+SxImageRgbaBytes* refuse(SxDecodeInfo* info, const std::string& reason) {
+    if (info) {
+        info->reason = reason;
+        info->width = info->height = 0;
+    }
+    try {
+        return new SxImageRgbaBytes();
+    } catch (const std::bad_alloc&) {
+        return nullptr; // out of memory for even an empty buffer; nothing sensible is left
+    }
+}
+
+} // namespace
+
+void SxSetDecodePixelLimit(uint64_t pixels) {
+    pixelLimit.store(pixels);
+}
+uint64_t SxDecodePixelLimit() {
+    return pixelLimit.load();
+}
+
+bool SxRasterCheckSize(uint64_t width, uint64_t height, SxRaster& out) {
+    if (width == 0 || height == 0) {
+        out.reason = "image has no pixels";
+        return false;
+    }
+    const uint64_t limit = SxDecodePixelLimit();
+    uint64_t pixels = 0;
+    if (__builtin_mul_overflow(width, height, &pixels) || pixels > limit) {
+        out.reason = "image is " + std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels, larger than the " + std::to_string(limit / 1'000'000) + " megapixel limit";
+        return false;
+    }
+    // The buffer counts in int32 and addresses 4 * width * height bytes.
+    uint64_t bytes = 0;
+    if (width > uint64_t(INT32_MAX) || height > uint64_t(INT32_MAX) ||
+        __builtin_mul_overflow(pixels, uint64_t(8), &bytes) || bytes > uint64_t(SIZE_MAX)) {
+        out.reason = "image is " + std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels, too large to hold in memory";
+        return false;
+    }
+    return true;
+}
+
+void SxRasterAllocate(SxRaster& out, int width, int height, SxRasterModel model, bool hasAlpha) {
+    out.width = width;
+    out.height = height;
+    out.model = model;
+    out.hasAlpha = hasAlpha;
+    switch (model) {
+    case SxRasterModel::Grey:
+        out.channels = hasAlpha ? 2 : 1;
+        break;
+    case SxRasterModel::RGB:
+        out.channels = hasAlpha ? 4 : 3;
+        break;
+    case SxRasterModel::CMYK:
+    case SxRasterModel::ARGB:
+        out.channels = 4;
+        break;
+    }
+    if (model == SxRasterModel::ARGB)
+        out.image = std::make_unique<SxImageRgbaBytes>(width, height);
+    else
+        out.samples.reset(new uint8_t[out.rowBytes() * size_t(height)]);
+}
+
+SxImageRgbaBytes* SxDecodeImageBytes(const void* data, size_t size, SxDecodeInfo* info) {
+    if (info)
+        *info = SxDecodeInfo{};
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (!bytes || size == 0)
+        return refuse(info, "file is empty");
+    const Format format = sniff(bytes, size);
+    if (info)
+        info->format = formatName(format);
+    if (format == Format::Unknown)
+        return refuse(info, "not a supported image format");
+    SxRaster raster;
+    try {
+        if (!decodeFormat(format, bytes, size, raster))
+            return refuse(info, raster.reason.empty() ? "file is corrupt" : raster.reason);
+        SxImageRgbaBytes* img = SxRasterFinish(raster, info);
+        if (info) {
+            info->width = img->width;
+            info->height = img->height;
+        }
+        return img;
+    } catch (const std::bad_alloc&) {
+        return refuse(info, "not enough memory for an image of " + std::to_string(raster.width) + " x " +
+                                std::to_string(raster.height) + " pixels");
+    }
+}
+
+SxImageRgbaBytes* SxDecodeImageFile(const std::string& path, SxDecodeInfo* info) {
+    std::string why;
+    std::optional<std::string> bytes;
+    try {
+        bytes = SxReadFile(path, &why);
+    } catch (const std::bad_alloc&) {
+        why = "file is too large to read";
+    }
+    if (!bytes) {
+        if (info)
+            *info = SxDecodeInfo{};
+        return refuse(info, "cannot read " + SxPathLastComponent(path) + ": " + why);
+    }
+    return SxDecodeImageBytes(bytes->data(), bytes->size(), info);
+}
