@@ -282,7 +282,7 @@ void AddScratches(Canvas& c, int count, float amount, Rng& rng) {
         float y = rng.range(0.0f, float(c.h));
         float angle = rng.range(0.0f, 2.0f * kPi);
         const float len = rng.range(0.05f, 0.5f) * float(c.w);
-        const float width = rng.range(0.6f, 1.8f) * u;
+        const float width = rng.range(0.8f, 2.4f) * u;
         const float bend = rng.normal() * 0.0015f;
         Plane& target = rng.chance(0.8f) ? light : dark;
         const float step = 3.0f * u;
@@ -351,8 +351,8 @@ void AddSilvering(Canvas& c, float width, float amount, uint32_t seed) {
             gr[x] = m * SmoothStep(0.6f, 2.2f, sr[x]);
         }
     }
-    c.paint(mask, Rgb{0.54f, 0.56f, 0.60f}, amount * 0.75f);
-    c.paint(glint, Rgb{0.82f, 0.84f, 0.87f}, amount * 0.6f);
+    c.paint(mask, Rgb{0.58f, 0.59f, 0.61f}, amount * 0.7f);
+    c.paint(glint, Rgb{0.84f, 0.85f, 0.86f}, amount * 0.55f);
 }
 
 void AddCrackle(Canvas& c, float cellSize, float amount, uint32_t seed) {
@@ -402,8 +402,12 @@ void AddGrime(Canvas& c, float cells, float coverage, float amount, Rgb tint, ui
     Plane n = Field(c.w, c.h, spec, seed);
     // coverage 0..1 moves the threshold: 0.2 leaves a few blotches, 0.6 most of the sheet.
     const float threshold = 1.2f - 2.4f * coverage;
-    for (float& v : n.v)
-        v = SmoothStep(threshold - 0.5f, threshold + 1.3f, v);
+    // A soft body plus a darker rim where the blotch stopped spreading: the
+    // rim is what makes a blotch read as a stain and not as smoke.
+    for (float& v : n.v) {
+        const float e = (v - threshold) * (1.0f / 0.14f);
+        v = SmoothStep(threshold - 0.5f, threshold + 1.3f, v) * 0.8f + 0.45f * std::exp(-e * e);
+    }
     c.dye(n, tint, amount);
 }
 

@@ -164,7 +164,7 @@ Image8 ScratchesDust(int w, int h) {
     look.mottleTint = {1.0f, 1.0f, 1.1f};
     Canvas c(w, h, look.base);
     PaperBase(c, look, 801u);
-    AddScratches(c, 160, 1.0f, rng);
+    AddScratches(c, 220, 1.0f, rng);
     AddDust(c, 5000, 40, 1.0f, rng);
     AddEdgeToning(c, 0.07f, 0.4f, Rgb{0.70f, 0.66f, 0.60f}, 802u);
     return Finish(c, 803u);
@@ -228,7 +228,7 @@ Image8 Parchment(int w, int h) {
     Rng rng(0x7061726368ull);
     PaperLook look;
     look.base = {0.88f, 0.77f, 0.56f};
-    look.mottle = 0.11f;
+    look.mottle = 0.07f;
     look.mottleTint = {0.6f, 1.0f, 1.7f};
     look.mottleCells = 4.0f;
     look.cloud = 0.03f;

@@ -83,7 +83,8 @@ Image8 Thumbnail(const Resource& r, const Image8& full) {
     case Kind::Border: {
         // Stretched to the square tile, as the effects stretch it to the photo.
         const Image8 small = Reduce(full, kThumbSize, kThumbSize);
-        const Image8 paper = FlatPicture(kThumbSize, kThumbSize, Rgb8(214, 196, 162), false);
+        // A mid-tone paper: soft light shows a border most clearly there.
+        const Image8 paper = FlatPicture(kThumbSize, kThumbSize, Rgb8(168, 148, 116), false);
         return ApplyBorder(paper, small);
     }
     case Kind::Picture:

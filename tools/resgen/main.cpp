@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,6 +35,13 @@ bool EnsureDirectory(const std::string& path) {
     if (!parent.empty() && parent != path && !EnsureDirectory(parent))
         return false;
     return SxCreateDirectory(path) || SxIsDirectory(path);
+}
+
+// CPU time of the calling thread: a fair cost per picture even on a busy machine.
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 void Usage() {
@@ -72,7 +80,7 @@ bool Generate(const std::string& out, int scale, int jobs, const std::string& on
     auto worker = [&]() {
         for (size_t i = next++; i < all.size(); i = next++) {
             const Resource& r = all[i];
-            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadCpuSeconds();
             const int w = r.scalable ? r.w / scale : r.w;
             const int h = r.scalable ? r.h / scale : r.h;
             const Image8 img = r.draw(w, h);
@@ -84,10 +92,9 @@ bool Generate(const std::string& out, int scale, int jobs, const std::string& on
                        done;
             if (!done)
                 ok = false;
-            const double secs =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double secs = ThreadCpuSeconds() - cpuStart;
             std::lock_guard<std::mutex> lock(logLock);
-            std::printf("  %-40s %5d x %-5d %6.2f s%s\n",
+            std::printf("  %-40s %5d x %-5d %6.2f s CPU%s\n",
                         (r.folder.empty() ? r.name : r.folder + "/" + r.name).c_str(), w, h, secs,
                         r.scrambled ? "  (scrambled)" : "");
             std::fflush(stdout);
@@ -136,8 +143,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpu = std::clock();
     const bool ok = Generate(out, scale, jobs, only);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("tintaglow-resgen: %s in %.1f s\n", ok ? "resources written" : "FAILED", secs);
+    const double cpuSecs = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+    std::printf("tintaglow-resgen: %s in %.1f s (%.1f s CPU on %d threads)\n",
+                ok ? "resources written" : "FAILED", secs, cpuSecs, jobs);
     return ok ? 0 : 1;
 }
