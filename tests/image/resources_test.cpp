@@ -46,6 +46,7 @@ enum class Alpha {
     CutEdges,    // opaque centre, transparent corner
     CutAndFaded, // as CutEdges, and partly transparent pixels besides the anti-aliasing
     Shaped,      // small picture with transparent corners and an opaque centre
+    Holes,       // opaque centre and corners, holes cut inside (film perforations)
 };
 
 struct Expected {
@@ -81,7 +82,7 @@ constexpr Expected kResources[] = {
     {"OldBorders", "cracked-glass.png", 2400, 1800, Alpha::CutEdges, false},
     {"OldBorders", "deckle-edge.png", 2400, 1800, Alpha::CutAndFaded, false},
     {"OldBorders", "double-line.png", 2400, 1800, Alpha::CutEdges, false},
-    {"OldBorders", "film-strip.png", 2400, 1800, Alpha::CutEdges, true},
+    {"OldBorders", "film-strip.png", 2400, 1800, Alpha::Holes, true},
     {"OldBorders", "instant-frame.png", 2400, 1800, Alpha::CutEdges, false},
     {"OldBorders", "oval-cameo.png", 2400, 1800, Alpha::CutAndFaded, false},
     {"OldBorders", "rounded-corners.png", 2400, 1800, Alpha::CutEdges, false},
@@ -134,8 +135,10 @@ TEST_P(ShippedPicture, HasItsSizeAlphaAndStoredForm) {
         [[fallthrough]];
     case Alpha::CutEdges:
     case Alpha::Shaped:
-        EXPECT_EQ(centre, 255) << "the picture's middle must survive the cut";
         EXPECT_EQ(img.alpha(0, 0), 0) << "the corner must be cut away";
+        [[fallthrough]];
+    case Alpha::Holes:
+        EXPECT_EQ(centre, 255) << "the picture's middle must survive the cut";
         EXPECT_GT(transparent, 0);
         EXPECT_GT(opaque, img.w() * img.h() / 3);
         break;

@@ -2,7 +2,7 @@
 // the finished picture (0 removes it, 255 keeps it, values between fade it),
 // and the colours, which are merged into the paper by soft light, where mid
 // grey (128) changes nothing, darker greys darken and lighter greys lighten.
-// So every border is mid grey with a faint paper tooth (with no background
+// So every border is mid grey with soft clouds of paper (with no background
 // chosen the border itself becomes the paper) and draws its margins, lines
 // and scorch marks as departures from that grey.
 #include "Catalog.h"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace resgen {
 
@@ -21,11 +22,9 @@ const Rgb kNeutral{128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f};
 
 Canvas Sheet(int w, int h, uint32_t seed) {
     Canvas c(w, h, kNeutral);
-    const float u = Unit(c);
+    // Soft clouds only: a fine tooth would be lost under the texture's own and cost time and bytes.
     const Plane m = Field(w, h, FieldSpec{3.0f, 5, 0.55f, 1.0f, 1.0f, 8}, seed);
-    c.modulate(m, 0.035f);
-    const Plane t = Field(w, h, FieldSpec{float(w) / (1.8f * u), 2, 0.45f, 0.0f, 1.0f, 1}, seed + 1u);
-    c.modulate(t, 0.02f);
+    c.modulate(m, 0.04f);
     return c;
 }
 
@@ -365,33 +364,65 @@ Image8 CrackedGlass(int w, int h) {
                           0.8f);
             x = nx;
             y = ny;
-            angle += rng.normal() * 0.25f;
+            angle += rng.normal() * 0.1f; // glass cracks run nearly straight
             done += step;
         }
     };
-    // The broken corners: the region beyond a jagged line across each corner is gone.
+    // The broken corners: beyond a line of straight facets across each corner the glass is gone.
     struct Break {
-        float cx, cy; // the corner
-        float a, b;   // how far the break reaches along x and y
+        float cx, cy;              // the corner
+        float a, b;                // how far the break reaches along the horizontal and the vertical edge
+        std::vector<float> px, py; // facet vertices in corner coordinates, by increasing angle
     };
-    const Break breaks[3] = {{0.0f, 0.0f, 330.0f * u, 250.0f * u},
-                             {float(w), float(h), 420.0f * u, 300.0f * u},
-                             {float(w), 0.0f, 140.0f * u, 180.0f * u}};
-    const Plane jag = Field(w, h, FieldSpec{float(w) / (60.0f * u), 2, 0.4f, 0.0f, 1.0f, 2}, 102u);
+    Break breaks[3] = {{0.0f, 0.0f, 330.0f * u, 250.0f * u, {}, {}},
+                       {float(w), float(h), 420.0f * u, 300.0f * u, {}, {}},
+                       {float(w), 0.0f, 140.0f * u, 180.0f * u, {}, {}}};
+    for (Break& b : breaks) {
+        const int n = 3 + rng.below(3);
+        b.px.push_back(b.a);
+        b.py.push_back(0.0f);
+        for (int i = 1; i <= n; ++i) {
+            const float t = (float(i) + rng.range(-0.3f, 0.3f)) / float(n + 1);
+            const float ang = t * kPi * 0.5f;
+            const float r = Lerp(b.a, b.b, t) * rng.range(0.7f, 1.15f);
+            b.px.push_back(std::cos(ang) * r);
+            b.py.push_back(std::sin(ang) * r);
+        }
+        b.px.push_back(0.0f);
+        b.py.push_back(b.b);
+    }
     for (int y = 0; y < h; ++y) {
         float* ar = c.a.row(y);
         float* er = edge.row(y);
-        const float* jr = jag.row(y);
         for (int x = 0; x < w; ++x) {
             const float fx = float(x) + 0.5f;
             const float fy = float(y) + 0.5f;
             float s = 1e9f;
             for (const Break& b : breaks) {
-                const float dx = std::fabs(fx - b.cx) / b.a;
-                const float dy = std::fabs(fy - b.cy) / b.b;
-                // Conchoidal break: a faceted line, not a curve.
-                const float t = (dx + dy - 1.0f) * std::min(b.a, b.b) * 0.7f + jr[x] * 8.0f * u;
-                s = std::min(s, t);
+                const float lx = std::fabs(fx - b.cx);
+                const float ly = std::fabs(fy - b.cy);
+                const float rho = std::sqrt(lx * lx + ly * ly);
+                if (rho > std::max(b.a, b.b) * 1.3f)
+                    continue;
+                // Where the ray from the corner through the pixel meets the facet line.
+                const float dx = rho > 0.0f ? lx / rho : 1.0f;
+                const float dy = rho > 0.0f ? ly / rho : 0.0f;
+                float reach = 0.0f;
+                for (size_t i = 0; i + 1 < b.px.size(); ++i) {
+                    const float ex = b.px[i + 1] - b.px[i];
+                    const float ey = b.py[i + 1] - b.py[i];
+                    const float den = dx * ey - dy * ex;
+                    if (std::fabs(den) < 1e-6f)
+                        continue;
+                    const float t = (b.px[i] * ey - b.py[i] * ex) / den;
+                    const float along =
+                        ((dx * t - b.px[i]) * ex + (dy * t - b.py[i]) * ey) / (ex * ex + ey * ey);
+                    if (t > 0.0f && along >= -1e-4f && along <= 1.0001f) {
+                        reach = t;
+                        break;
+                    }
+                }
+                s = std::min(s, (rho - reach) * 0.85f);
             }
             const float border = std::min(std::min(fx, float(w) - fx), std::min(fy, float(h) - fy));
             s = std::min(s, border - 6.0f * u);
@@ -402,9 +433,10 @@ Image8 CrackedGlass(int w, int h) {
     for (const Break& b : breaks) {
         const int n = 2 + rng.below(3);
         for (int i = 0; i < n; ++i) {
-            const float t = rng.range(0.15f, 0.85f);
-            const float sx = b.cx == 0.0f ? b.a * t : float(w) - b.a * t;
-            const float sy = b.cy == 0.0f ? b.b * (1.0f - t) : float(h) - b.b * (1.0f - t);
+            // Cracks start at a facet vertex, where the blow's stress met the edge.
+            const size_t k = size_t(1 + rng.below(int(b.px.size()) - 2));
+            const float sx = b.cx == 0.0f ? b.px[k] : float(w) - b.px[k];
+            const float sy = b.cy == 0.0f ? b.py[k] : float(h) - b.py[k];
             const float toCentre = std::atan2(float(h) * 0.5f - sy, float(w) * 0.5f - sx);
             fracture(sx, sy, toCentre + rng.normal() * 0.5f, rng.range(150.0f, 650.0f) * u,
                      rng.range(1.5f, 3.0f) * u);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace resgen {
 
@@ -34,7 +35,7 @@ void PaperBase(Canvas& c, const PaperLook& look, uint32_t seed) {
     c.modulateColour(m, {look.mottle * look.mottleTint.r, look.mottle * look.mottleTint.g,
                          look.mottle * look.mottleTint.b});
     // Formation: the flocs of fibre seen in every sheet, a few millimetres across.
-    FieldSpec flocs{float(c.w) / (60.0f * u), 3, 0.5f, 0.6f, 1.0f, 2};
+    FieldSpec flocs{float(c.w) / (60.0f * u), 3, 0.5f, 0.0f, 1.0f, 2};
     const Plane f = Field(c.w, c.h, flocs, seed + 101u);
     c.modulate(f, look.cloud);
     // Surface tooth at full resolution.
@@ -189,18 +190,29 @@ void AddCoffeeRing(Canvas& c, float cx, float cy, float radius, float amount, Rn
     Plane mask(c.w, c.h);
     const float rimW = radius * 0.035f;
     const float arcPhase = rng.range(0.0f, 10.0f);
+    // The cup's rim wobbles a little and did not touch everywhere: both depend
+    // only on the direction from the centre, so they are tabulated by angle.
+    constexpr int kSteps = 2048;
+    std::vector<float> wobble(kSteps + 1);
+    std::vector<float> printed(kSteps + 1);
+    for (int i = 0; i <= kSteps; ++i) {
+        const float a = float(i) * (2.0f * kPi / float(kSteps)) - kPi;
+        const float ax = std::cos(a);
+        const float ay = std::sin(a);
+        wobble[size_t(i)] = Fbm(ax * 1.5f + arcPhase, ay * 1.5f, 3, 0.5f, seed) * radius * 0.05f;
+        printed[size_t(i)] =
+            SmoothStep(-0.25f, 0.2f, Fbm(ax * 1.1f + arcPhase, ay * 1.1f + 3.0f, 3, 0.5f, seed + 1u));
+    }
     for (int y = y0; y <= y1; ++y) {
         float* mr = mask.row(y);
         for (int x = x0; x <= x1; ++x) {
             const float dx = float(x) - cx;
             const float dy = float(y) - cy;
             const float d = std::sqrt(dx * dx + dy * dy);
-            const float ax = dx / (d + 1e-3f);
-            const float ay = dy / (d + 1e-3f);
-            // The cup's rim wobbles a little and did not touch everywhere.
-            const float wob = Fbm(ax * 1.5f + arcPhase, ay * 1.5f, 3, 0.5f, seed) * radius * 0.05f;
-            const float print =
-                SmoothStep(-0.25f, 0.2f, Fbm(ax * 1.1f + arcPhase, ay * 1.1f + 3.0f, 3, 0.5f, seed + 1u));
+            const int k =
+                std::clamp(int((std::atan2(dy, dx) + kPi) * (float(kSteps) / (2.0f * kPi))), 0, kSteps);
+            const float wob = wobble[size_t(k)];
+            const float print = printed[size_t(k)];
             const float s = radius + wob - d;
             float v;
             if (s < 0.0f)
@@ -233,6 +245,19 @@ void AddFold(Canvas& c, float x, float y, float angle, float amount, Rng& rng) {
     const uint32_t seed = uint32_t(rng.next());
     const float band = 40.0f * u;
     const float shade = 14.0f * u * rng.range(0.7f, 1.4f);
+    // All but the cracked specks depends only on the position along the fold:
+    // tabulated per pixel of length (a fold is at most the diagonal long).
+    const int reach = int(std::sqrt(float(c.w) * float(c.w) + float(c.h) * float(c.h))) + 2;
+    std::vector<float> wander(size_t(2 * reach + 1));
+    std::vector<float> strength(size_t(2 * reach + 1));
+    for (int i = -reach; i <= reach; ++i) {
+        const float along = float(i);
+        // Folds by hand are never straight: a slow wander plus a fine jitter.
+        wander[size_t(i + reach)] = Fbm(along / (300.0f * u), 0.5f, 3, 0.5f, seed) * 10.0f * u +
+                                    GradientNoise(along / (6.0f * u), 1.5f, seed + 3u) * 1.2f * u;
+        strength[size_t(i + reach)] =
+            0.6f + 0.4f * SmoothStep(-0.5f, 0.5f, Fbm(along / (200.0f * u), 2.5f, 3, 0.5f, seed + 5u));
+    }
     Plane lightM(c.w, c.h);
     Plane darkM(c.w, c.h);
     Plane crease(c.w, c.h);
@@ -248,23 +273,20 @@ void AddFold(Canvas& c, float x, float y, float angle, float amount, Rng& rng) {
             const float t = dx * nx + dy * ny;
             if (t > band + 12.0f * u || t < -band - 12.0f * u)
                 continue;
-            const float along = dx * tx + dy * ty;
-            // Folds by hand are never straight: a slow wander plus a fine jitter.
-            const float wander = Fbm(along / (300.0f * u), 0.5f, 3, 0.5f, seed) * 10.0f * u +
-                                 GradientNoise(along / (6.0f * u), 1.5f, seed + 3u) * 1.2f * u;
-            const float s = t + wander;
-            const float strength =
-                0.6f + 0.4f * SmoothStep(-0.5f, 0.5f, Fbm(along / (200.0f * u), 2.5f, 3, 0.5f, seed + 5u));
+            const int k = std::clamp(int(std::lround(dx * tx + dy * ty)), -reach, reach) + reach;
+            const float s = t + wander[size_t(k)];
+            const float st = strength[size_t(k)];
             if (s > 0.0f)
-                lr[px] = std::exp(-s / shade) * strength;
+                lr[px] = std::exp(-s / shade) * st;
             else
-                dr[px] = std::exp(s / (shade * 0.6f)) * strength;
-            const float line = std::exp(-(s * s) / (2.0f * u * u));
-            cr[px] = line * strength;
+                dr[px] = std::exp(s / (shade * 0.6f)) * st;
+            cr[px] = std::exp(-(s * s) / (2.0f * u * u)) * st;
             // Surface cracked off along the ridge, showing the paper's white body.
-            const float g = GradientNoise(float(px) / (2.0f * u), float(py) / (2.0f * u), seed + 7u);
             const float near = std::exp(-(s * s) / (12.0f * u * u));
-            kr[px] = near * SmoothStep(0.18f, 0.35f, g) * strength;
+            if (near > 0.01f) {
+                const float g = GradientNoise(float(px) / (2.0f * u), float(py) / (2.0f * u), seed + 7u);
+                kr[px] = near * SmoothStep(0.18f, 0.35f, g) * st;
+            }
         }
     }
     c.paint(lightM, Rgb{1.0f, 0.99f, 0.96f}, 0.22f * amount);
@@ -362,16 +384,21 @@ void AddCrackle(Canvas& c, float cellSize, float amount, uint32_t seed) {
     Plane lift(c.w, c.h);
     Plane tone(c.w, c.h);
     const float big = cell * 3.2f;
+    // The warps are smooth over a cell: computed on a grid four times coarser and sampled.
+    const Plane warpX = NoisePlane(c.w, c.h, cell * 0.8f, 4, seed + 1u);
+    const Plane warpY = NoisePlane(c.w, c.h, cell * 0.8f, 4, seed + 2u);
+    const Plane bigX = NoisePlane(c.w, c.h, big * 0.7f, 8, seed + 4u);
+    const Plane bigY = NoisePlane(c.w, c.h, big * 0.7f, 8, seed + 5u);
     for (int y = 0; y < c.h; ++y) {
         float* cr = crack.row(y);
         float* lr = lift.row(y);
         float* tr = tone.row(y);
         for (int x = 0; x < c.w; ++x) {
+            const float sx = float(x) + 0.5f;
+            const float sy = float(y) + 0.5f;
             // A warp of a third of a cell bends the straight cell walls into crack-like paths.
-            const float wx = float(x) / cell + 0.35f * GradientNoise(float(x) / (cell * 0.8f),
-                                                                     float(y) / (cell * 0.8f), seed + 1u);
-            const float wy = float(y) / cell + 0.35f * GradientNoise(float(x) / (cell * 0.8f) + 7.0f,
-                                                                     float(y) / (cell * 0.8f), seed + 2u);
+            const float wx = float(x) / cell + 0.35f * warpX.sample(sx, sy);
+            const float wy = float(y) / cell + 0.35f * warpY.sample(sx, sy);
             float f1, f2;
             uint32_t id;
             Cellular(wx, wy, seed, f1, f2, id);
@@ -380,10 +407,8 @@ void AddCrackle(Canvas& c, float cellSize, float amount, uint32_t seed) {
             lr[x] = SmoothStep(1.0f * u, 2.5f * u, edge) * (1.0f - SmoothStep(2.5f * u, 7.0f * u, edge));
             tr[x] = float(id & 0xFFu) * (1.0f / 255.0f) - 0.5f;
             // The primary network: wider, fewer cells.
-            const float bx = float(x) / big + 0.3f * GradientNoise(float(x) / (big * 0.7f),
-                                                                   float(y) / (big * 0.7f), seed + 4u);
-            const float by = float(y) / big + 0.3f * GradientNoise(float(x) / (big * 0.7f) + 3.0f,
-                                                                   float(y) / (big * 0.7f), seed + 5u);
+            const float bx = float(x) / big + 0.3f * bigX.sample(sx, sy);
+            const float by = float(y) / big + 0.3f * bigY.sample(sx, sy);
             float g1, g2;
             uint32_t gid;
             Cellular(bx, by, seed + 11u, g1, g2, gid);

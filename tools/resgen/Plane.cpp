@@ -179,6 +179,19 @@ Plane Field(int w, int h, const FieldSpec& spec, uint32_t seed) {
     return out;
 }
 
+Plane NoisePlane(int w, int h, float featurePx, int coarse, uint32_t seed) {
+    const int gw = (w + coarse - 1) / coarse;
+    const int gh = (h + coarse - 1) / coarse;
+    Plane g(gw, gh);
+    const float k = float(coarse) / featurePx;
+    for (int y = 0; y < gh; ++y) {
+        float* r = g.row(y);
+        for (int x = 0; x < gw; ++x)
+            r[x] = GradientNoise((float(x) + 0.5f) * k, (float(y) + 0.5f) * k, seed);
+    }
+    return Resize(g, w, h);
+}
+
 void Cellular(float x, float y, uint32_t seed, float& f1, float& f2, uint32_t& cellId) {
     const int ix = FloorInt(x);
     const int iy = FloorInt(y);

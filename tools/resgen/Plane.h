@@ -46,6 +46,10 @@ struct FieldSpec {
 // A field of w x h standardised to mean 0 and standard deviation 1.
 Plane Field(int w, int h, const FieldSpec& spec, uint32_t seed);
 
+// Raw gradient noise (not standardised) with features featurePx pixels
+// across, computed on a grid `coarse` times smaller; read it with sample().
+Plane NoisePlane(int w, int h, float featurePx, int coarse, uint32_t seed);
+
 // Stretches a plane to w x h by bilinear sampling.
 Plane Resize(const Plane& src, int w, int h);
 
