@@ -133,7 +133,8 @@ const char* TgEffectOptionName(TgEffectKind kind) {
 std::string TgCheckOption(const TgParameter& p, const std::string& value, TgEffectKind effect) {
     const std::string option = std::string("--") + p.option;
     if (TgParameterLine(p, effect) < 0)
-        return option + " applies to another effect than " + TgEffectOptionName(effect);
+        return option + " is a parameter of another effect than " + TgEffectOptionName(effect) +
+               " (see --effect)";
     if (p.kind == TgParamKind::ImageName) {
         if (value.empty())
             return option + " needs a name, a path or none";

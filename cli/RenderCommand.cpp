@@ -17,9 +17,10 @@ const char kCommand[] = "render";
 
 // Peak memory of one render beyond the decoded photograph, per pixel of the
 // photograph: the render's copy, the pipeline's layers and masks, the grain
-// map and the JPEG's flattened copy (measured on large photographs, with a
-// margin). A preview works on at most 800 x 600 pixels.
-constexpr uint64_t kFullRenderBytesPerPixel = 40;
+// map and the flattened copy or the encoder's (a 4000 x 3000 photograph with
+// a border peaked at 19 bytes a pixel beyond the decoded one; with a margin).
+// A preview works on at most 800 x 600 pixels.
+constexpr uint64_t kFullRenderBytesPerPixel = 24;
 constexpr uint64_t kPreviewRenderBytes = 64ull << 20;
 constexpr uint64_t kDecodedBytesPerPixel = 4;
 
