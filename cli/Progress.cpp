@@ -73,9 +73,11 @@ void TgProgress::draw() {
         return;
     const double elapsed = elapsedSeconds();
     // The remaining time is a guess from the files done so far.
-    const std::string left = done_ > 0 && done_ < total_
-                                 ? formatDuration(elapsed / double(done_) * double(total_ - done_))
-                                 : "-:--";
+    std::string left = "-:--";
+    if (done_ >= total_)
+        left = formatDuration(0);
+    else if (done_ > 0)
+        left = formatDuration(elapsed / double(done_) * double(total_ - done_));
     const std::string tail = "  " + formatDuration(elapsed) + " elapsed, " + left + " left";
     const std::string count = " " + std::to_string(done_) + "/" + std::to_string(total_) + "  ";
 
@@ -94,7 +96,11 @@ void TgProgress::draw() {
     else if (int(name.size()) > room)
         name = "..." + name.substr(name.size() - size_t(room - 3));
 
-    std::fprintf(stderr, "\r\033[K%s%s%s%s", bar.c_str(), count.c_str(), name.c_str(), tail.c_str());
+    const std::string line = bar + count + name + tail;
+    if (drawn_ && line == shown_)
+        return;
+    std::fprintf(stderr, "\r\033[K%s", line.c_str());
     std::fflush(stderr);
+    shown_ = line;
     drawn_ = true;
 }

@@ -34,6 +34,7 @@ class TgProgress {
     bool show_;
     bool drawn_ = false;
     std::string current_;
+    std::string shown_; // the bar as last drawn
     std::chrono::steady_clock::time_point start_;
 };
 
