@@ -80,6 +80,9 @@ std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::v
     for (size_t i = 0; i < index; ++i)
         if (TgSameFile(outputs[i], output))
             return "the output " + output + " is also the output of " + inputs[i];
+    const std::string folder = SxPathDeletingLastComponent(output);
+    if (!folder.empty() && !SxIsDirectory(folder))
+        return "the output's folder " + folder + " does not exist";
     if (!overwrite && SxFileExists(output))
         return "the output " + output + " exists (give --overwrite to replace it)";
     return {};

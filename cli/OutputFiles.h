@@ -27,8 +27,8 @@ std::string TgOutputPathInFolder(const std::string& input, const std::string& fo
 bool TgSameFile(const std::string& a, const std::string& b);
 
 // Why output must not be written for this batch, or empty: it is one of the
-// inputs, it exists and overwrite is off, or an earlier entry of outputs
-// (before index) already goes there.
+// inputs, an earlier entry of outputs (before index) already goes there, its
+// folder does not exist, or it exists and overwrite is off.
 std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
                             size_t index, bool overwrite);
 
