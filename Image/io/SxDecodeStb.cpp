@@ -38,7 +38,6 @@ bool SxDecodeStb(const uint8_t* data, size_t size, SxRaster& raster) {
     }
     if (!SxRasterCheckSize(uint64_t(w), uint64_t(h), raster))
         return false;
-    raster.fileHasAlpha = comp == 2 || comp == 4;
     int gotW = 0, gotH = 0, gotComp = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, int(size), &gotW, &gotH, &gotComp, 4);
     if (!pixels) {
@@ -55,5 +54,11 @@ bool SxDecodeStb(const uint8_t* data, size_t size, SxRaster& raster) {
     }
     SxRasterAllocate(raster, w, h, SxRasterModel::RGB, true);
     std::memcpy(raster.row(0), pixels, raster.rowBytes() * size_t(h));
+    // stb reports four channels for every GIF and PSD; what counts is whether
+    // any pixel is actually transparent.
+    const uint8_t* p = raster.row(0);
+    const size_t count = size_t(w) * size_t(h);
+    for (size_t i = 0; i < count && !raster.fileHasAlpha; ++i)
+        raster.fileHasAlpha = p[i * 4 + 3] != 255;
     return true;
 }

@@ -1,0 +1,282 @@
+#include "SxFiles.h"
+#include "SxImageDecode.h"
+#include "SxImageEncode.h"
+#include "io_fixtures.h"
+
+#include <csetjmp>
+#include <csignal>
+#include <cstdio>
+#include <jpeglib.h>
+#include <png.h>
+#include <sys/resource.h>
+#include <tiffio.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A fresh folder per test, removed with its files afterwards.
+class TempFolder {
+  public:
+    TempFolder() {
+        char templ[] = "/tmp/tg-encode-XXXXXX";
+        path_ = ::mkdtemp(templ);
+    }
+    ~TempFolder() {
+        for (const std::string& name : SxListDirectory(path_))
+            SxRemoveItem(SxPathJoin(path_, name));
+        SxRemoveItem(path_);
+    }
+    std::string file(const std::string& name) const { return SxPathJoin(path_, name); }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// Smooth colours and a transparency ramp: every channel distinct per pixel.
+std::unique_ptr<SxImageRgbaBytes> sample(int w = 40, int h = 24) {
+    auto img = std::make_unique<SxImageRgbaBytes>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            SxImageSetPixel(img.get(),
+                            SxRgba(uint8_t(255 - 3 * y), uint8_t(6 * x), uint8_t(10 * y), uint8_t(128 + x)),
+                            x, y);
+    return img;
+}
+
+// libpng's simplified reader, independent of our decoder: 8-bit RGBA, straight.
+std::vector<uint8_t> readPngRgba(const std::string& path, png_image& image) {
+    image = {};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> out;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return out;
+    const png_uint_32 fileFormat = image.format;
+    image.format = PNG_FORMAT_RGBA;
+    out.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr))
+        out.clear();
+    image.format = fileFormat;
+    return out;
+}
+
+TEST(WritePng, RoundTripIsLosslessWithStraightAlpha) {
+    TempFolder dir;
+    auto img = sample();
+    std::string reason;
+    ASSERT_TRUE(SxWritePNG(img.get(), dir.file("out.png"), &reason)) << reason;
+    png_image image;
+    std::vector<uint8_t> rgba = readPngRgba(dir.file("out.png"), image);
+    ASSERT_EQ(rgba.size(), img->pixelCount() * 4);
+    EXPECT_EQ(image.format, png_uint_32(PNG_FORMAT_RGBA)); // 8-bit RGBA in the file
+    for (size_t i = 0; i < img->pixelCount(); ++i) {
+        const SxRgbaBytes p = img->pixels[i];
+        ASSERT_EQ(SxRgba(rgba[i * 4 + 3], rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]), p) << i;
+    }
+}
+
+TEST(WriteTiff, RoundTripIsLzwRgbaWithUnassociatedAlpha) {
+    TempFolder dir;
+    auto img = sample();
+    std::string reason;
+    ASSERT_TRUE(SxWriteTIFF(img.get(), dir.file("out.tif"), &reason)) << reason;
+    TIFF* tif = TIFFOpen(dir.file("out.tif").c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    uint16_t compression = 0, samples = 0, bits = 0, extraCount = 0;
+    uint16_t* extra = nullptr;
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    EXPECT_EQ(compression, COMPRESSION_LZW);
+    EXPECT_EQ(samples, 4);
+    EXPECT_EQ(bits, 8);
+    EXPECT_EQ(w, uint32_t(img->width));
+    EXPECT_EQ(h, uint32_t(img->height));
+    ASSERT_EQ(extraCount, 1);
+    EXPECT_EQ(extra[0], EXTRASAMPLE_UNASSALPHA);
+    std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)));
+    for (uint32_t y = 0; y < h; ++y) {
+        ASSERT_EQ(TIFFReadScanline(tif, row.data(), y, 0), 1);
+        for (uint32_t x = 0; x < w; ++x)
+            ASSERT_EQ(SxRgba(row[x * 4 + 3], row[x * 4], row[x * 4 + 1], row[x * 4 + 2]),
+                      SxImageGetPixel(img.get(), int(x), int(y)))
+                << x << ", " << y;
+    }
+    TIFFClose(tif);
+}
+
+struct JpegRead {
+    int width = 0, height = 0, hSamp = 0, vSamp = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// Plain libjpeg; the files here are well-formed, so its default error exit is enough.
+JpegRead readJpeg(const std::string& path) {
+    JpegRead out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return out;
+    jpeg_decompress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&c);
+    jpeg_stdio_src(&c, f);
+    jpeg_read_header(&c, TRUE);
+    out.hSamp = c.comp_info[0].h_samp_factor;
+    out.vSamp = c.comp_info[0].v_samp_factor;
+    c.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&c);
+    out.width = int(c.output_width);
+    out.height = int(c.output_height);
+    out.rgb.resize(size_t(out.width) * out.height * 3);
+    while (c.output_scanline < c.output_height) {
+        JSAMPROW row = &out.rgb[size_t(c.output_scanline) * out.width * 3];
+        jpeg_read_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    std::fclose(f);
+    return out;
+}
+
+TEST(WriteJpeg, HighestQualityKeepsFullChromaAndStaysClose) {
+    TempFolder dir;
+    auto img = sample();
+    std::string reason;
+    ASSERT_TRUE(SxWriteJPEG(img.get(), dir.file("out.jpg"), 1.0f, &reason)) << reason;
+    JpegRead got = readJpeg(dir.file("out.jpg"));
+    ASSERT_EQ(got.width, img->width);
+    ASSERT_EQ(got.height, img->height);
+    EXPECT_EQ(got.hSamp, 1);
+    EXPECT_EQ(got.vSamp, 1);
+    int worst = 0;
+    for (size_t i = 0; i < img->pixelCount(); ++i) {
+        const SxRgbaBytes p = img->pixels[i];
+        worst = std::max({worst, std::abs(got.rgb[i * 3] - p.red), std::abs(got.rgb[i * 3 + 1] - p.green),
+                          std::abs(got.rgb[i * 3 + 2] - p.blue)});
+    }
+    EXPECT_LE(worst, 3);
+}
+
+TEST(WriteJpeg, LowerQualityWritesASmallerFile) {
+    TempFolder dir;
+    auto img = sample(200, 120);
+    ASSERT_TRUE(SxWriteJPEG(img.get(), dir.file("best.jpg"), 1.0f));
+    ASSERT_TRUE(SxWriteJPEG(img.get(), dir.file("low.jpg"), 0.3f));
+    EXPECT_LT(SxReadFile(dir.file("low.jpg"))->size(), SxReadFile(dir.file("best.jpg"))->size());
+    EXPECT_EQ(readJpeg(dir.file("low.jpg")).width, 200);
+}
+
+// The first row of a saved buffer is the top row of the file.
+TEST(SaveToFile, ReadsBackUprightThroughTheDecoder) {
+    TempFolder dir;
+    auto img = sample();
+    ASSERT_TRUE(SxImageSaveToFile(img.get(), dir.file("up.png")));
+    SxDecodeInfo info;
+    std::unique_ptr<SxImageRgbaBytes> back(SxDecodeImageFile(dir.file("up.png"), &info));
+    ASSERT_EQ(back->width, img->width);
+    // Decoding premultiplies; the sample's alpha is at least 128, so compare unpremultiplied loosely.
+    const SxRgbaBytes top = SxImageGetPixel(back.get(), 10, 0), source = SxImageGetPixel(img.get(), 10, 0);
+    EXPECT_EQ(top.alpha, source.alpha);
+    EXPECT_NEAR(top.red, source.red * source.alpha / 255.0, 1.0);
+    EXPECT_NEAR(top.green, source.green * source.alpha / 255.0, 1.0);
+}
+
+struct ExtensionCase {
+    const char* name;
+    const char* magic; // empty: nothing is written
+};
+
+class SaveByExtension : public testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(SaveByExtension, PicksTheWriter) {
+    TempFolder dir;
+    auto img = sample();
+    const std::string path = dir.file(GetParam().name);
+    const std::string magic = GetParam().magic;
+    std::string reason;
+    const bool written = SxImageSaveToFile(img.get(), path, &reason);
+    EXPECT_EQ(written, !magic.empty()) << reason;
+    if (magic.empty()) {
+        EXPECT_FALSE(SxFileExists(path));
+        EXPECT_FALSE(reason.empty());
+    } else {
+        auto bytes = SxReadFile(path);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(bytes->substr(0, magic.size()), magic);
+    }
+    EXPECT_EQ(SxListDirectory(dir.path()).size(), magic.empty() ? 0u : 1u); // no temporary files left
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveByExtension,
+                         testing::Values(ExtensionCase{"a.jpg", "\xFF\xD8\xFF"},
+                                         ExtensionCase{"b.JPG", "\xFF\xD8\xFF"},
+                                         ExtensionCase{"c.Png", "\x89PNG"}, ExtensionCase{"d.tif", "II*"},
+                                         ExtensionCase{"e.TIFF", "II*"}, ExtensionCase{"f.jpeg", ""},
+                                         ExtensionCase{"g.bmp", ""}, ExtensionCase{"noextension", ""}),
+                         [](const testing::TestParamInfo<ExtensionCase>& info) {
+                             std::string n = info.param.name;
+                             for (char& c : n)
+                                 if (!std::isalnum(uint8_t(c)))
+                                     c = '_';
+                             return n;
+                         });
+
+class WriterFailure : public testing::TestWithParam<const char*> {};
+
+TEST_P(WriterFailure, MissingFolderIsReported) {
+    auto img = sample();
+    std::string reason;
+    EXPECT_FALSE(SxImageSaveToFile(img.get(), std::string("/nonexistent-folder/out.") + GetParam(), &reason));
+    EXPECT_FALSE(reason.empty());
+}
+
+// A full disk, simulated with a file-size limit (which holds for root too):
+// the writer reports the failure, the old file survives whole and no
+// temporary file is left behind.
+TEST_P(WriterFailure, FullDiskKeepsTheOldFile) {
+    TempFolder dir;
+    const std::string path = dir.file(std::string("photo.") + GetParam());
+    ASSERT_TRUE(SxWriteFileAtomically(path, std::string("the old photograph")));
+    // Noise, so that every format's file is far larger than the limit below.
+    auto img = sample(300, 200);
+    uint32_t seed = 1;
+    for (size_t i = 0; i < img->pixelCount(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        img->pixels[i] = SxRgbaFromWord(seed);
+    }
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string reason;
+    const bool written = SxImageSaveToFile(img.get(), path, &reason);
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(SxReadFile(path).value_or("") == "the old photograph");
+    EXPECT_EQ(SxListDirectory(dir.path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WriterFailure, testing::Values("jpg", "png", "tif"));
+
+TEST(WriteImage, EmptyBufferIsRefused) {
+    TempFolder dir;
+    SxImageRgbaBytes empty;
+    std::string reason;
+    EXPECT_FALSE(SxWritePNG(&empty, dir.file("e.png"), &reason));
+    EXPECT_FALSE(SxWriteJPEG(&empty, dir.file("e.jpg"), 1.0f, &reason));
+    EXPECT_FALSE(SxWriteTIFF(&empty, dir.file("e.tif"), &reason));
+    EXPECT_TRUE(SxListDirectory(dir.path()).empty());
+}
+
+} // namespace
