@@ -97,7 +97,8 @@ void ColorChip::paintEvent(QPaintEvent*) {
     for (int y = swatch.top(); y <= swatch.bottom(); y += cell)
         for (int x = swatch.left(); x <= swatch.right(); x += cell) {
             const bool dark = ((x - swatch.left()) / cell + (y - swatch.top()) / cell) % 2;
-            painter.fillRect(QRect(x, y, cell, cell).intersected(swatch), dark ? QColor(150, 150, 150) : Qt::white);
+            painter.fillRect(QRect(x, y, cell, cell).intersected(swatch),
+                             dark ? QColor(150, 150, 150) : Qt::white);
         }
     painter.fillRect(swatch, color_);
     painter.setPen(isEnabled() ? QColor(40, 40, 40) : QColor(140, 140, 140));

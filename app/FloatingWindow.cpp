@@ -36,7 +36,8 @@ FloatingWindow::FloatingWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
     auto* row = new QHBoxLayout;
     savePresetButton = new QPushButton(tr("Save Preset…"), this);
-    savePresetButton->setToolTip(tr("Save the current effect's settings as a preset under a name of your choice."));
+    savePresetButton->setToolTip(
+        tr("Save the current effect's settings as a preset under a name of your choice."));
     infoButton = new QPushButton(tr("User Guide"), this);
     infoButton->setToolTip(tr("Open the Tintaglow user guide in your web browser."));
     productsButton = new QPushButton(tr("More Products"), this);
@@ -72,7 +73,7 @@ QWidget* FloatingWindow::pane(Pane which) const {
 
 void FloatingWindow::showPane(Pane which) {
     static const char* const kTitles[] = {QT_TR_NOOP("Adjust"), QT_TR_NOOP("Textures"), QT_TR_NOOP("Borders"),
-                                         QT_TR_NOOP("Styles")};
+                                          QT_TR_NOOP("Styles")};
     for (Pane each : {Pane::EffectControls, Pane::Overlay, Pane::Border, Pane::PresetCategoryList})
         pane(each)->setVisible(each == which);
     setWindowTitle(tr(kTitles[int(which)]));
@@ -106,7 +107,8 @@ void FloatingWindow::installPaneWidgets(QWidget* adjust, QWidget* overlays, QWid
     replaceContents(borderView, borders, true);
 }
 
-void FloatingWindow::installEffectPanels(PlatformPanel* adjust, PlatformPanel* overlays, PlatformPanel* borders) {
+void FloatingWindow::installEffectPanels(PlatformPanel* adjust, PlatformPanel* overlays,
+                                         PlatformPanel* borders) {
     installPaneWidgets(TgPanelWidget(adjust), TgPanelWidget(overlays), TgPanelWidget(borders));
 }
 

@@ -71,8 +71,9 @@ std::vector<std::string> GenericImageList::listEdgeImages() const {
     for (std::string& name : SxListDirectory(folder))
         if (isListedImageName(name) && !SxIsDirectory(SxPathJoin(folder, name)))
             names.push_back(std::move(name));
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return compareIgnoringCase(a, b) < 0; });
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return compareIgnoringCase(a, b) < 0;
+    });
     return names;
 }
 

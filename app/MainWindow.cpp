@@ -73,8 +73,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 std::array<QAbstractButton*, 8> MainWindow::mainButtons() const {
-    return {getPhotoButtonRef, styleButtonRef,  adjustButtonRef, bordersButtonRef,
-            overlaysButtonRef, saveButtonRef, originalButton,  randomizeButtonRef};
+    return {getPhotoButtonRef, styleButtonRef, adjustButtonRef, bordersButtonRef,
+            overlaysButtonRef, saveButtonRef,  originalButton,  randomizeButtonRef};
 }
 
 void MainWindow::setMainButtonsEnabled(bool enabled) {

@@ -93,7 +93,8 @@ QWidget* QtPanelResource::control(const std::string& name) const {
 }
 
 void QtPanelResource::showSliderValue(QSlider* slider) const {
-    if (auto* label = control(slider->objectName().toStdString() + "Value"); auto* text = qobject_cast<QLabel*>(label))
+    if (auto* label = control(slider->objectName().toStdString() + "Value");
+        auto* text = qobject_cast<QLabel*>(label))
         text->setText(sliderValueText(slider->value()));
 }
 
@@ -101,7 +102,8 @@ void QtPanelResource::connectControls() {
     PlatformPanelOwner* owner = owner_;
     for (QWidget* widget : container_->findChildren<QWidget*>()) {
         if (auto* slider = qobject_cast<QSlider*>(widget))
-            QObject::connect(slider, &QSlider::valueChanged, slider, [this, slider] { showSliderValue(slider); });
+            QObject::connect(slider, &QSlider::valueChanged, slider,
+                             [this, slider] { showSliderValue(slider); });
         const std::string action = widget->property("action").toString().toStdString();
         if (action.empty())
             continue;
@@ -112,11 +114,12 @@ void QtPanelResource::connectControls() {
                 owner->panelAction(action, value);
             });
         } else if (auto* segments = qobject_cast<SegmentedSwitch*>(widget)) {
-            QObject::connect(segments, &SegmentedSwitch::segmentChanged, segments, [owner, action](int index) {
-                PlatformControlValue value;
-                value.number = index;
-                owner->panelAction(action, value);
-            });
+            QObject::connect(segments, &SegmentedSwitch::segmentChanged, segments,
+                             [owner, action](int index) {
+                                 PlatformControlValue value;
+                                 value.number = index;
+                                 owner->panelAction(action, value);
+                             });
         } else if (auto* chip = qobject_cast<ColorChip*>(widget)) {
             QObject::connect(chip, &ColorChip::colorChosen, chip, [owner, action](const QColor& colour) {
                 owner->panelAction(action, colourValue(colour));

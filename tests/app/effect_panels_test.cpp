@@ -45,7 +45,8 @@ class EffectPanels : public testing::Test {
 };
 
 TEST_F(EffectPanels, EachEffectLoadsItsOwnThreeViews) {
-    for (AgedPhotoEffect* owner : {static_cast<AgedPhotoEffect*>(&tintaglow), static_cast<AgedPhotoEffect*>(&antique)}) {
+    for (AgedPhotoEffect* owner :
+         {static_cast<AgedPhotoEffect*>(&tintaglow), static_cast<AgedPhotoEffect*>(&antique)}) {
         QWidget* main = TgPanelWidget(owner->loadEffectView());
         QWidget* textures = TgPanelWidget(owner->loadEffectView2());
         QWidget* borders = TgPanelWidget(owner->loadEffectView3());
@@ -62,12 +63,14 @@ TEST_F(EffectPanels, EachEffectLoadsItsOwnThreeViews) {
 }
 
 TEST_F(EffectPanels, EveryLabelledControlExplainsItself) {
-    for (AgedPhotoEffect* owner : {static_cast<AgedPhotoEffect*>(&tintaglow), static_cast<AgedPhotoEffect*>(&antique)}) {
+    for (AgedPhotoEffect* owner :
+         {static_cast<AgedPhotoEffect*>(&tintaglow), static_cast<AgedPhotoEffect*>(&antique)}) {
         owner->loadEffectView();
         auto* panel = dynamic_cast<QtPanel*>(owner->view());
         ASSERT_NE(panel, nullptr);
-        for (const char* name : {"strengthSlider", "imageFadeOutSlider", "imageFadeSlider", "textureStrengthSlider",
-                                 "colorChip", "paperColorChip", "resetButton", "okButton", "cancelButton"}) {
+        for (const char* name :
+             {"strengthSlider", "imageFadeOutSlider", "imageFadeSlider", "textureStrengthSlider", "colorChip",
+              "paperColorChip", "resetButton", "okButton", "cancelButton"}) {
             QWidget* widget = panel->control(name);
             ASSERT_NE(widget, nullptr) << name;
             EXPECT_FALSE(widget->toolTip().isEmpty()) << name;
@@ -111,18 +114,19 @@ TEST_P(SliderStores, PositionOverStepsAndRendersAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothEffects, SliderStores,
-    testing::Values(SliderCase{"Tintaglow", "strengthSlider", [](AgedPhotoEffect& e) { return e.strength; }},
-                    SliderCase{"Tintaglow", "imageFadeOutSlider", [](AgedPhotoEffect& e) { return e.imageFadeOut; }},
-                    SliderCase{"Tintaglow", "imageFadeSlider", [](AgedPhotoEffect& e) { return e.imageFade; }},
-                    SliderCase{"Tintaglow", "textureStrengthSlider",
-                               [](AgedPhotoEffect& e) { return e.textureStrength; }},
-                    SliderCase{"Antique", "strengthSlider", [](AgedPhotoEffect& e) { return e.strength; }},
-                    SliderCase{"Antique", "imageFadeOutSlider", [](AgedPhotoEffect& e) { return e.imageFadeOut; }},
-                    SliderCase{"Antique", "imageFadeSlider", [](AgedPhotoEffect& e) { return e.imageFade; }},
-                    SliderCase{"Antique", "textureStrengthSlider", [](AgedPhotoEffect& e) { return e.textureStrength; }},
-                    // The paper-age slider sets paperAge, not paperStrength.
-                    SliderCase{"Antique", "paperAgeStrengthSlider",
-                               [](AgedPhotoEffect& e) { return static_cast<Antique&>(e).paperAge; }}),
+    testing::Values(
+        SliderCase{"Tintaglow", "strengthSlider", [](AgedPhotoEffect& e) { return e.strength; }},
+        SliderCase{"Tintaglow", "imageFadeOutSlider", [](AgedPhotoEffect& e) { return e.imageFadeOut; }},
+        SliderCase{"Tintaglow", "imageFadeSlider", [](AgedPhotoEffect& e) { return e.imageFade; }},
+        SliderCase{"Tintaglow", "textureStrengthSlider",
+                   [](AgedPhotoEffect& e) { return e.textureStrength; }},
+        SliderCase{"Antique", "strengthSlider", [](AgedPhotoEffect& e) { return e.strength; }},
+        SliderCase{"Antique", "imageFadeOutSlider", [](AgedPhotoEffect& e) { return e.imageFadeOut; }},
+        SliderCase{"Antique", "imageFadeSlider", [](AgedPhotoEffect& e) { return e.imageFade; }},
+        SliderCase{"Antique", "textureStrengthSlider", [](AgedPhotoEffect& e) { return e.textureStrength; }},
+        // The paper-age slider sets paperAge, not paperStrength.
+        SliderCase{"Antique", "paperAgeStrengthSlider",
+                   [](AgedPhotoEffect& e) { return static_cast<Antique&>(e).paperAge; }}),
     [](const testing::TestParamInfo<SliderCase>& info) {
         return std::string(info.param.effect) + "_" + info.param.slider;
     });

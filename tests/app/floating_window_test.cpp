@@ -27,8 +27,8 @@ class Windows : public testing::Test {
 };
 
 std::vector<bool> paneVisibility(const FloatingWindow& window) {
-    return {window.effectControls->isVisible(), window.overlayView->isVisible(), window.borderView->isVisible(),
-            window.presetCategoryList->isVisible()};
+    return {window.effectControls->isVisible(), window.overlayView->isVisible(),
+            window.borderView->isVisible(), window.presetCategoryList->isVisible()};
 }
 
 TEST_F(Windows, OnePaneVisibleAndTheWindowBroughtForwardOnlyWhenHidden) {
@@ -93,7 +93,8 @@ TEST_F(Windows, ProductsButtonHiddenWhileItsAddressIsEmpty) {
     platform.platform().setString(FloatingWindow::kProductsAddressKey, "https://example.com/products");
     window.refreshWebButtons();
     EXPECT_TRUE(window.productsButton->isVisible());
-    EXPECT_EQ(FloatingWindow::userGuideAddress(), "file://" + resources.path().toStdString() + "/guide/index.html");
+    EXPECT_EQ(FloatingWindow::userGuideAddress(),
+              "file://" + resources.path().toStdString() + "/guide/index.html");
 }
 
 TEST_F(Windows, MainButtonsAllEnabledAndDisabledTogether) {
@@ -128,7 +129,8 @@ TEST_F(Windows, SheetButtonsReportAndTheControllerEndsIt) {
     EXPECT_EQ(window.savePresetSheet(), sheet) << "loaded once, reused";
     std::vector<QString> saved;
     int closed = 0;
-    QObject::connect(sheet, &SavePresetSheet::saveClicked, [&](const QString& name) { saved.push_back(name); });
+    QObject::connect(sheet, &SavePresetSheet::saveClicked,
+                     [&](const QString& name) { saved.push_back(name); });
     QObject::connect(sheet, &SavePresetSheet::closeClicked, [&] { ++closed; });
 
     sheet->savePresetTextField->setText("left over");

@@ -22,7 +22,8 @@ struct RecordingListDelegate : GenericImageListProtocol {
 class ImageList : public testing::Test {
   protected:
     void SetUp() override {
-        for (const char* name : {"Bricks.png", "a-none.png", "grunge-02.png", "0a-none.png", "photo.JPG", "cloth.jpg"})
+        for (const char* name :
+             {"Bricks.png", "a-none.png", "grunge-02.png", "0a-none.png", "photo.JPG", "cloth.jpg"})
             ASSERT_TRUE(resources.writeListImage("Overlays", name));
         // Not listed: endings in another letter case or spelling, and folders.
         for (const char* name : {"photo.Jpg", "scan.jpeg", "notes.txt"})
@@ -41,7 +42,7 @@ class ImageList : public testing::Test {
     TgCurrentQtPlatform platform;
 };
 
-const std::vector<std::string> kListed = {"0a-none.png", "a-none.png", "Bricks.png",
+const std::vector<std::string> kListed = {"0a-none.png", "a-none.png",    "Bricks.png",
                                           "cloth.jpg",   "grunge-02.png", "photo.JPG"};
 
 TEST_F(ImageList, ListsTheFourEndingsSortedIgnoringCase) {
@@ -161,7 +162,7 @@ class ImageListInPanels : public ImageList {
 
     GenericImageList* shownList(AgedPhotoEffect& effect, const char* name) {
         QWidget* view = TgPanelWidget(std::string(name) == "backgroundList" ? effect.loadEffectView2()
-                                                                              : effect.loadEffectView3());
+                                                                            : effect.loadEffectView3());
         view->resize(350, 400);
         view->show();
         auto* list = view->findChild<GenericImageList*>(name);

@@ -23,7 +23,9 @@
 // Points TINTAGLOW_RESOURCES at a fresh temporary folder while it lives.
 class TgTempResources {
   public:
-    TgTempResources() : previous_(qgetenv("TINTAGLOW_RESOURCES")), hadPrevious_(qEnvironmentVariableIsSet("TINTAGLOW_RESOURCES")) {
+    TgTempResources()
+        : previous_(qgetenv("TINTAGLOW_RESOURCES")),
+          hadPrevious_(qEnvironmentVariableIsSet("TINTAGLOW_RESOURCES")) {
         qputenv("TINTAGLOW_RESOURCES", folder_.path().toUtf8());
     }
     ~TgTempResources() {
@@ -35,7 +37,8 @@ class TgTempResources {
     QString path() const { return folder_.path(); }
 
     // A size x size PNG of one colour at <folder>/<name>.
-    bool writeImage(const QString& folder, const QString& name, QColor colour = Qt::gray, int size = 4) const {
+    bool writeImage(const QString& folder, const QString& name, QColor colour = Qt::gray,
+                    int size = 4) const {
         QDir(folder_.path()).mkpath(folder);
         QImage image(size, size, QImage::Format_ARGB32);
         image.fill(colour);
