@@ -21,12 +21,12 @@ SharedColorDialog& shared() {
 
 } // namespace
 
-QColorDialog* TgSharedColorDialog() {
+QColorDialog* TgSharedColorDialog(QWidget* parentIfNew) {
     SharedColorDialog& state = shared();
     if (!state.dialog) {
-        // No parent: one dialog for every panel, living until the
-        // application quits (it is deleted with the other top-level widgets).
-        auto* dialog = new QColorDialog;
+        // One dialog for every chip. It goes with the window it was first
+        // opened over; the next chip then makes a new one.
+        auto* dialog = new QColorDialog(parentIfNew);
         dialog->setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
         dialog->setWindowTitle(QObject::tr("Colours"));
         dialog->setAttribute(Qt::WA_QuitOnClose, false);
@@ -50,7 +50,7 @@ ColorChip* TgSharedColorDialogTarget() {
 }
 
 void TgOpenSharedColorDialog(ColorChip* chip) {
-    QColorDialog* dialog = TgSharedColorDialog();
+    QColorDialog* dialog = TgSharedColorDialog(chip->window());
     // Aim first, so that moving the dialog to the chip's colour reports
     // nothing to the chip it served before.
     shared().target = nullptr;

@@ -38,9 +38,10 @@ class ColorChip : public QPushButton {
     QColor color_ = Qt::black;
 };
 
-// The shared colour dialog (created on first use, with an alpha control) and
-// the chip it currently serves, or null.
-QColorDialog* TgSharedColorDialog();
+// The shared colour dialog and the chip it currently serves, or null. The
+// dialog is made on first use (with an alpha control), over `parentIfNew`
+// when given, and lives as long as that window.
+QColorDialog* TgSharedColorDialog(QWidget* parentIfNew = nullptr);
 ColorChip* TgSharedColorDialogTarget();
 // Aims the shared dialog at `chip`, starting from the chip's colour, and
 // brings it up.
