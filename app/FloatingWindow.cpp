@@ -95,8 +95,12 @@ void FloatingWindow::replaceContents(QWidget* pane, QWidget* content, bool fill)
     }
     if (!content)
         return;
-    content->setParent(pane);
-    pane->layout()->addWidget(content);
+    // Installing the same panel again (every change of the current effect
+    // reinstalls) keeps its one place in the layout.
+    if (pane->layout()->indexOf(content) < 0) {
+        content->setParent(pane);
+        pane->layout()->addWidget(content);
+    }
     pane->layout()->setAlignment(content, fill ? Qt::Alignment() : (Qt::AlignTop | Qt::AlignLeft));
     content->show();
 }

@@ -93,9 +93,8 @@ QWidget* QtPanelResource::control(const std::string& name) const {
 }
 
 void QtPanelResource::showSliderValue(QSlider* slider) const {
-    if (auto* label = control(slider->objectName().toStdString() + "Value");
-        auto* text = qobject_cast<QLabel*>(label))
-        text->setText(sliderValueText(slider->value()));
+    if (auto* label = qobject_cast<QLabel*>(control(slider->objectName().toStdString() + "Value")))
+        label->setText(sliderValueText(slider->value()));
 }
 
 void QtPanelResource::connectControls() {

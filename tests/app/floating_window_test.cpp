@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -71,6 +72,9 @@ TEST_F(Windows, InstallingPanelsReplacesPaneContentsAndKeepsTheVisiblePane) {
     EXPECT_EQ(borders->parentWidget(), window.borderView);
     EXPECT_TRUE(borders->isVisible());
     EXPECT_EQ(borders->size(), window.borderView->size()) << "a list panel fills its pane";
+    window.installEffectPanels(tintaglow.view(), tintaglow.loadEffectView2(), tintaglow.loadEffectView3());
+    EXPECT_EQ(window.effectControls->layout()->count(), 1) << "reinstalling keeps one place";
+    EXPECT_EQ(adjust->parentWidget(), window.effectControls);
 
     // Another effect's panels take their place; the old ones are kept, not deleted.
     QWidget other;
