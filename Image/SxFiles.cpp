@@ -130,8 +130,13 @@ bool SxAtomicFile::open(std::string* reason) {
     // chaining short literals here.
     if (folder.empty())
         folder.push_back('.');
+    // The temporary name adds 12 bytes to the target's; a target name near
+    // the file system's limit (255 bytes) is shortened in it so the write
+    // does not fail.
+    constexpr size_t kNameMax = 255;
+    constexpr size_t kAdded = 12; // "." and ".tmp-XXXXXX"
     std::string name(1, '.');
-    name += SxPathLastComponent(target_);
+    name += SxPathLastComponent(target_).substr(0, kNameMax - kAdded);
     name += ".tmp-XXXXXX";
     std::string templ = SxPathJoin(folder, name);
     std::vector<char> buf(templ.begin(), templ.end());

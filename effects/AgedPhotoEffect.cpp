@@ -3,6 +3,7 @@
 #include "BundleImages.h"
 #include "EffectColors.h"
 #include "NumberText.h"
+#include "SxSharedGrain.h"
 
 namespace {
 
@@ -37,6 +38,39 @@ void AgedPhotoEffect::resetSharedData(SxRgbaBytes defaultAgeColor, float default
     borderFileName.reset();
     borderImage.reset();
     backgroundImage = TgLoadBundleImage(kOverlaysFolder, kDefaultBackgroundName);
+}
+
+void AgedPhotoEffect::RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes*, float docScale,
+                                   const SxEllipse&, int piece, int totalPieces, bool, SxSize origImageSize) {
+    SxAgedPhotoRender(image, renderLook(), SxSharedGrainImage(), docScale, piece, totalPieces, origImageSize);
+}
+
+void AgedPhotoEffect::PhotoChanged(const SxPoint&, const SxPoint& previewSize) {
+    CreateGrainImage(SxSize{double(previewSize.x), double(previewSize.y)});
+}
+
+void AgedPhotoEffect::PrepareForHiRes(SxSize size) {
+    CreateGrainImage(size);
+}
+void AgedPhotoEffect::EndPrepareFoHiRes(SxSize size) {
+    CreateGrainImage(size);
+}
+void AgedPhotoEffect::CreateGrainImage(SxSize size) {
+    SxCreateSharedGrainImage(size);
+}
+
+SxAgedPhotoLook AgedPhotoEffect::renderLook() const {
+    SxAgedPhotoLook look;
+    look.ageColor = ageColor;
+    look.strength = strength;
+    look.imageFade = imageFade;
+    look.imageFadeOut = imageFadeOut;
+    look.textureStrength = textureStrength;
+    look.mergeStyle = mergeStyle;
+    look.background = backgroundImage.get();
+    look.border = borderImage.get();
+    look.paper = paperRecolour();
+    return look;
 }
 
 void AgedPhotoEffect::strengthSliderChangedValue(float value) {

@@ -12,6 +12,7 @@
 
 #include "GenericEffectController.h"
 #include "GenericImageListProtocol.h"
+#include "SxAgedPhoto.h"
 #include "SxImage.h"
 
 #include <memory>
@@ -40,6 +41,19 @@ public:
     // Every parameter back to its default and the default background loaded;
     // neither refreshes the panels nor asks for a render.
     virtual void resetData() = 0;
+
+    // Render side: the shared old-photograph pipeline with this effect's
+    // paper recolouring, and the rebuilds of the process's one grain map.
+    void RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes* origImage, float docScale,
+                      const SxEllipse& ellipse, int piece, int totalPieces, bool isHiRes,
+                      SxSize origImageSize) override;
+    void PhotoChanged(const SxPoint& photoSize, const SxPoint& previewSize) override; // grain at preview size
+    void PrepareForHiRes(SxSize size) override;                                       // grain at size
+    void EndPrepareFoHiRes(SxSize size) override;                                     // grain at size
+    void CreateGrainImage(SxSize size);
+
+    // What a render reads from the current parameters.
+    SxAgedPhotoLook renderLook() const;
 
     // Panel actions, each taking the control's value. Sliders and colour
     // chips store the value and ask for a render at once.
@@ -80,6 +94,9 @@ protected:
     // in OldBorders is a border's (it becomes the border's name and the
     // background has none); then the border by its own name.
     void findImagesAgain();
+
+    // How the textured paper is recoloured: the one stage the effects differ in.
+    virtual SxPaperRecolour paperRecolour() const = 0;
 
     // Hook after a background or border choice (Antique uses it).
     virtual void imageChoiceMade() {}

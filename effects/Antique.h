@@ -38,5 +38,6 @@ public:
     static constexpr int kDefaultMergeStyle = 1;
 
 protected:
+    SxPaperRecolour paperRecolour() const override { return SxAntiquePaperRecolour(paperAgeColor, paperAge); }
     void imageChoiceMade() override { checkForHiddenPaperColorChip(); }
 };

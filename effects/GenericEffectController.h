@@ -20,7 +20,7 @@ class SxImageRgbaBytes;
 struct SxEllipse;
 
 class GenericEffectController : public PlatformPanelOwner {
-public:
+  public:
     // panelResource: the name of the effect's panel resource ("Tintaglow").
     explicit GenericEffectController(std::string panelResource);
     GenericEffectController(const GenericEffectController&) = delete;
@@ -52,23 +52,52 @@ public:
     virtual void render();       // renderControls: re-render now
 
     // Preset storage, one implementation for every effect (PresetStorage.cpp).
-    virtual void deleteEffectPreset(const std::string& name);
-    virtual void saveEffectPreset(const std::string& name);
+    // A preset named P is the record F/P.pre and the thumbnail F/P.jpg, F
+    // being getBaseFolder(). Names are checked with TgPresetNameProblem
+    // (PresetNames.h): a refused name writes, reads and deletes nothing, and
+    // the operation returns false with the refusal in *reason.
+    //
+    // Moves both files of the preset to the desktop's trash (it can be put
+    // back from there). False with a reason when the name is refused, there
+    // is no such preset, or the record cannot be moved; a file that cannot
+    // be moved is left in place, never removed for good. True with a
+    // non-empty *reason when only the thumbnail stayed behind.
+    virtual bool deleteEffectPreset(const std::string& name, std::string* reason = nullptr);
+    // Writes the current parameters to F/P.pre, replacing it atomically, then
+    // the delegate's preview as the thumbnail. Without a delegate or a
+    // preview the preset has no thumbnail (an older one of that name is
+    // removed). False, with a reason, only when the record was not written;
+    // true with a non-empty *reason when the thumbnail could not be written.
+    virtual bool saveEffectPreset(const std::string& name, std::string* reason = nullptr);
     // Sets the parameters from a record's lines, or resets them when there
     // are none; then makes the effect current and asks for a deferred
     // re-render. The base ignores the lines.
     virtual void loadEffectPresetData(const std::vector<std::string>& lines);
-    virtual void loadEffectPreset(const std::string& name);
+    // Applies the record F/P.pre (loadEffectPresetData). When it does not
+    // exist or cannot be read the effect resets to its defaults and false
+    // comes back with the reason; either way the effect becomes current and
+    // a re-render follows. A refused name changes nothing.
+    virtual bool loadEffectPreset(const std::string& name, std::string* reason = nullptr);
     virtual void setActiveEffect(); // setActiveEffect of the delegate
-    // Path of the preset's thumbnail picture; empty when there is none.
+    // Path of the preset's thumbnail picture; empty when there is none or it
+    // does not decode.
     virtual std::string loadThumbImage(const std::string& name);
     // The delegate's rendered image (which the application does not offer).
     virtual SxImageRgbaBytes* getSmallImage();
     // Path of the picture on the effect's tile in the preset browser; empty
     // when there is none (the base has none).
     virtual std::string getPresetPreviewImage();
+    // The names of the presets in F, in the folder's order (not sorted):
+    // regular files ending in ".pre" whose name is a valid preset name;
+    // links and anything else are skipped. Empty when F cannot be read.
     virtual std::vector<std::string> listEffectPresets();
+    // F = A/N/EffectPresets/E: the platform's user data folder, the bundle
+    // name, the effect name. Computed afresh on every call.
     virtual std::string getBaseFolder();
+    // Makes sure the folders exist and copies in the shipped presets
+    // (R/EffectPresets/E) that F lacks, when F is empty or the application
+    // version differs from "PresetVersion"; then stores the version. Only
+    // regular files are copied, and nothing already in F is replaced.
     virtual void duplicatePresets();
 
     // Parameter panels, refreshed from the parameters; null where the
@@ -88,7 +117,7 @@ public:
     PlatformPanel* view();
     const std::string& panelResource() const { return panelResource_; }
 
-private:
+  private:
     GenericEffectViewProtocol* delegate_ = nullptr;
     std::string panelResource_;
     PlatformPanel* view_ = nullptr; // kept by the platform

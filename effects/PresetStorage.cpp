@@ -1,16 +1,229 @@
-// Preset storage: filled in by the presets work.
+// The seven preset storage operations every effect inherits. Failures are
+// explained to the caller where it asks; nothing here shows a message.
 #include "GenericEffectController.h"
 
-void GenericEffectController::deleteEffectPreset(const std::string&) {}
-void GenericEffectController::saveEffectPreset(const std::string&) {}
-void GenericEffectController::loadEffectPreset(const std::string&) {}
-std::string GenericEffectController::loadThumbImage(const std::string&) {
-    return {};
+#include "NumberText.h"
+#include "PlatformServices.h"
+#include "PresetNames.h"
+#include "PresetThumbnail.h"
+#include "SxFiles.h"
+#include "SxImageDecode.h"
+#include "SxImageEncode.h"
+#include "Trash.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kPresetFolder = "EffectPresets";
+constexpr const char* kPresetVersionKey = "PresetVersion";
+
+void setReason(std::string* reason, const std::string& what) {
+    if (reason)
+        *reason = what;
 }
-std::vector<std::string> GenericEffectController::listEffectPresets() {
-    return {};
+
+// Looks at the entry itself: a link is a link, not what it points to.
+bool lexists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
 }
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Creates path and any missing parents (mode 0755); false when it is still
+// not a folder afterwards.
+bool makeFolders(const std::string& path) {
+    if (path.empty() || SxIsDirectory(path))
+        return !path.empty();
+    const std::string parent = SxPathDeletingLastComponent(path);
+    if (!parent.empty() && parent != path)
+        makeFolders(parent);
+    return SxCreateDirectory(path) || SxIsDirectory(path);
+}
+
+std::string applicationFolder() {
+    PlatformServices& platform = PlatformServices::current();
+    return SxPathJoin(platform.applicationSupportFolder(), platform.bundleName());
+}
+
+std::string presetPath(const std::string& folder, const std::string& name, const char* extension) {
+    return SxPathJoin(folder, name + extension);
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Lines as the record was written: split at every line feed, so a final line
+// feed gives an empty last line and carriage returns stay in their lines.
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+} // namespace
+
 std::string GenericEffectController::getBaseFolder() {
-    return {};
+    return SxPathJoin(SxPathJoin(applicationFolder(), kPresetFolder), getEffectName());
 }
-void GenericEffectController::duplicatePresets() {}
+
+void GenericEffectController::duplicatePresets() {
+    PlatformServices& platform = PlatformServices::current();
+    // A fresh account may lack the user data folder itself (~/.local/share),
+    // so it is made with its parents.
+    makeFolders(platform.applicationSupportFolder());
+    const std::string application = applicationFolder();
+    const std::string root = SxPathJoin(application, kPresetFolder);
+    if (!SxFileExists(application))
+        SxCreateDirectory(application);
+    if (!SxFileExists(root))
+        SxCreateDirectory(root);
+
+    // Read like a record's float line: "1.0.2" is 1, so only the first two
+    // parts of the version count.
+    const float version = TgReadLeadingFloat(platform.bundleVersion());
+    const float stored = platform.floatForKey(kPresetVersionKey);
+    const std::string folder = getBaseFolder();
+    if (SxListDirectory(folder).empty() || version != stored) {
+        SxCreateDirectory(folder);
+        const std::string shipped =
+            SxPathJoin(SxPathJoin(platform.resourceFolder(), kPresetFolder), getEffectName());
+        for (const std::string& item : SxListDirectory(shipped)) {
+            const std::string from = SxPathJoin(shipped, item);
+            const std::string to = SxPathJoin(folder, item);
+            // Presets the user changed or saved under a shipped name stay;
+            // links and folders are not presets and are not copied.
+            if (!isRegularFile(from) || lexists(to))
+                continue;
+            SxCopyItem(from, to);
+        }
+    }
+    platform.setFloat(kPresetVersionKey, version);
+    platform.synchronize();
+}
+
+std::vector<std::string> GenericEffectController::listEffectPresets() {
+    const std::string folder = getBaseFolder();
+    const std::string extension = kPresetRecordExtension;
+    std::vector<std::string> names;
+    for (const std::string& entry : SxListDirectory(folder)) {
+        if (!endsWith(entry, extension) || !isRegularFile(SxPathJoin(folder, entry)))
+            continue;
+        std::string name = entry.substr(0, entry.size() - extension.size());
+        // Only names the other operations accept: what is listed can be loaded.
+        if (TgPresetNameProblem(name).empty())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+bool GenericEffectController::saveEffectPreset(const std::string& name, std::string* reason) {
+    if (std::string problem = TgPresetNameProblem(name); !problem.empty()) {
+        setReason(reason, problem);
+        return false;
+    }
+    const std::string folder = getBaseFolder();
+    const std::string record = presetPath(folder, name, kPresetRecordExtension);
+    const std::string thumbnail = presetPath(folder, name, kPresetThumbnailExtension);
+
+    // The record first: a preset is complete without its thumbnail.
+    std::string why;
+    if (!SxWriteFileAtomically(record, getEffectPresetForSave(), &why)) {
+        setReason(reason, "The preset could not be saved: " + why);
+        return false;
+    }
+    setReason(reason, {});
+
+    // Made from the preview-sized render, never the full photograph, so
+    // saving stays quick.
+    GenericEffectViewProtocol* app = delegate();
+    const std::unique_ptr<SxImageRgbaBytes> thumb =
+        TgMakePresetThumbnail(app ? app->getPreviewImage() : nullptr);
+    if (thumb && SxWriteJPEG(thumb.get(), thumbnail, kPresetThumbnailQuality, &why))
+        return true;
+    // No picture of these settings: a thumbnail left from an earlier preset
+    // of this name would show the wrong ones.
+    if (lexists(thumbnail))
+        ::unlink(thumbnail.c_str());
+    if (thumb)
+        setReason(reason, "The preset was saved without a thumbnail: " + why);
+    return true;
+}
+
+bool GenericEffectController::loadEffectPreset(const std::string& name, std::string* reason) {
+    if (std::string problem = TgPresetNameProblem(name); !problem.empty()) {
+        setReason(reason, problem);
+        return false;
+    }
+    const std::string record = presetPath(getBaseFolder(), name, kPresetRecordExtension);
+    std::string why = "there is no preset named \"" + name + "\"";
+    std::optional<std::string> text;
+    // Only a regular file: a link or a device could lead anywhere, or block.
+    if (isRegularFile(record))
+        text = SxReadFile(record, &why);
+    else if (lexists(record))
+        why = "\"" + name + "\" is not a preset file";
+
+    // No record: the effect resets to its defaults (and still becomes current).
+    loadEffectPresetData(text ? splitLines(*text) : std::vector<std::string>());
+    if (!text) {
+        setReason(reason, "The preset could not be read, the defaults are used instead: " + why);
+        return false;
+    }
+    setReason(reason, {});
+    return true;
+}
+
+bool GenericEffectController::deleteEffectPreset(const std::string& name, std::string* reason) {
+    if (std::string problem = TgPresetNameProblem(name); !problem.empty()) {
+        setReason(reason, problem);
+        return false;
+    }
+    const std::string folder = getBaseFolder();
+    const std::string record = presetPath(folder, name, kPresetRecordExtension);
+    const std::string thumbnail = presetPath(folder, name, kPresetThumbnailExtension);
+    const bool hasRecord = lexists(record);
+    const bool hasThumbnail = lexists(thumbnail);
+    if (!hasRecord && !hasThumbnail) {
+        setReason(reason, "There is no preset named \"" + name + "\".");
+        return false;
+    }
+    // The record first, as it makes the preset: if it cannot go, neither
+    // file moves.
+    std::string why;
+    if (hasRecord && !TgMoveToTrash(record, &why)) {
+        setReason(reason, "The preset could not be deleted: " + why);
+        return false;
+    }
+    setReason(reason, {});
+    if (hasThumbnail && !TgMoveToTrash(thumbnail, &why))
+        setReason(reason, "The preset was deleted but its thumbnail stays: " + why);
+    return true;
+}
+
+std::string GenericEffectController::loadThumbImage(const std::string& name) {
+    if (!TgPresetNameProblem(name).empty())
+        return {};
+    const std::string path = presetPath(getBaseFolder(), name, kPresetThumbnailExtension);
+    if (!isRegularFile(path))
+        return {};
+    const std::unique_ptr<SxImageRgbaBytes> picture(SxDecodeImageFile(path));
+    return picture && picture->width > 0 && picture->height > 0 ? path : std::string();
+}

@@ -24,4 +24,7 @@ public:
     static constexpr SxRgbaBytes kDefaultAgeColor{255, 170, 130, 0};
     static constexpr float kDefaultImageFade = 0.9f;
     static constexpr int kDefaultMergeStyle = 0;
+
+protected:
+    SxPaperRecolour paperRecolour() const override { return SxTintaglowPaperRecolour(ageColor); }
 };

@@ -26,6 +26,14 @@ TEST_F(Files, AtomicWriteReplacesAndLeavesNoTemporary) {
     EXPECT_EQ(SxListDirectory(dir).size(), 1u);
 }
 
+TEST_F(Files, AtomicWriteWorksForANameAtTheFileSystemLimit) {
+    const std::string path = dir + "/" + std::string(251, 'n') + ".pre"; // 255 bytes
+    ASSERT_TRUE(SxWriteFileAtomically(path, std::string("old")));
+    ASSERT_TRUE(SxWriteFileAtomically(path, std::string("new")));
+    EXPECT_EQ(SxReadFile(path).value(), "new");
+    EXPECT_EQ(SxListDirectory(dir).size(), 1u);
+}
+
 TEST_F(Files, FailedWriteKeepsTheOldFileAndSaysWhy) {
     const std::string path = dir + "/a.txt";
     ASSERT_TRUE(SxWriteFileAtomically(path, std::string("keep")));

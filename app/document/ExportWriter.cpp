@@ -1,0 +1,22 @@
+#include "ExportWriter.h"
+
+#include "SxBlend.h"
+#include "SxFiles.h"
+#include "SxImageEncode.h"
+
+#include <strings.h>
+
+std::unique_ptr<SxImageRgbaBytes> TgFlattenOntoWhite(const SxImageRgbaBytes& render) {
+    std::unique_ptr<SxImageRgbaBytes> flat(SxImageDuplicate(&render));
+    SxImageFill(flat.get(), SxRgba(255, 255, 255, 255));
+    SxImageCompositeOver(flat.get(), &render);
+    return flat;
+}
+
+bool TgWriteExportFile(const SxImageRgbaBytes& render, const std::string& path, std::string* reason) {
+    if (strcasecmp(SxPathExtension(path).c_str(), "jpg") == 0) {
+        const std::unique_ptr<SxImageRgbaBytes> flat = TgFlattenOntoWhite(render);
+        return SxImageSaveToFile(flat.get(), path, reason);
+    }
+    return SxImageSaveToFile(&render, path, reason);
+}

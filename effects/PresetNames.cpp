@@ -1,0 +1,27 @@
+#include "PresetNames.h"
+
+#include <cstring>
+
+namespace {
+
+// NAME_MAX of the file systems presets live on, in bytes.
+constexpr size_t kFileNameMax = 255;
+
+} // namespace
+
+std::string TgPresetNameProblem(const std::string& name) {
+    if (name.empty())
+        return "A preset needs a name.";
+    if (name == "." || name == "..")
+        return "\"" + name + "\" cannot be a preset name.";
+    for (const unsigned char c : name) {
+        if (c == '/')
+            return "A preset name cannot contain \"/\".";
+        if (c < 0x20 || c == 0x7F)
+            return "A preset name cannot contain control characters.";
+    }
+    if (name.size() + std::strlen(kPresetRecordExtension) > kFileNameMax)
+        return "A preset name can be at most " +
+               std::to_string(kFileNameMax - std::strlen(kPresetRecordExtension)) + " bytes long.";
+    return {};
+}

@@ -1,0 +1,16 @@
+// The picture saved beside a preset: the preview render it was saved from,
+// box-averaged to fit 200 x 200 with its aspect ratio kept, centred on
+// opaque black. The preview is only read; the result is a new opaque
+// buffer the caller owns.
+#pragma once
+
+#include "SxImage.h"
+
+#include <memory>
+
+inline constexpr int kPresetThumbnailSize = 200;
+// JPEG quality of the thumbnail file.
+inline constexpr float kPresetThumbnailQuality = 0.75f;
+
+// Null when preview is null or empty.
+std::unique_ptr<SxImageRgbaBytes> TgMakePresetThumbnail(const SxImageRgbaBytes* preview);

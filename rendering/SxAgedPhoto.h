@@ -1,0 +1,94 @@
+// The old-photograph render both effects share, and its stages:
+//
+//   1. vignette: a soft ellipse mask, 255 in the middle of the picture;
+//   2. photo layer: the photo recoloured through a black - ageColor - white
+//      ramp, made partly transparent and masked by the vignette;
+//   3. paper: flat ageColor, or the background and/or border stretched over
+//      the picture (soft-light merged when both are set);
+//   4. paper recolouring (textured paper only) - the one stage in which the
+//      effects differ, described by SxPaperRecolour;
+//   5. merge: photo over paper, or at half opacity and multiplied in;
+//   6. grain from the shared grain map (SxSharedGrain.h);
+//   7. cut to the border's alpha.
+//
+// The render works in place: the image holds the photo on entry and the
+// finished picture on return, at the same size. Every temporary is freed
+// before it returns; nothing is kept between calls and nothing is reported.
+// Parameters are the effect's slider values (0..1 by design); the affine
+// maps from them to pipeline amounts are single precision and fixed here.
+//
+// Quadrants: with totalPieces other than 1 the image is quadrant `piece`
+// (1 top-left, 2 top-right, 3 bottom-left, 4 bottom-right) of a picture of
+// size `whole`, and vignette and texture stretch are those of the whole
+// picture. A piece outside 1..4, or a whole size that is not positive,
+// leaves the image unchanged.
+#pragma once
+
+#include "SxEllipse.h"
+#include "SxGeometry.h"
+#include "SxImage.h"
+
+#include <memory>
+
+// Step 4: the textured paper moves by rampAmount toward a black - rampColour
+// - white ramp of its own brightness, then, alpha included, toward
+// washColour by (1 - textureStrength) * 0.85.
+struct SxPaperRecolour {
+    SxRgbaBytes rampColour;
+    float rampAmount;
+    SxRgbaBytes washColour;
+};
+
+// Everything a render reads.
+struct SxAgedPhotoLook {
+    SxRgbaBytes ageColor;               // photo ramp and flat paper
+    float strength;                     // photo recolouring: 0.75 * strength + 0.25
+    float imageFade;                    // photo alpha kept: 1 - ((1 - imageFade) * 0.65 + 0.05)
+    float imageFadeOut;                 // vignette half-axes: (0.95 * imageFadeOut + 0.25) * size
+    float textureStrength;              // paper wash: (1 - textureStrength) * 0.85
+    int mergeStyle;                     // 0 over; other: half opacity, then multiply
+    const SxImageRgbaBytes* background; // any size, or null
+    const SxImageRgbaBytes* border;     // any size, or null: also cuts the result
+    SxPaperRecolour paper;
+};
+
+// Tintaglow's paper: a full ageColor duotone washed toward ageColor.
+SxPaperRecolour SxTintaglowPaperRecolour(SxRgbaBytes ageColor);
+// Antique's paper: ramp amount 0.75 * paperAge + 0.25; wash colour opaque
+// mid-grey (127) moved toward paperAgeColor by paperAge, alpha included.
+SxPaperRecolour SxAntiquePaperRecolour(SxRgbaBytes paperAgeColor, float paperAge);
+
+// The whole render. grain: the shared map (may be null: no grain); docScale
+// only reaches the grain operation, where a given map makes it irrelevant.
+void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxImageGreyBytes* grain,
+                       float docScale, int piece, int totalPieces, SxSize whole);
+
+// The stages, for the render and its tests. w and h are the image's size.
+
+// Step 1's ellipse (prepared by SxEllipseDrawMask): centred on the whole
+// picture, in the piece's own pixel coordinates.
+SxEllipse SxAgedPhotoVignetteEllipse(float imageFadeOut, int w, int h, int piece, int totalPieces,
+                                     SxSize whole);
+
+// Step 2 on a copy of the photo.
+void SxAgedPhotoMakePhotoLayer(SxImageRgbaBytes* layer, const SxAgedPhotoLook& look,
+                               const SxImageGreyBytes* vignetteMask);
+
+// The source rectangle of a texture of texW x texH for this piece: the
+// full rectangle for a whole picture, else the piece's share.
+SxRect SxAgedPhotoTextureRect(int texW, int texH, int w, int h, int piece, int totalPieces, SxSize whole);
+
+// Step 3 into the image; returns the border's alpha stretched to the image
+// (null without a border). Requires a background or a border.
+std::unique_ptr<SxImageGreyBytes> SxAgedPhotoDrawPaper(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
+                                                       int piece, int totalPieces, SxSize whole);
+
+// Step 4.
+void SxAgedPhotoRecolourPaper(SxImageRgbaBytes* image, const SxPaperRecolour& paper, float textureStrength);
+
+// Step 5; photoLayer is changed (its alpha halved) for mergeStyle != 0.
+void SxAgedPhotoMerge(SxImageRgbaBytes* image, SxImageRgbaBytes* photoLayer, int mergeStyle);
+
+// Step 7: mask 255 keeps the pixel, 0 makes it transparent black, anything
+// between becomes its alpha.
+void SxAgedPhotoCutToBorder(SxImageRgbaBytes* image, const SxImageGreyBytes* borderMask);

@@ -1,0 +1,129 @@
+// Construction, start-up and the roads by which a photograph comes in.
+#include "DocumentTestSupport.h"
+
+#include "SxFiles.h"
+
+namespace {
+
+using IntakeTest = DocumentFixture;
+
+TEST_F(IntakeTest, ConstructionBecomesDelegateAndInstallsPresetsInOrder) {
+    EXPECT_EQ(tintaglow->delegate(), app.get());
+    EXPECT_EQ(antique->delegate(), app.get());
+    ASSERT_EQ(tintaglow->callsNamed("duplicatePresets").size(), 1u);
+    ASSERT_EQ(antique->callsNamed("duplicatePresets").size(), 1u);
+    EXPECT_EQ(app->getEffectList(), (std::vector<GenericEffectController*>{tintaglow, antique}));
+    EXPECT_EQ(doc().currentEffect, 0);
+    EXPECT_EQ(doc().origPhoto, nullptr);
+}
+
+TEST_F(IntakeTest, DefaultEffectsAreTintaglowThenAntique) {
+    HeadlessApplicationHost otherHost;
+    Tintaglow_MacAppDelegate real(otherHost, *platform);
+    const auto effects = real.getEffectList();
+    ASSERT_EQ(effects.size(), 2u);
+    EXPECT_EQ(effects[0]->getEffectName(), "Tintaglow");
+    EXPECT_EQ(effects[1]->getEffectName(), "Antique Photo");
+    EXPECT_EQ(effects[0]->delegate(), &real);
+    EXPECT_EQ(effects[1]->delegate(), &real);
+}
+
+TEST_F(IntakeTest, StartUpInstallsPanelsAndShowsPresetsLater) {
+    app->applicationDidFinishLaunching();
+    EXPECT_EQ(doc().currentEffect, 0);
+    EXPECT_EQ(antique->callsNamed("DeleteCachedData").size(), 1u);
+    EXPECT_TRUE(tintaglow->callsNamed("DeleteCachedData").empty());
+    EXPECT_EQ(host->panelInstalls, 1);
+
+    platform->advanceClock(0.12);
+    platform->runPending();
+    EXPECT_FALSE(host->visiblePane.has_value());
+    platform->advanceClock(0.005);
+    platform->runPending();
+    EXPECT_EQ(host->visiblePane, TgPane::Presets);
+    EXPECT_EQ(host->image(), nullptr) << "no photograph at start";
+}
+
+TEST_F(IntakeTest, IntakeShowsTheNameAndEnablesButtonsBeforePreparing) {
+    const std::string path = writePhoto("Beach Day.png", 40, 30);
+    app->disableMainButtons();
+
+    std::string reason;
+    ASSERT_TRUE(app->loadImage(path, &reason));
+    EXPECT_EQ(host->fileNameLabel, "Beach Day.png");
+    EXPECT_EQ(host->mainButtonsEnabled, true);
+    EXPECT_EQ(doc().imagePath, path);
+    ASSERT_NE(doc().origPhoto, nullptr);
+    EXPECT_EQ(doc().origPhoto->width, 40);
+    EXPECT_EQ(doc().scaledCropPhoto, nullptr);
+    EXPECT_TRUE(host->errors.empty());
+}
+
+TEST_F(IntakeTest, NewPhotographDropsThePreparedCopyButKeepsTheOldRenderShown) {
+    loadAndShow(writePhoto("a.png", 40, 30));
+    const SxDisplayImage shown = host->image();
+    app->setActiveEffect(antique);
+
+    ASSERT_TRUE(app->loadImage(writePhoto("b.png", 30, 40)));
+    EXPECT_EQ(doc().scaledCropPhoto, nullptr);
+    EXPECT_NE(doc().previewImage, nullptr);
+    EXPECT_EQ(host->image(), shown);
+    tintaglow->render(); // nothing to render until prepared
+    EXPECT_EQ(host->image(), shown);
+
+    platform->runUntilIdle();
+    EXPECT_EQ(antique->callsNamed("Render").size(), 1u) << "rendered with the effect that was current";
+    EXPECT_EQ(host->image()->width, 450);
+}
+
+TEST_F(IntakeTest, FailedIntakeKeepsThePhotographAndSaysWhy) {
+    const std::string good = writePhoto("good.png", 40, 30);
+    loadAndShow(good);
+    const SxImageRgbaBytes* photo = doc().origPhoto.get();
+    const SxImageRgbaBytes* crop = doc().scaledCropPhoto.get();
+    const SxDisplayImage shown = host->image();
+    const std::string broken = photos + "/broken.jpg";
+    ASSERT_TRUE(SxWriteFileAtomically(broken, std::string("\xFF\xD8\xFF\xE0 not really a JPEG")));
+
+    for (const std::string& path : {broken, photos + "/missing.png"}) {
+        SCOPED_TRACE(path);
+        host->errors.clear();
+        std::string reason;
+        EXPECT_FALSE(app->loadImage(path, &reason));
+        EXPECT_FALSE(reason.empty());
+        platform->runUntilIdle();
+
+        EXPECT_EQ(doc().origPhoto.get(), photo);
+        EXPECT_EQ(doc().scaledCropPhoto.get(), crop);
+        EXPECT_EQ(doc().imagePath, good);
+        EXPECT_EQ(host->fileNameLabel, "good.png");
+        EXPECT_EQ(host->image(), shown);
+        ASSERT_EQ(host->errors.size(), 1u);
+        EXPECT_NE(host->errors[0].second.find(SxPathLastComponent(path)), std::string::npos);
+        EXPECT_NE(host->errors[0].second.find(reason), std::string::npos);
+    }
+    EXPECT_EQ(tintaglow->callsNamed("PhotoChanged").size(), 1u);
+}
+
+TEST_F(IntakeTest, DropAndSystemOpenTakeTheFirstPath) {
+    app->handleDragDropFiles({});
+    EXPECT_EQ(doc().origPhoto, nullptr);
+
+    app->handleDragDropFiles({writePhoto("dropped.png", 20, 10), writePhoto("other.png", 10, 20)});
+    EXPECT_EQ(host->fileNameLabel, "dropped.png");
+
+    EXPECT_TRUE(app->applicationOpenFile(writePhoto("handed.png", 20, 10)));
+    EXPECT_EQ(host->fileNameLabel, "handed.png");
+    EXPECT_FALSE(app->applicationOpenFile(photos + "/nothing.png"));
+    EXPECT_EQ(host->fileNameLabel, "handed.png");
+}
+
+TEST_F(IntakeTest, OpenPanelStartsAtHomeThenWhereTheUserLastChose) {
+    EXPECT_EQ(app->openPanelDirectory(), platform->homeFolder());
+    app->rememberOpenPanelDirectory(photos);
+    EXPECT_EQ(app->openPanelDirectory(), photos);
+    HeadlessPlatform reread(root + "/settings");
+    EXPECT_EQ(reread.stringForKey("LastDirectory"), photos) << "saved to disk at once";
+}
+
+} // namespace

@@ -1,0 +1,313 @@
+// The shared old-photograph render and its stages, checked against the
+// worked numbers and against one another.
+#include "Antique.h"
+#include "EffectTestSupport.h"
+#include "SxAgedPhoto.h"
+#include "SxSharedGrain.h"
+#include "Tintaglow.h"
+#include "rendering/rgba_test_util.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void randomize(SxImageRgbaBytes* img, uint32_t seed) {
+    const SxImageRgbaBytes random = RandomImage(img->width, img->height, seed);
+    SxImageCopyPixels(img, &random);
+}
+
+SxAgedPhotoLook defaultLook() {
+    SxAgedPhotoLook look{};
+    look.ageColor = SxRgba(255, 170, 130, 0);
+    look.strength = 0.5f;
+    look.imageFade = 0.9f;
+    look.imageFadeOut = 0.5f;
+    look.textureStrength = 0.5f;
+    look.mergeStyle = 0;
+    look.paper = SxTintaglowPaperRecolour(look.ageColor);
+    return look;
+}
+
+const SxSize kWhole{0, 0}; // unused for whole-picture renders
+
+TEST(PhotoLayer, CentrePixelEntersTheMergeWithAlpha225AfterARecolouringBy0625) {
+    SxImageRgbaBytes layer = UniformImage(4, 4, SxRgba(255, 100, 100, 100));
+    SxAgedPhotoLook look = defaultLook();
+    look.ageColor = SxRgba(255, 200, 150, 100);
+    SxEllipse e = SxAgedPhotoVignetteEllipse(look.imageFadeOut, 4, 4, 1, 1, kWhole);
+    SxImageGreyBytes mask(4, 4);
+    SxEllipseDrawMask(e, mask, true);
+    ASSERT_EQ(mask.data[2 * 4 + 2], 255); // the centre (2, 2) is a pixel corner
+    SxAgedPhotoMakePhotoLayer(&layer, look, &mask);
+    EXPECT_EQ(SxImageGetPixel(&layer, 2, 2), SxRgba(225, 135, 110, 86));
+    // Away from the centre the vignette takes more of the alpha.
+    EXPECT_LT(SxImageGetPixel(&layer, 0, 0).alpha, 225);
+}
+
+TEST(Vignette, HalfAxesFollowImageFadeOut) {
+    SxEllipse small = SxAgedPhotoVignetteEllipse(0.0f, 400, 200, 1, 1, kWhole);
+    EXPECT_EQ(small.radius.x, 100.0f);
+    EXPECT_EQ(small.radius.y, 50.0f);
+    SxEllipse large = SxAgedPhotoVignetteEllipse(1.0f, 400, 200, 1, 1, kWhole);
+    EXPECT_FLOAT_EQ(large.radius.x, 480.0f); // 1.2f is not exact
+    EXPECT_EQ(large.center.x, 200.0f);
+    EXPECT_EQ(large.center.y, 100.0f);
+}
+
+// Antique's paper: a texture pixel of 100 under paperAgeColor (200, 150, 100)
+// with textureStrength 0.5.
+struct PaperCase {
+    const char* name;
+    float paperAge;
+    SxRgbaBytes wash;
+    SxRgbaBytes expected;
+};
+
+class AntiquePaper : public ::testing::TestWithParam<PaperCase> {};
+
+TEST_P(AntiquePaper, WorkedExamples) {
+    const SxPaperRecolour paper = SxAntiquePaperRecolour(SxRgba(255, 200, 150, 100), GetParam().paperAge);
+    EXPECT_EQ(paper.washColour, GetParam().wash);
+    SxImageRgbaBytes img = UniformImage(1, 1, SxRgba(255, 100, 100, 100));
+    SxAgedPhotoRecolourPaper(&img, paper, 0.5f);
+    EXPECT_EQ(img.pixels[0], GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ages, AntiquePaper,
+    ::testing::Values(PaperCase{"Old", 1.0f, SxRgba(255, 200, 150, 100), SxRgba(255, 174, 131, 87)},
+                      PaperCase{"Middle", 0.5f, SxRgba(255, 163, 138, 113), SxRgba(255, 146, 121, 97)},
+                      PaperCase{"Young", 0.0f, SxRgba(255, 127, 127, 127), SxRgba(255, 119, 113, 108)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AntiquePaper, FullyAgedIsTintaglowsPaperInThatColour) {
+    SxImageRgbaBytes a(16, 16), t(16, 16);
+    randomize(&a, 7);
+    SxImageCopyPixels(&t, &a);
+    const SxRgbaBytes colour = SxRgba(230, 90, 160, 40);
+    SxAgedPhotoRecolourPaper(&a, SxAntiquePaperRecolour(colour, 1.0f), 0.3f);
+    SxAgedPhotoRecolourPaper(&t, SxTintaglowPaperRecolour(colour), 0.3f);
+    EXPECT_EQ(std::memcmp(a.pixels, t.pixels, a.pixelCount() * 4), 0);
+}
+
+TEST(AntiquePaper, FullTextureStrengthLeavesTheRampAlone) {
+    SxImageRgbaBytes img = UniformImage(1, 1, SxRgba(255, 100, 100, 100));
+    SxAgedPhotoRecolourPaper(&img, SxAntiquePaperRecolour(SxRgba(255, 200, 150, 100), 0.5f), 1.0f);
+    EXPECT_EQ(img.pixels[0], SxRgba(255, 135, 110, 86)); // the ramp at 0.625 alone
+}
+
+TEST(BorderCut, KeepsCutsOrTakesTheMaskAsAlpha) {
+    SxImageRgbaBytes img = UniformImage(3, 1, SxRgba(200, 10, 20, 30));
+    SxImageGreyBytes mask(3, 1);
+    mask.data[0] = 255;
+    mask.data[1] = 128;
+    mask.data[2] = 0;
+    SxAgedPhotoCutToBorder(&img, &mask);
+    EXPECT_EQ(img.pixels[0], SxRgba(200, 10, 20, 30));
+    EXPECT_EQ(img.pixels[1], SxRgba(128, 10, 20, 30));
+    EXPECT_EQ(img.pixels[2], SxRgba(0, 0, 0, 0));
+}
+
+class Render : public ::testing::Test {
+protected:
+    void SetUp() override {
+        photo = std::make_unique<SxImageRgbaBytes>(40, 30);
+        randomize(photo.get(), 11);
+        for (size_t i = 0; i < photo->pixelCount(); ++i)
+            photo->pixels[i].alpha = 255;
+        background = std::make_unique<SxImageRgbaBytes>(23, 17);
+        randomize(background.get(), 12);
+        for (size_t i = 0; i < background->pixelCount(); ++i)
+            background->pixels[i].alpha = 255;
+        border = std::make_unique<SxImageRgbaBytes>(19, 13);
+        randomize(border.get(), 13);
+        // A frame: transparent middle, opaque edge, half-transparent between.
+        for (int y = 0; y < border->height; ++y)
+            for (int x = 0; x < border->width; ++x) {
+                const bool edge = x < 3 || y < 3 || x >= border->width - 3 || y >= border->height - 3;
+                border->pixels[y * border->width + x].alpha = edge ? 255 : (x == 3 ? 128 : 0);
+            }
+    }
+
+    std::unique_ptr<SxImageRgbaBytes> renderWith(const SxAgedPhotoLook& look) const {
+        std::unique_ptr<SxImageRgbaBytes> img(SxImageDuplicate(photo.get()));
+        SxAgedPhotoRender(img.get(), look, nullptr, 1.0f, 1, 1, kWhole);
+        return img;
+    }
+
+    std::unique_ptr<SxImageRgbaBytes> photo, background, border;
+};
+
+TEST_F(Render, WithoutTexturesTheCornersOutsideTheVignetteArePureAgeColour) {
+    SxAgedPhotoLook look = defaultLook();
+    look.imageFadeOut = 0.0f; // a small oval
+    const auto img = renderWith(look);
+    EXPECT_EQ(SxImageGetPixel(img.get(), 0, 0), look.ageColor);
+    EXPECT_EQ(SxImageGetPixel(img.get(), 39, 29), look.ageColor);
+    EXPECT_NE(SxImageGetPixel(img.get(), 20, 15), look.ageColor);
+}
+
+TEST_F(Render, ABorderCutsTheResultAndOpaqueBordersKeepItsAlpha) {
+    SxAgedPhotoLook look = defaultLook();
+    look.background = background.get();
+    look.border = border.get();
+    const auto cut = renderWith(look);
+    EXPECT_EQ(SxImageGetPixel(cut.get(), 20, 15), SxRgba(0, 0, 0, 0)); // the frame's transparent middle
+    EXPECT_EQ(SxImageGetPixel(cut.get(), 0, 0).alpha, 255);
+
+    SxImageRgbaBytes opaque(*border);
+    for (size_t i = 0; i < opaque.pixelCount(); ++i)
+        opaque.pixels[i].alpha = 255;
+    look.border = &opaque;
+    const auto framed = renderWith(look);
+    look.border = nullptr;
+    const auto plain = renderWith(look);
+    bool paperDiffers = false;
+    for (size_t i = 0; i < plain->pixelCount(); ++i) {
+        ASSERT_EQ(framed->pixels[i].alpha, plain->pixels[i].alpha) << i;
+        paperDiffers |= framed->pixels[i] != plain->pixels[i];
+    }
+    EXPECT_TRUE(paperDiffers);
+}
+
+TEST_F(Render, TheThreePaperBasesDiffer) {
+    SxAgedPhotoLook look = defaultLook();
+    look.imageFadeOut = 0.0f;
+    look.background = background.get();
+    const auto bgOnly = renderWith(look);
+    look.border = border.get();
+    const auto both = renderWith(look);
+    look.background = nullptr;
+    const auto borderOnly = renderWith(look);
+    // A corner: outside the photo's oval, on the frame's opaque edge.
+    const SxRgbaBytes a = SxImageGetPixel(bgOnly.get(), 0, 0), b = SxImageGetPixel(both.get(), 0, 0),
+                      c = SxImageGetPixel(borderOnly.get(), 0, 0);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    EXPECT_NE(a, c);
+}
+
+TEST_F(Render, MergeStyleOneLetsMoreOfThePaperThrough) {
+    SxAgedPhotoLook look = defaultLook();
+    look.background = background.get();
+    const auto over = renderWith(look);
+    look.mergeStyle = 7; // any non-zero value
+    const auto multiplied = renderWith(look);
+    look.mergeStyle = 1;
+    const auto one = renderWith(look);
+    EXPECT_EQ(std::memcmp(multiplied->pixels, one->pixels, one->pixelCount() * 4), 0);
+    EXPECT_NE(std::memcmp(over->pixels, one->pixels, one->pixelCount() * 4), 0);
+}
+
+TEST_F(Render, APieceOutsideOneToFourLeavesTheImageUnchanged) {
+    SxAgedPhotoLook look = defaultLook();
+    for (int piece : {0, 5, -1}) {
+        SxImageRgbaBytes img(*photo);
+        SxAgedPhotoRender(&img, look, nullptr, 1.0f, piece, 4, SxSize{80, 60});
+        EXPECT_EQ(std::memcmp(img.pixels, photo->pixels, img.pixelCount() * 4), 0) << piece;
+    }
+}
+
+// Four quadrant renders placed at their corners against one whole render.
+class Quadrants : public Render {
+protected:
+    // Returns the largest channel difference; exact when maxAllowed is 0.
+    int compare(const SxAgedPhotoLook& look) {
+        const int W = photo->width, H = photo->height, w = W / 2, h = H / 2;
+        const auto whole = renderWith(look);
+        int worst = 0;
+        for (int piece = 1; piece <= 4; ++piece) {
+            const int ox = (piece == 2 || piece == 4) ? w : 0;
+            const int oy = (piece >= 3) ? h : 0;
+            SxImageRgbaBytes part(w, h);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(SxImageRow(&part, y), SxImageRow(photo.get(), oy + y) + ox, size_t(w) * 4);
+            SxAgedPhotoRender(&part, look, nullptr, 1.0f, piece, 4, SxSize{double(W), double(H)});
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const SxRgbaBytes a = SxImageGetPixel(&part, x, y),
+                                      b = SxImageGetPixel(whole.get(), ox + x, oy + y);
+                    for (int d : {a.alpha - b.alpha, a.red - b.red, a.green - b.green, a.blue - b.blue})
+                        worst = std::max(worst, std::abs(d));
+                }
+        }
+        return worst;
+    }
+};
+
+TEST_F(Quadrants, VignetteCentreMatchesTheWholeRenderExactly) {
+    SxAgedPhotoLook look = defaultLook();
+    look.imageFadeOut = 0.2f;
+    EXPECT_EQ(compare(look), 0);
+}
+
+TEST_F(Quadrants, TextureStretchMatchesTheWholeRenderWithinAFewLevels) {
+    SxAgedPhotoLook look = defaultLook();
+    look.background = background.get();
+    look.border = border.get();
+    // The piece's share of the texture is sampled with its own step, which
+    // rounds differently from the whole picture's: a few levels, no more.
+    EXPECT_LE(compare(look), 3);
+}
+
+using EffectRender = HeadlessFixture;
+
+TEST_F(EffectRender, NoGrainWithoutAGrainMapThenTheSharedMapAddsIt) {
+    SxDropSharedGrainImage();
+    Tintaglow t;
+    SxImageRgbaBytes photo(64, 48);
+    randomize(&photo, 5);
+    const SxEllipse unused{};
+    SxImageRgbaBytes first(photo);
+    t.RenderEffect(&first, &photo, 1.0f, unused, 1, 1, false, SxSize{64, 48});
+    // A map of 127 everywhere adds nothing: the same as no map.
+    SxImageGreyBytes flat(64, 48);
+    std::memset(flat.data, 127, flat.byteCount());
+    SxImageRgbaBytes expected(photo);
+    SxAgedPhotoRender(&expected, t.renderLook(), &flat, 1.0f, 1, 1, SxSize{64, 48});
+    EXPECT_EQ(std::memcmp(first.pixels, expected.pixels, first.pixelCount() * 4), 0);
+
+    t.PhotoChanged(SxPoint{640, 480}, SxPoint{64, 48});
+    ASSERT_NE(SxSharedGrainImage(), nullptr);
+    EXPECT_EQ(SxSharedGrainImage()->width, 64);
+    SxImageRgbaBytes grained(photo);
+    t.RenderEffect(&grained, &photo, 1.0f, unused, 1, 1, false, SxSize{64, 48});
+    EXPECT_NE(std::memcmp(first.pixels, grained.pixels, first.pixelCount() * 4), 0);
+
+    // One map for both effects, and the same map for the same size.
+    std::vector<uint8_t> before(SxSharedGrainImage()->data, SxSharedGrainImage()->data + 64 * 48);
+    Antique a;
+    a.PrepareForHiRes(SxSize{128.9, 96.2});
+    EXPECT_EQ(SxSharedGrainImage()->width, 128);
+    EXPECT_EQ(SxSharedGrainImage()->height, 96);
+    t.EndPrepareFoHiRes(SxSize{64, 48});
+    EXPECT_EQ(std::vector<uint8_t>(SxSharedGrainImage()->data, SxSharedGrainImage()->data + 64 * 48), before);
+    SxDropSharedGrainImage();
+}
+
+TEST_F(EffectRender, AntiquesPaperAgeReachesOnlyTexturedPaper) {
+    SxDropSharedGrainImage();
+    Antique a;
+    a.backgroundImage.reset();
+    SxImageRgbaBytes photo(32, 32);
+    randomize(&photo, 9);
+    const SxEllipse unused{};
+    SxImageRgbaBytes first(photo), second(photo);
+    a.RenderEffect(&first, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
+    a.paperAge = 0.1f;
+    a.paperAgeColor = SxRgba(255, 1, 2, 3);
+    a.RenderEffect(&second, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
+    EXPECT_EQ(std::memcmp(first.pixels, second.pixels, first.pixelCount() * 4), 0);
+
+    a.backgroundImage = std::make_unique<SxImageRgbaBytes>(8, 8);
+    randomize(a.backgroundImage.get(), 3);
+    SxImageRgbaBytes third(photo), fourth(photo);
+    a.RenderEffect(&third, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
+    a.paperAge = 0.9f;
+    a.RenderEffect(&fourth, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
+    EXPECT_NE(std::memcmp(third.pixels, fourth.pixels, third.pixelCount() * 4), 0);
+}
+
+} // namespace

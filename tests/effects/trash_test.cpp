@@ -1,0 +1,111 @@
+// Moving files to the desktop's home trash: the files/ and info/ pair the
+// file managers read, unique names, links moved themselves, and failures
+// that leave the item in place.
+#include "StorageTestSupport.h"
+#include "Trash.h"
+
+#include <regex>
+
+namespace {
+
+class TrashTest : public StorageFixture {
+  protected:
+    std::string put(const std::string& name, const std::string& content) {
+        const std::string path = data + "/" + name;
+        EXPECT_TRUE(SxWriteFileAtomically(path, content));
+        return path;
+    }
+    std::string trashed(const std::string& name) const { return trashFolder() + "/files/" + name; }
+    std::string info(const std::string& name) const { return trashFolder() + "/info/" + name + ".trashinfo"; }
+};
+
+// The three lines of a freedesktop.org trash record, in local time.
+void ExpectTrashInfo(const std::string& infoText, const std::string& encodedPath) {
+    static const std::regex format("\\[Trash Info\\]\nPath=([^\n]*)\nDeletionDate="
+                                   "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(infoText, match, format)) << infoText;
+    EXPECT_EQ(match[1].str(), encodedPath);
+}
+
+TEST_F(TrashTest, MovesTheFileAndRecordsWhereItCameFromPercentEncoded) {
+    const std::string name = "Warm 100% #2 \xC3\xA9t\xC3\xA9.pre"; // space, %, #, UTF-8
+    const std::string path = put(name, "record");
+    std::string reason;
+    ASSERT_TRUE(TgMoveToTrash(path, &reason)) << reason;
+    EXPECT_FALSE(SxFileExists(path));
+    EXPECT_EQ(TgReadText(trashed(name)), "record");
+    ExpectTrashInfo(TgReadText(info(name)), data + "/Warm%20100%25%20%232%20%C3%A9t%C3%A9.pre");
+    struct stat st;
+    ASSERT_EQ(::stat(trashFolder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u); // the trash is private to the user
+}
+
+TEST_F(TrashTest, ATakenNameGetsANumberBeforeTheExtension) {
+    ASSERT_TRUE(TgMoveToTrash(put("a.b.pre", "first")));
+    ASSERT_TRUE(TgMoveToTrash(put("a.b.pre", "second")));
+    ASSERT_TRUE(TgMoveToTrash(put("a.b.pre", "third")));
+    EXPECT_EQ(TgReadText(trashed("a.b.pre")), "first");
+    EXPECT_EQ(TgReadText(trashed("a.b.2.pre")), "second");
+    EXPECT_EQ(TgReadText(trashed("a.b.3.pre")), "third");
+    // Each record still names the original path.
+    ExpectTrashInfo(TgReadText(info("a.b.3.pre")), data + "/a.b.pre");
+}
+
+TEST_F(TrashTest, AFileInTrashFilesWithoutARecordIsNotReplaced) {
+    ASSERT_TRUE(TgMoveToTrash(put("x.jpg", "old")));
+    ASSERT_EQ(::unlink(info("x.jpg").c_str()), 0); // an orphan left by some other program
+    ASSERT_TRUE(TgMoveToTrash(put("x.jpg", "new")));
+    EXPECT_EQ(TgReadText(trashed("x.jpg")), "old");
+    EXPECT_EQ(TgReadText(trashed("x.2.jpg")), "new");
+}
+
+TEST_F(TrashTest, ALinkIsMovedItselfAndItsTargetStays) {
+    const std::string target = put("target.txt", "precious");
+    const std::string link = data + "/link.pre";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(TgMoveToTrash(link));
+    EXPECT_FALSE(TgIsLink(link));
+    EXPECT_TRUE(TgIsLink(trashed("link.pre")));
+    EXPECT_EQ(TgReadText(target), "precious");
+}
+
+TEST_F(TrashTest, ANameAtTheFileSystemLimitIsShortenedToFitItsRecord) {
+    const std::string name = std::string(251, 'n') + ".pre";
+    ASSERT_TRUE(TgMoveToTrash(put(name, "long")));
+    const std::string shortened = std::string(241, 'n') + ".pre"; // + ".trashinfo" = 255 bytes
+    EXPECT_EQ(TgReadText(trashed(shortened)), "long");
+    ExpectTrashInfo(TgReadText(info(shortened)), data + "/" + name);
+}
+
+TEST_F(TrashTest, FailureLeavesTheItemInPlaceAndSaysWhy) {
+    std::string reason;
+    EXPECT_FALSE(TgMoveToTrash(data + "/missing.pre", &reason));
+    EXPECT_FALSE(reason.empty());
+
+    // A trash folder that cannot be made.
+    const std::string path = put("keep.pre", "kept");
+    ASSERT_TRUE(SxWriteFileAtomically(trashFolder(), std::string("not a folder")));
+    reason.clear();
+    EXPECT_FALSE(TgMoveToTrash(path, &reason));
+    EXPECT_NE(reason.find("trash"), std::string::npos) << reason;
+    EXPECT_EQ(TgReadText(path), "kept");
+}
+
+TEST_F(TrashTest, AnItemOnAnotherFileSystemStaysAndNoRecordIsLeft) {
+    struct stat tmp, shm;
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(data.c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev)
+        GTEST_SKIP() << "no second writable file system here";
+    char templ[] = "/dev/shm/tg-trash-XXXXXX";
+    const int fd = ::mkstemp(templ);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    std::string reason;
+    EXPECT_FALSE(TgMoveToTrash(templ, &reason));
+    EXPECT_NE(reason.find("another file system"), std::string::npos) << reason;
+    EXPECT_TRUE(SxFileExists(templ));
+    EXPECT_TRUE(SxListDirectory(trashFolder() + "/info").empty());
+    ::unlink(templ);
+}
+
+} // namespace

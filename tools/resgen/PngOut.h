@@ -1,0 +1,25 @@
+// Writes the generator's pictures as PNG files, optionally scrambled.
+//
+// Encoding is libpng with fixed settings (compression level, filters), so
+// the same pixels always give the same bytes. Files are replaced atomically:
+// an interrupted build never leaves a half-written resource behind.
+#pragma once
+
+#include "Canvas.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace resgen {
+
+std::vector<uint8_t> EncodePng(const Image8& img);
+
+// Adds SxResourceScrambleShift to every byte (mod 256): the stored form the
+// resource loader undoes.
+void Scramble(std::vector<uint8_t>& bytes);
+
+// Encodes and writes img to path; false with a message on stderr on failure.
+bool WritePng(const std::string& path, const Image8& img, bool scrambled = false);
+
+} // namespace resgen
