@@ -28,15 +28,3 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/tintaglow.desktop DESTINATION ${CMAKE_IN
 # The icon is generated into the resource folder; installed when present.
 install(FILES ${TG_RESOURCE_DIR}/icons/tintaglow.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps OPTIONAL)
-
-# The user guide: copied into the resource folder at build time (the info
-# button opens it from there) and installed with the other resources.
-set(TG_GUIDE_SOURCE ${PROJECT_SOURCE_DIR}/resources/guide)
-file(GLOB TG_GUIDE_FILES CONFIGURE_DEPENDS ${TG_GUIDE_SOURCE}/*)
-add_custom_command(OUTPUT ${TG_RESOURCE_DIR}/guide/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TG_GUIDE_SOURCE} ${TG_RESOURCE_DIR}/guide
-  COMMAND ${CMAKE_COMMAND} -E touch ${TG_RESOURCE_DIR}/guide/index.html
-  DEPENDS ${TG_GUIDE_FILES}
-  COMMENT "Copying the user guide into the resource folder")
-add_custom_target(tg_guide ALL DEPENDS ${TG_RESOURCE_DIR}/guide/index.html)
-install(DIRECTORY ${TG_GUIDE_SOURCE}/ DESTINATION ${TG_INSTALL_DATADIR}/guide)
