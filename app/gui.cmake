@@ -6,9 +6,12 @@ file(GLOB TG_APP_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp)
 list(REMOVE_ITEM TG_APP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+# The panel resources (Qt Designer layouts), compiled by uic.
+file(GLOB TG_APP_PANELS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/panels/*.ui)
 
-add_library(tg_app STATIC ${TG_APP_SOURCES})
-set_target_properties(tg_app PROPERTIES AUTOMOC ON AUTOUIC ON)
+add_library(tg_app STATIC ${TG_APP_SOURCES} ${TG_APP_PANELS})
+set_target_properties(tg_app PROPERTIES AUTOMOC ON AUTOUIC ON
+  AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_LIST_DIR}/panels)
 target_include_directories(tg_app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # The effects folder is configured after this one; the generator expression
 # is resolved once every target is known.
