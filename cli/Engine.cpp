@@ -25,12 +25,13 @@ void TgEngine::makeCurrent(TgEffectKind kind) {
 }
 
 bool TgEngine::loadPhoto(const std::string& path, TgRenderMode mode, std::string* reason,
-                         const std::function<void(uint64_t pixels)>& decoded) {
+                         const std::function<bool(uint64_t pixels, std::string* reason)>& decoded) {
     if (!app_->loadImage(path, reason))
         return false;
     if (decoded) {
         const SxImageRgbaBytes& photo = *app_->document().origPhoto;
-        decoded(uint64_t(photo.width) * uint64_t(photo.height));
+        if (!decoded(uint64_t(photo.width) * uint64_t(photo.height), reason))
+            return false;
     }
     // The desktop's event loop: the preparation falls due 0.125 s after the
     // intake and the first preview render 0.075 s after that. A full-size

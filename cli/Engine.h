@@ -44,9 +44,10 @@ class TgEngine {
     // Loads the photograph and runs the deferred preparation (and, for a
     // preview, the first preview render). decoded, when given, is told the
     // photograph's pixel count once it is decoded, before any render memory
-    // is taken. False with a reason when the photograph cannot be opened.
+    // is taken; it may stop there by answering false with a reason. False
+    // with a reason when the photograph cannot be opened or was stopped.
     bool loadPhoto(const std::string& path, TgRenderMode mode, std::string* reason,
-                   const std::function<void(uint64_t pixels)>& decoded = {});
+                   const std::function<bool(uint64_t pixels, std::string* reason)>& decoded = {});
 
     // The render of the loaded photograph with the current effect: the
     // preview being shown, or a new full-resolution render. Null with a

@@ -122,10 +122,12 @@ bool renderOne(TgEngine& engine, const RenderRequest& request, size_t index, TgW
     const std::string& input = request.inputs[index];
     const std::string& output = request.outputs[index];
     std::string reason;
-    const auto reserve = [&](uint64_t pixels) {
+    const auto reserve = [&](uint64_t pixels, std::string* why) {
         const uint64_t decoded = pixels * kDecodedBytesPerPixel;
-        link.reserveMemory(request.mode == TgRenderMode::Full ? decoded + pixels * kFullRenderBytesPerPixel
-                                                              : decoded + kPreviewRenderBytes);
+        return link.reserveMemory(request.mode == TgRenderMode::Full
+                                      ? decoded + pixels * kFullRenderBytesPerPixel
+                                      : decoded + kPreviewRenderBytes,
+                                  why);
     };
     std::unique_ptr<SxImageRgbaBytes> render;
     if (engine.loadPhoto(input, request.mode, &reason, reserve))
@@ -191,7 +193,7 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
     };
     events.tick = [&] { progress.redraw(); };
     const size_t failed = refusals.size() + TgRunWorkers(
-                                                work.size(), request.jobs, TgMemoryBudget(),
+                                                work.size(), request.jobs, TgAvailableMemory(),
                                                 [&](size_t k, TgWorkerLink& link, std::string* message) {
                                                     return renderOne(engine, request, work[k], link, message);
                                                 },

@@ -15,7 +15,7 @@
 #include <vector>
 
 // Messages, one per line: the worker sends "M <bytes>" (a memory request,
-// answered by one byte "G") and finally "R <0|1> <message>".
+// answered by one byte: "G" go, "N" never) and finally "R <0|1> <message>".
 
 namespace {
 
@@ -30,6 +30,12 @@ bool sendAll(int fd, const std::string& text) {
         done += size_t(n);
     }
     return true;
+}
+
+std::string gigabytes(uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / 1e9);
+    return text;
 }
 
 struct Worker {
@@ -87,8 +93,8 @@ std::string describeEnd(int status) {
 class Coordinator {
   public:
     Coordinator(const std::function<bool(size_t, TgWorkerLink&, std::string*)>& work,
-                const TgWorkerEvents& events, uint64_t budget)
-        : work_(work), events_(events), budget_(budget) {}
+                const TgWorkerEvents& events, uint64_t available)
+        : work_(work), events_(events), available_(available), budget_(available / 4 * 3) {}
 
     size_t failed = 0;
 
@@ -197,12 +203,17 @@ class Coordinator {
     void grant() {
         while (!requests_.empty()) {
             const Request r = requests_.front();
-            if (reserved_ > 0 && budget_ > 0 && reserved_ + r.bytes > budget_)
+            const bool never = available_ > 0 && r.bytes > available_;
+            if (!never && reserved_ > 0 && budget_ > 0 && reserved_ + r.bytes > budget_)
                 return;
             requests_.pop_front();
             for (Worker& w : workers_) {
                 if (w.pid != r.pid)
                     continue;
+                if (never) {
+                    sendAll(w.fd, "N");
+                    continue;
+                }
                 w.reserved += r.bytes;
                 reserved_ += r.bytes;
                 sendAll(w.fd, "G");
@@ -212,7 +223,8 @@ class Coordinator {
 
     const std::function<bool(size_t, TgWorkerLink&, std::string*)>& work_;
     const TgWorkerEvents& events_;
-    uint64_t budget_;
+    uint64_t available_; // 0: unknown
+    uint64_t budget_;    // renders running together stay within it
     uint64_t reserved_ = 0;
     std::vector<Worker> workers_;
     std::deque<Request> requests_;
@@ -220,24 +232,29 @@ class Coordinator {
 
 } // namespace
 
-void TgWorkerLink::reserveMemory(uint64_t bytes) {
+bool TgWorkerLink::reserveMemory(uint64_t bytes, std::string* reason) {
     if (!sendAll(fd_, "M " + std::to_string(bytes) + "\n"))
         ::_exit(1);
     char answer = 0;
     for (;;) {
         const ssize_t n = ::read(fd_, &answer, 1);
-        if (n == 1)
-            return;
+        if (n == 1 && answer == 'G')
+            return true;
+        if (n == 1) {
+            *reason = "the photograph is too large to render in the memory available (it needs about " +
+                      gigabytes(bytes) + ")";
+            return false;
+        }
         if (n < 0 && errno == EINTR)
             continue;
         ::_exit(1); // the coordinating process is gone
     }
 }
 
-size_t TgRunWorkers(size_t count, int jobs, uint64_t memoryBudget,
+size_t TgRunWorkers(size_t count, int jobs, uint64_t availableMemory,
                     const std::function<bool(size_t index, TgWorkerLink& link, std::string* message)>& work,
                     const TgWorkerEvents& events) {
-    Coordinator coordinator(work, events, memoryBudget);
+    Coordinator coordinator(work, events, availableMemory);
     const size_t limit = size_t(jobs < 1 ? 1 : jobs);
     size_t next = 0;
     while (next < count || coordinator.busy()) {
@@ -257,12 +274,12 @@ int TgAvailableProcessors() {
     return online > 0 ? int(online) : 1;
 }
 
-uint64_t TgMemoryBudget() {
+uint64_t TgAvailableMemory() {
     std::ifstream meminfo("/proc/meminfo");
     std::string line;
     unsigned long long kib = 0;
     while (std::getline(meminfo, line))
         if (std::sscanf(line.c_str(), "MemAvailable: %llu kB", &kib) == 1)
-            return uint64_t(kib) * 1024 / 4 * 3;
+            return uint64_t(kib) * 1024;
     return 0;
 }

@@ -13,7 +13,9 @@
 // Memory: a worker reports the memory its render will need once it knows
 // the photograph's size and waits until the running renders leave room for
 // it within the budget. The first waiting worker goes first, and one worker
-// may always run, however large its photograph.
+// may always run - unless its render needs more than all the memory the
+// machine had available when the batch began: that photograph is too large
+// and is refused rather than left to the out-of-memory killer.
 //
 // The workers are forked from this process, which must be single-threaded.
 #pragma once
@@ -27,8 +29,8 @@
 class TgWorkerLink {
   public:
     explicit TgWorkerLink(int fd) : fd_(fd) {}
-    // Blocks until bytes may be taken.
-    void reserveMemory(uint64_t bytes);
+    // Blocks until bytes may be taken; false with a reason when they never can.
+    bool reserveMemory(uint64_t bytes, std::string* reason);
 
   private:
     int fd_;
@@ -44,12 +46,14 @@ struct TgWorkerEvents {
 
 // Runs work(index, link, &message) for every index below count, at most
 // jobs at a time, each in a forked worker; the worker's result is work's
-// answer. memoryBudget 0: no limit. Returns how many failed.
-size_t TgRunWorkers(size_t count, int jobs, uint64_t memoryBudget,
+// answer. availableMemory: what TgAvailableMemory found, 0 for no limit.
+// Returns how many failed.
+size_t TgRunWorkers(size_t count, int jobs, uint64_t availableMemory,
                     const std::function<bool(size_t index, TgWorkerLink& link, std::string* message)>& work,
                     const TgWorkerEvents& events);
 
-// What this machine offers: the processors this process may run on, and
-// three quarters of the memory available now (0 when unknown).
+// What this machine offers: the processors this process may run on, and the
+// memory available now (0 when unknown). Renders running together are kept
+// within three quarters of it.
 int TgAvailableProcessors();
-uint64_t TgMemoryBudget();
+uint64_t TgAvailableMemory();
