@@ -88,6 +88,25 @@ std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::v
     return {};
 }
 
+void TgRemoveLeftoverTemporaries(const std::string& path) {
+    std::string folder = SxPathDeletingLastComponent(path);
+    if (folder.empty())
+        folder = ".";
+    // ".NAME.XXXXXX.EXT", and the encoder's own ".<that>.tmp-XXXXXX".
+    const std::string name = SxPathLastComponent(path);
+    const std::string head = "." + name + ".";
+    const std::string tail = "." + SxPathExtension(path);
+    const size_t length = head.size() + 6 + tail.size();
+    for (const std::string& entry : SxListDirectory(folder)) {
+        const std::string ours = entry.rfind(".", 0) == 0 && entry.find(".tmp-") != std::string::npos
+                                     ? entry.substr(1, entry.find(".tmp-") - 1)
+                                     : entry;
+        if (ours.size() == length && ours.rfind(head, 0) == 0 &&
+            ours.compare(ours.size() - tail.size(), tail.size(), tail) == 0)
+            ::unlink(SxPathJoin(folder, entry).c_str());
+    }
+}
+
 bool TgWriteOutputFile(const SxImageRgbaBytes& render, const std::string& path, bool overwrite,
                        std::string* reason) {
     // A hidden sibling with the output's extension, which picks the format.

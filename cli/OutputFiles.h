@@ -32,6 +32,10 @@ bool TgSameFile(const std::string& a, const std::string& b);
 std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
                             size_t index, bool overwrite);
 
+// Removes what a write of path that was killed midway left behind: the
+// hidden temporary files of TgWriteOutputFile and of the encoder beside it.
+void TgRemoveLeftoverTemporaries(const std::string& path);
+
 // Writes render to path as the desktop's export does. False with a reason
 // when it could not be written or path exists and overwrite is off.
 bool TgWriteOutputFile(const SxImageRgbaBytes& render, const std::string& path, bool overwrite,

@@ -184,10 +184,12 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
     }
     TgWorkerEvents events;
     events.started = [&](size_t k) { progress.started(SxPathLastComponent(request.inputs[work[k]])); };
-    events.finished = [&](size_t, bool ok, const std::string& message) {
-        if (!ok)
+    events.finished = [&](size_t k, bool ok, const std::string& message) {
+        if (!ok) {
+            // A worker that was killed while writing cannot clean up after itself.
+            TgRemoveLeftoverTemporaries(request.outputs[work[k]]);
             progress.print(stderr, "tintaglow-cli: " + message);
-        else if (!request.quiet)
+        } else if (!request.quiet)
             progress.print(stdout, message);
         progress.finished();
     };

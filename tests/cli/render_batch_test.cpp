@@ -10,12 +10,21 @@ TEST_F(CliTest, ACorruptPhotoFailsAloneAndIsNamed) {
     const std::string whole = SxReadFile(writePhoto("cut.jpg", 64, 48, 2)).value();
     ASSERT_TRUE(SxWriteFileAtomically(path("cut.jpg"), whole.substr(0, whole.size() / 2)));
 
+    // What a worker killed while writing cut.jpg's output would leave, and a
+    // file of the user's that only looks like it.
+    ASSERT_TRUE(SxCreateDirectory(path("out")));
+    for (const char* name : {".cut.jpg.Ab12Cd.jpg", "..cut.jpg.Ab12Cd.jpg.tmp-Xy34Zw", ".cut.jpg.notes"})
+        ASSERT_TRUE(SxWriteFileAtomically(path(std::string("out/") + name), std::string("partial")));
+
     const CliResult r =
         run({"render", "good1.png", "cut.jpg", "good2.jpg", "--out-dir", "out", "--jobs", "2"});
     EXPECT_EQ(r.status, 1);
     ASSERT_NE(decode("out/good1.png"), nullptr);
     ASSERT_NE(decode("out/good2.jpg"), nullptr);
     EXPECT_FALSE(SxFileExists(path("out/cut.jpg")));
+    EXPECT_FALSE(SxFileExists(path("out/.cut.jpg.Ab12Cd.jpg")));
+    EXPECT_FALSE(SxFileExists(path("out/..cut.jpg.Ab12Cd.jpg.tmp-Xy34Zw")));
+    EXPECT_TRUE(SxFileExists(path("out/.cut.jpg.notes")));
     EXPECT_NE(r.err.find("cut.jpg"), std::string::npos) << r.err;
     // One line for the one failure, plus the batch's summary.
     EXPECT_EQ(CountLines(r.err), 2u) << r.err;
