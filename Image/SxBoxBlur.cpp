@@ -10,8 +10,9 @@
 namespace {
 
 // Running sums of one column or window: channels and the number of pixels
-// inside. Floats as the blur has always used; the sums are whole numbers far
-// below 2^24 for any radius in use, so they stay exact.
+// inside, in float as the blur has always kept them. They are exact while a
+// window holds fewer than 2^24 / 255 pixels (r below 128); beyond that the
+// result depends on the order of the additions, which every form keeps.
 struct Sums {
     float a = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f, n = 0.0f;
 

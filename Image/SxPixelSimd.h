@@ -4,11 +4,13 @@
 // arithmetic is the same IEEE operation as the scalar one, so a kernel
 // written with these gives the scalar result bit for bit as long as it keeps
 // the scalar order of operations (the build never fuses multiply-adds).
+// Define SX_NO_PIXEL_SIMD to build the scalar forms instead (as on targets
+// without SSE2), e.g. to test them.
 #pragma once
 
 #include "SxImage.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(SX_NO_PIXEL_SIMD)
 #define SX_HAVE_PIXEL_SIMD 1
 #include <emmintrin.h>
 
@@ -24,5 +26,24 @@ inline SxRgbaBytes SxSimdTruncateToPixel(__m128 v) {
     i = _mm_packs_epi32(i, i);
     i = _mm_packus_epi16(i, i);
     return SxRgbaFromWord(uint32_t(_mm_cvtsi128_si32(i)));
+}
+
+// Four consecutive pixels, one float vector each.
+inline void SxSimdLoad4Pixels(const SxRgbaBytes* px, __m128 out[4]) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+    const __m128i lo = _mm_unpacklo_epi8(bytes, z);
+    const __m128i hi = _mm_unpackhi_epi8(bytes, z);
+    out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, z));
+    out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, z));
+    out[2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, z));
+    out[3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, z));
+}
+
+// SxSimdTruncateToPixel for four consecutive pixels.
+inline void SxSimdTruncateTo4Pixels(SxRgbaBytes* px, const __m128 v[4]) {
+    const __m128i lo = _mm_packs_epi32(_mm_cvttps_epi32(v[0]), _mm_cvttps_epi32(v[1]));
+    const __m128i hi = _mm_packs_epi32(_mm_cvttps_epi32(v[2]), _mm_cvttps_epi32(v[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_packus_epi16(lo, hi));
 }
 #endif

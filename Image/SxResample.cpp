@@ -1,14 +1,11 @@
 #include "SxResample.h"
 
 #include "SxBlend.h"
+#include "SxPixelSimd.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -145,7 +142,7 @@ constexpr int kExactFloatSumPositions = (1 << 24) / 255;
 // BoxSumFloat for blocks of at most kExactFloatSumPositions: the same numbers
 // from integer sums.
 void BoxSumExact(const SxImageRgbaBytes* src, int row0, int row1, int col0, int col1, float sum[4]) {
-#if defined(__SSE2__)
+#if defined(SX_HAVE_PIXEL_SIMD)
     const __m128i z = _mm_setzero_si128();
     __m128i acc = z; // 32-bit lanes in channel order
     for (int r = row0; r < row1; ++r) {
@@ -232,7 +229,7 @@ void DrawBoxAverage(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const Sx
     }
 }
 
-#if defined(__SSE2__)
+#if defined(SX_HAVE_PIXEL_SIMD)
 // MixBilinear with the four channels in one register. The same single
 // operations in the same order as SxBlendPixelToward (a*u + b*t, u = 1 - t,
 // nothing fused), then truncation; the two saturating packs clamp any int to
@@ -279,31 +276,37 @@ inline SxRgbaBytes MixBilinearSse(const SxRgbaBytes* rowA, const SxRgbaBytes* ro
 }
 #endif
 
+// Output columns per pass of the bilinear placement: their column pairs and
+// fractions are computed once into a stack table instead of once per row.
+constexpr int kBilinearTileColumns = 1024;
+
 void DrawBilinear(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,
                   int x0, int y0, int x1, int y1) {
     const float invW = 1.0f / float(SxMaxInt(int(D.right - D.left), 1));
     const float invH = 1.0f / float(SxMaxInt(int(D.bottom - D.top), 1));
     const float sw = S.right - S.left;
     const float sh = S.bottom - S.top;
-    for (int y = y0; y <= y1; ++y) {
-        const float sy = S.top + ((float(y) - D.top) * sh) * invH;
-        const int ya = BilinearRow(src->height, sy);
-        const SxRgbaBytes* rowA = SxImageRow(src, ya);
-        const SxRgbaBytes* rowB = SxImageRow(src, ya < src->height - 1 ? ya + 1 : ya);
-        const float fy = sy - float(ya);
-        SxRgbaBytes* out = SxImageRow(dst, y);
-#if defined(__SSE2__)
-        const MixFactors fyv = MixFactorsOf(fy);
-        for (int x = x0; x <= x1; ++x) {
-            const float sx = S.left + ((float(x) - D.left) * sw) * invW;
-            out[x] = MixBilinearSse(rowA, rowB, BilinearColumnAt(src->width, sx), fyv);
-        }
+    BilinearColumn cols[kBilinearTileColumns];
+    for (int tx0 = x0; tx0 <= x1; tx0 += kBilinearTileColumns) {
+        const int count = SxMinInt(x1 - tx0 + 1, kBilinearTileColumns);
+        for (int i = 0; i < count; ++i)
+            cols[i] = BilinearColumnAt(src->width, S.left + ((float(tx0 + i) - D.left) * sw) * invW);
+        for (int y = y0; y <= y1; ++y) {
+            const float sy = S.top + ((float(y) - D.top) * sh) * invH;
+            const int ya = BilinearRow(src->height, sy);
+            const SxRgbaBytes* rowA = SxImageRow(src, ya);
+            const SxRgbaBytes* rowB = SxImageRow(src, ya < src->height - 1 ? ya + 1 : ya);
+            const float fy = sy - float(ya);
+            SxRgbaBytes* out = SxImageRow(dst, y) + tx0;
+#if defined(SX_HAVE_PIXEL_SIMD)
+            const MixFactors fyv = MixFactorsOf(fy);
+            for (int i = 0; i < count; ++i)
+                out[i] = MixBilinearSse(rowA, rowB, cols[i], fyv);
 #else
-        for (int x = x0; x <= x1; ++x) {
-            const float sx = S.left + ((float(x) - D.left) * sw) * invW;
-            out[x] = MixBilinear(rowA, rowB, BilinearColumnAt(src->width, sx), fy);
-        }
+            for (int i = 0; i < count; ++i)
+                out[i] = MixBilinear(rowA, rowB, cols[i], fy);
 #endif
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 # multiply-add contraction changes results. Never -ffast-math.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
-set(TG_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+# -Wno-restrict: GCC 12 reports false overlaps inside libstdc++'s std::string
+# assignment (GCC bug 105329).
+set(TG_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-restrict)
 if(TG_WERROR)
   list(APPEND TG_WARNING_FLAGS -Werror)
 endif()

@@ -272,6 +272,20 @@ TEST(DrawRect, BoxAverageReductionMatchesReferenceAtPreviewScale) {
     EXPECT_TRUE(SameImage(fast, plain));
 }
 
+TEST(DrawRect, DestinationsWiderThanOneColumnTableMatchReference) {
+    // The tuned kernels work in passes of column tables; spans of 2500
+    // columns, offset, cross several pass boundaries.
+    for (SxResampleMode mode : {SxResampleBilinear, SxResampleBoxAverage})
+        for (int srcWidth : {900, 3100}) {
+            const SxImageRgbaBytes src = RandomImage(srcWidth, 3, uint32_t(srcWidth));
+            SxImageRgbaBytes fast(2600, 5), plain(2600, 5);
+            const SxRect S{0, 0, float(srcWidth), 3}, D{37.5f, 0, 2537.5f, 5};
+            SxImageDrawRect(&fast, &src, &S, &D, mode);
+            SxImageDrawRectReference(&plain, &src, &S, &D, mode);
+            EXPECT_TRUE(SameImage(fast, plain)) << "mode " << mode << ", source width " << srcWidth;
+        }
+}
+
 TEST(DrawRect, BoxAverageOfBlocksTooLargeForExactFloatSumsMatchesReference) {
     // 120 000 pixels per destination pixel: past 2^24 / 255 the float sums
     // round, and the tuned kernel must round exactly as the plain one does.

@@ -1,0 +1,49 @@
+#include "SxBlend.h"
+#include "image_test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// The whole-image blends take faster paths than the per-pixel forms; on
+// random images, with many fully transparent and fully opaque pixels on both
+// sides, every byte must still agree.
+SxImageRgbaBytes RandomImageWithExtremeAlphas(int width, int height, uint32_t seed) {
+    SxImageRgbaBytes img = RandomImage(width, height, seed);
+    std::mt19937 rng(seed + 1);
+    for (size_t i = 0; i < img.pixelCount(); ++i) {
+        const uint32_t pick = rng() % 4;
+        if (pick == 0)
+            img.pixels[i].alpha = 0;
+        else if (pick == 1)
+            img.pixels[i].alpha = 255;
+    }
+    return img;
+}
+
+TEST(ImageBlendsOnRandomImages, CompositeOverMatchesThePixelForm) {
+    const SxImageRgbaBytes dst0 = RandomImageWithExtremeAlphas(67, 41, 31);
+    const SxImageRgbaBytes src = RandomImageWithExtremeAlphas(67, 41, 32);
+    SxImageRgbaBytes whole(dst0), perPixel(dst0);
+    SxImageCompositeOver(&whole, &src);
+    for (size_t i = 0; i < perPixel.pixelCount(); ++i)
+        SxCompositePixelOver(&perPixel.pixels[i], src.pixels[i]);
+    EXPECT_TRUE(SameImage(whole, perPixel));
+}
+
+TEST(ImageBlendsOnRandomImages, BlendTowardMatchesThePixelForm) {
+    const SxImageRgbaBytes dst0 = RandomImage(53, 29, 33);
+    const SxImageRgbaBytes other = RandomImage(53, 29, 34);
+    // Inside 0..1 and extrapolating both ways, where the clamp matters.
+    for (float t : {0.0f, 0.35f, 0.5f, 1.0f, 1.7f, -0.6f}) {
+        SxImageRgbaBytes whole(dst0), perPixel(dst0);
+        SxImageBlendToward(&whole, &other, t);
+        for (size_t i = 0; i < perPixel.pixelCount(); ++i)
+            SxBlendPixelToward(&perPixel.pixels[i], other.pixels[i], t);
+        EXPECT_TRUE(SameImage(whole, perPixel)) << "t = " << t;
+    }
+}
+
+} // namespace
