@@ -2,6 +2,7 @@
 
 #include "PlatformServices.h"
 #include "SxFiles.h"
+#include "SxImageResource.h"
 
 bool TgIsBareImageName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
@@ -13,9 +14,10 @@ std::unique_ptr<SxImageRgbaBytes> TgLoadBundleImage(const std::string& folder, c
         return nullptr;
     const std::string path =
         SxPathJoin(SxPathJoin(PlatformServices::current().resourceFolder(), folder), name);
-    // Decoding arrives with the image bridge; until then nothing decodes.
-    (void)path;
-    return nullptr;
+    std::unique_ptr<SxImageRgbaBytes> image(SxLoadImageResource(path));
+    if (image && image->pixelCount() == 0)
+        image.reset(); // nothing to stretch over a picture
+    return image;
 }
 
 bool TgSameNameIgnoringCase(const std::string& a, const std::string& b) {

@@ -1,12 +1,15 @@
 #include "HeadlessPlatform.h"
 
 #include "PlatformFolders.h"
+#include "SxImageResource.h"
 
 #include <algorithm>
 #include <vector>
 
 HeadlessPlatform::HeadlessPlatform(std::string defaultsPath)
-    : defaults_(std::move(defaultsPath)), random_(std::random_device{}()) {}
+    : defaults_(std::move(defaultsPath)), random_(std::random_device{}()) {
+    SxSetResourceFolder(TgResourceFolder());
+}
 
 void HeadlessPlatform::enqueue(double due, std::function<void()> call) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -1,0 +1,150 @@
+// Finding background and border images again from the names in a record or
+// a list choice, in a resource folder of small test pictures.
+#include "Antique.h"
+#include "BundleImages.h"
+#include "EffectTestSupport.h"
+#include "SxImageEncode.h"
+#include "Tintaglow.h"
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (true) {
+        const auto end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 1;
+    }
+}
+
+// Each picture has its own width, so a test can tell which file loaded.
+class BundleImages : public HeadlessFixture {
+protected:
+    void SetUp() override {
+        HeadlessFixture::SetUp();
+        for (const char* folder : {kOverlaysFolder, kBackgroundsFolder, kOldBordersFolder})
+            ASSERT_EQ(::mkdir((resources + "/" + folder).c_str(), 0755), 0);
+        writePicture(kOverlaysFolder, "grunge-02.png", 5);
+        writePicture(kOverlaysFolder, "paper.png", 6);
+        writePicture(kBackgroundsFolder, "old-paper.png", 7);
+        writePicture(kOldBordersFolder, "frame.png", 8);
+        writePicture(kOldBordersFolder, "other-frame.png", 9);
+        writePicture(kOldBordersFolder, "paper.png", 10); // also a background's name
+    }
+
+    void writePicture(const char* folder, const char* name, int width) {
+        SxImageRgbaBytes img(width, 3);
+        SxImageFill(&img, SxRgba(255, 40, 80, 120));
+        std::string reason;
+        ASSERT_TRUE(SxWritePNG(&img, resources + "/" + folder + "/" + name, &reason)) << reason;
+    }
+
+    static int widthOf(const std::unique_ptr<SxImageRgbaBytes>& img) { return img ? img->width : 0; }
+
+    // A Tintaglow record with the given background (line 6) and border (line 20).
+    static std::vector<std::string> record(const std::string& background, const std::string& border) {
+        Tintaglow source;
+        auto lines = splitLines(source.getEffectPresetForSave());
+        lines[6] = background;
+        lines[20] = border;
+        return lines;
+    }
+};
+
+TEST_F(BundleImages, ConstructionLoadsTheDefaultBackground) {
+    Tintaglow t;
+    Antique a;
+    EXPECT_EQ(widthOf(t.backgroundImage), 5);
+    EXPECT_EQ(widthOf(a.backgroundImage), 5);
+    EXPECT_EQ(t.borderImage, nullptr);
+}
+
+struct LookupCase {
+    const char* name;
+    const char* line6;
+    const char* line20;
+    int backgroundWidth; // 0: none
+    int borderWidth;
+    const char* savedLine6;
+    const char* savedLine20;
+};
+
+class Lookup : public BundleImages, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(Lookup, FindsImagesInOrderAndSavesWhatItFound) {
+    const LookupCase& c = GetParam();
+    Tintaglow t;
+    t.loadEffectPresetData(record(c.line6, c.line20));
+    EXPECT_EQ(widthOf(t.backgroundImage), c.backgroundWidth);
+    EXPECT_EQ(widthOf(t.borderImage), c.borderWidth);
+    const auto saved = splitLines(t.getEffectPresetForSave());
+    EXPECT_EQ(saved[6], c.savedLine6);
+    EXPECT_EQ(saved[20], c.savedLine20);
+
+    // Antique finds the same images; its border is on line 25.
+    Antique a;
+    auto lines = splitLines(a.getEffectPresetForSave());
+    lines[6] = c.line6;
+    lines[25] = c.line20;
+    a.loadEffectPresetData(lines);
+    EXPECT_EQ(widthOf(a.backgroundImage), c.backgroundWidth);
+    EXPECT_EQ(widthOf(a.borderImage), c.borderWidth);
+    EXPECT_EQ(splitLines(a.getEffectPresetForSave())[25], c.savedLine20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Lookup,
+    ::testing::Values(
+        LookupCase{"OverlaysFirst", "paper.png", "", 6, 0, "paper.png", ""}, // not the border of that name
+        LookupCase{"ThenBackgrounds", "old-paper.png", "frame.png", 7, 8, "old-paper.png", "frame.png"},
+        LookupCase{"ABordersNameBecomesTheBorder", "frame.png", "", 0, 8, "", "frame.png"},
+        LookupCase{"AndReplacesLine20", "frame.png", "other-frame.png", 0, 8, "", "frame.png"},
+        LookupCase{"MissingNamesStayAndLoadNothing", "gone.png", "gone-too.png", 0, 0, "gone.png",
+                   "gone-too.png"},
+        // Names are bare file names: a path that reaches another folder loads nothing.
+        LookupCase{"ParentFolderLoadsNothing", "../OldBorders/frame.png", "", 0, 0, "../OldBorders/frame.png",
+                   ""},
+        LookupCase{"SubfolderLoadsNothing", "OldBorders/frame.png", "../OldBorders/frame.png", 0, 0,
+                   "OldBorders/frame.png", "../OldBorders/frame.png"},
+        LookupCase{"AbsolutePathLoadsNothing", "/etc/passwd", "", 0, 0, "/etc/passwd", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BundleImages, ListChoicesLoadFromTheirFolder) {
+    Antique a;
+    a.setDelegate(delegate.get());
+    a.imageSelected(kBackgroundListName, "paper.png");
+    EXPECT_EQ(widthOf(a.backgroundImage), 6);
+    a.imageSelected(kBorderListName, "paper.png");
+    EXPECT_EQ(widthOf(a.borderImage), 10);
+    a.imageSelected(kBackgroundListName, "0a-none.png");
+    EXPECT_EQ(a.backgroundImage, nullptr);
+    EXPECT_FALSE(a.backGroundFileName);
+    a.imageSelected(kBorderListName, "../Overlays/paper.png");
+    EXPECT_EQ(a.borderImage, nullptr);
+    EXPECT_EQ(delegate->log.size(), 4u);
+}
+
+TEST_F(BundleImages, ResetDropsTheBorderAndReloadsTheDefaultBackground) {
+    Tintaglow t;
+    t.imageSelected(kBorderListName, "frame.png");
+    t.imageSelected(kBackgroundListName, "paper.png");
+    t.resetData();
+    EXPECT_EQ(widthOf(t.backgroundImage), 5);
+    EXPECT_EQ(t.borderImage, nullptr);
+    EXPECT_FALSE(t.borderFileName);
+}
+
+TEST(BareNames, OnlyFileNamesInsideTheFolder) {
+    EXPECT_TRUE(TgIsBareImageName("grunge-02.png"));
+    EXPECT_TRUE(TgIsBareImageName(".hidden.png"));
+    EXPECT_FALSE(TgIsBareImageName(""));
+    EXPECT_FALSE(TgIsBareImageName(".."));
+    EXPECT_FALSE(TgIsBareImageName("a/b.png"));
+    EXPECT_FALSE(TgIsBareImageName("x..png"));
+    EXPECT_FALSE(TgIsBareImageName(std::string("a\0b", 3)));
+}
+
+} // namespace
