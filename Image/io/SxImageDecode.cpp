@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <new>
 
 namespace {
@@ -199,6 +200,9 @@ SxImageRgbaBytes* SxDecodeImageBytes(const void* data, size_t size, SxDecodeInfo
     } catch (const std::bad_alloc&) {
         return refuse(info, "not enough memory for an image of " + std::to_string(raster.width) + " x " +
                                 std::to_string(raster.height) + " pixels");
+    } catch (const std::exception&) {
+        // A codec library's own C++ failure: the file is refused like any other.
+        return refuse(info, "image cannot be decoded");
     }
 }
 

@@ -1,0 +1,42 @@
+// The platform services of the desktop application, on the Qt event loop.
+//
+// Deferred calls and hand-overs run on the thread of the QApplication (the
+// main thread), which must exist before either is used. User defaults share
+// the settings file of the headless platform, so the command line and the
+// desktop see the same values. There are no named panels yet: loadPanel
+// answers null.
+#pragma once
+
+#include "PlatformServices.h"
+#include "UserDefaultsStore.h"
+
+#include <string>
+
+class QtPlatform final : public PlatformServices {
+  public:
+    explicit QtPlatform(std::string defaultsPath = UserDefaultsStore::defaultPath());
+
+    void performAfterDelay(double seconds, std::function<void()> call) override;
+    void performOnMainThread(std::function<void()> call) override;
+
+    std::optional<std::string> stringForKey(const std::string& key) override;
+    void setString(const std::string& key, const std::string& value) override;
+    float floatForKey(const std::string& key) override;
+    void setFloat(const std::string& key, float value) override;
+    bool synchronize() override;
+
+    std::string applicationSupportFolder() override;
+    std::string homeFolder() override;
+    std::string resourceFolder() override;
+    std::string bundleName() override;
+    std::string bundleVersion() override;
+
+    // False for an address that is not absolute or does not parse.
+    bool openUrl(const std::string& address) override;
+    uint32_t random32() override;
+
+    PlatformPanel* loadPanel(const std::string& name, PlatformPanelOwner* owner) override;
+
+  private:
+    UserDefaultsStore defaults_;
+};

@@ -1,0 +1,108 @@
+#include "SxQtImage.h"
+
+#include "PlatformFolders.h"
+#include "SxFiles.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <map>
+
+namespace {
+
+std::map<std::string, QImage>& namedImages() {
+    static std::map<std::string, QImage> images;
+    return images;
+}
+
+QImage readImageFile(const std::string& path) {
+    if (!SxFileExists(path) || SxIsDirectory(path))
+        return QImage();
+    QImageReader reader(QFile::decodeName(path.c_str()));
+    return reader.read();
+}
+
+// A name without a folder part: what the platform can know an image by.
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+QImage findNamedImage(const std::string& name) {
+    auto& images = namedImages();
+    if (auto it = images.find(name); it != images.end())
+        return it->second;
+    if (!isPlainName(name))
+        return QImage();
+    const std::string base = SxPathJoin(TgResourceFolder(), name);
+    QImage image = readImageFile(base);
+    if (image.isNull() && SxPathExtension(name).empty()) {
+        for (const char* ext : {".png", ".jpg", ".tiff"}) {
+            image = readImageFile(base + ext);
+            if (!image.isNull())
+                break;
+        }
+    }
+    if (!image.isNull())
+        images[name] = image;
+    return image;
+}
+
+} // namespace
+
+QImage SxImageCreateBitmapRep(const SxImageRgbaBytes* img) {
+    if (!img || !img->pixels || img->width <= 0 || img->height <= 0)
+        return QImage();
+    QImage out(img->width, img->height, QImage::Format_ARGB32);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < img->height; ++y) {
+        const SxRgbaBytes* src = SxImageRow(img, y);
+        // QImage rows are 32-bit aligned, so a word pointer is safe.
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < img->width; ++x, ++src)
+            dst[x] = qRgba(src->red, src->green, src->blue, src->alpha);
+    }
+    return out;
+}
+
+QImage SxImageCreateNSImage(const SxImageRgbaBytes* img) {
+    QImage image = SxImageCreateBitmapRep(img);
+    image.setDevicePixelRatio(1.0);
+    return image;
+}
+
+SxImageRgbaBytes* SxImageCreateFromQImage(const QImage& image) {
+    if (image.isNull())
+        return nullptr;
+    const QImage argb =
+        image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    auto* out = new SxImageRgbaBytes(argb.width(), argb.height());
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        SxRgbaBytes* dst = SxImageRow(out, y);
+        for (int x = 0; x < argb.width(); ++x, ++dst) {
+            const QRgb word = src[x];
+            *dst = SxRgba(uint8_t(qAlpha(word)), uint8_t(qRed(word)), uint8_t(qGreen(word)),
+                          uint8_t(qBlue(word)));
+        }
+    }
+    return out;
+}
+
+QImage SxLoadNSImage(const std::string& nameOrPath) {
+    if (nameOrPath.empty())
+        return QImage();
+    QImage image = findNamedImage(nameOrPath);
+    if (!image.isNull())
+        return image;
+    if (nameOrPath.front() == '/' && SxFileExists(nameOrPath))
+        return readImageFile(nameOrPath);
+    return readImageFile(TgResourceFolder() + "/" + nameOrPath);
+}
+
+void SxRegisterNamedImage(const std::string& name, const QImage& image) {
+    if (image.isNull())
+        namedImages().erase(name);
+    else
+        namedImages()[name] = image;
+}

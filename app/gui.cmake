@@ -1,0 +1,27 @@
+# The Qt desktop application: the widgets and Qt services in tg_app (so the
+# tests can link them), and the tintaglow executable around main.cpp.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+
+file(GLOB TG_APP_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_LIST_DIR}/*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp)
+list(REMOVE_ITEM TG_APP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+
+add_library(tg_app STATIC ${TG_APP_SOURCES})
+set_target_properties(tg_app PROPERTIES AUTOMOC ON AUTOUIC ON)
+target_include_directories(tg_app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+# The effects folder is configured after this one; the generator expression
+# is resolved once every target is known.
+target_link_libraries(tg_app PUBLIC tg_platform tg_image Qt6::Widgets $<TARGET_NAME_IF_EXISTS:tg_effects>)
+tg_target_warnings(tg_app)
+
+add_executable(tintaglow ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+set_target_properties(tintaglow PROPERTIES AUTOMOC ON AUTOUIC ON)
+target_link_libraries(tintaglow PRIVATE tg_app)
+tg_target_warnings(tintaglow)
+
+install(TARGETS tintaglow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/tintaglow.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The icon is generated into the resource folder; installed when present.
+install(FILES ${TG_RESOURCE_DIR}/icons/tintaglow.png
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps OPTIONAL)

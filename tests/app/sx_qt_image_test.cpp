@@ -1,0 +1,133 @@
+#include "SxQtImage.h"
+
+#include <QColor>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+// 4 x 4 so first, middle and last rows and columns all differ; includes a
+// semi-transparent pixel and a fully transparent one with colour, which a
+// premultiplying conversion would change.
+std::unique_ptr<SxImageRgbaBytes> makeSample() {
+    auto img = std::make_unique<SxImageRgbaBytes>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            SxImageSetPixel(img.get(), SxRgba(255, uint8_t(x * 60), uint8_t(y * 70), uint8_t(10 + x + 4 * y)),
+                            x, y);
+    SxImageSetPixel(img.get(), SxRgba(128, 200, 100, 50), 1, 2);
+    SxImageSetPixel(img.get(), SxRgba(0, 10, 20, 30), 3, 3);
+    SxImageSetPixel(img.get(), SxRgba(1, 255, 0, 255), 0, 3);
+    return img;
+}
+
+TEST(SxQtImage, BitmapRepHasStraightArgbOfEveryPixel) {
+    auto img = makeSample();
+    const QImage image = SxImageCreateBitmapRep(img.get());
+    ASSERT_EQ(image.format(), QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(4, 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const SxRgbaBytes px = SxImageGetPixel(img.get(), x, y);
+            EXPECT_EQ(image.pixel(x, y), qRgba(px.red, px.green, px.blue, px.alpha)) << x << "," << y;
+        }
+}
+
+TEST(SxQtImage, RoundTripIsExact) {
+    auto img = makeSample();
+    std::unique_ptr<SxImageRgbaBytes> back(SxImageCreateFromQImage(SxImageCreateNSImage(img.get())));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->width, 4);
+    ASSERT_EQ(back->height, 4);
+    EXPECT_EQ(0, std::memcmp(back->pixels, img->pixels, 4 * 16));
+}
+
+TEST(SxQtImage, ImageIsIndependentOfTheBuffer) {
+    auto img = makeSample();
+    const QImage image = SxImageCreateNSImage(img.get());
+    SxImageFill(img.get(), SxRgba(255, 1, 2, 3));
+    img.reset();
+    EXPECT_EQ(image.pixel(1, 2), qRgba(200, 100, 50, 128));
+    EXPECT_EQ(image.pixel(0, 0), qRgba(0, 0, 10, 255));
+}
+
+TEST(SxQtImage, OtherFormatsConvertToStraightArgb) {
+    QImage premultiplied(1, 1, QImage::Format_ARGB32_Premultiplied);
+    premultiplied.setPixel(0, 0, qRgba(100, 50, 0, 200)); // already premultiplied by 200/255
+    std::unique_ptr<SxImageRgbaBytes> img(SxImageCreateFromQImage(premultiplied));
+    ASSERT_TRUE(img);
+    const QRgb expected = qUnpremultiply(qRgba(100, 50, 0, 200));
+    EXPECT_EQ(SxImageGetPixel(img.get(), 0, 0),
+              SxRgba(200, uint8_t(qRed(expected)), uint8_t(qGreen(expected)), 0));
+}
+
+TEST(SxQtImage, EmptyBuffersGiveNullImages) {
+    SxImageRgbaBytes empty;
+    EXPECT_TRUE(SxImageCreateNSImage(&empty).isNull());
+    EXPECT_TRUE(SxImageCreateNSImage(nullptr).isNull());
+    EXPECT_EQ(SxImageCreateFromQImage(QImage()), nullptr);
+}
+
+// A resource folder of its own, with a few small images.
+class SxLoadNSImageTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        saved_ = std::getenv("TINTAGLOW_RESOURCES") ? std::getenv("TINTAGLOW_RESOURCES") : "";
+        setenv("TINTAGLOW_RESOURCES", resources().c_str(), 1);
+        ASSERT_TRUE(QDir(dir_.path()).mkpath("Thumbs"));
+        write("bar.png", Qt::red);
+        write("butn-add.png", Qt::green);
+        write("Thumbs/one.png", Qt::blue);
+    }
+    void TearDown() override {
+        setenv("TINTAGLOW_RESOURCES", saved_.c_str(), 1);
+        SxRegisterNamedImage("bar.png", QImage());
+        SxRegisterNamedImage("butn-add", QImage());
+    }
+    std::string resources() const { return dir_.path().toStdString(); }
+    void write(const QString& name, QColor colour) {
+        QImage image(3, 2, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(dir_.filePath(name), "PNG"));
+    }
+    static QColor colourOf(const QImage& image) { return image.pixelColor(0, 0); }
+
+    QTemporaryDir dir_;
+    std::string saved_;
+};
+
+TEST_F(SxLoadNSImageTest, FindsNamesAbsolutePathsAndResourcePaths) {
+    EXPECT_EQ(colourOf(SxLoadNSImage("bar.png")), QColor(Qt::red));
+    EXPECT_EQ(colourOf(SxLoadNSImage("butn-add")), QColor(Qt::green)) << "a name without extension";
+    EXPECT_EQ(colourOf(SxLoadNSImage("Thumbs/one.png")), QColor(Qt::blue)) << "relative to the resources";
+    EXPECT_EQ(colourOf(SxLoadNSImage(resources() + "/Thumbs/one.png")), QColor(Qt::blue)) << "absolute";
+}
+
+TEST_F(SxLoadNSImageTest, RegisteredNameComesBeforeFiles) {
+    QImage registered(1, 1, QImage::Format_ARGB32);
+    registered.fill(Qt::yellow);
+    SxRegisterNamedImage("bar.png", registered);
+    EXPECT_EQ(colourOf(SxLoadNSImage("bar.png")), QColor(Qt::yellow));
+}
+
+TEST_F(SxLoadNSImageTest, MissingOrUndecodableGivesNull) {
+    QFile junk(dir_.filePath("junk.png"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not an image");
+    junk.close();
+    EXPECT_TRUE(SxLoadNSImage("missing.png").isNull());
+    EXPECT_TRUE(SxLoadNSImage("junk.png").isNull());
+    EXPECT_TRUE(SxLoadNSImage("/no/such/file.png").isNull());
+    EXPECT_TRUE(SxLoadNSImage("Thumbs").isNull()) << "a folder";
+    EXPECT_TRUE(SxLoadNSImage("").isNull());
+}
+
+} // namespace
