@@ -8,7 +8,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTG_WERROR=ON
 endif
 
-.PHONY: all deps configure build test run bench install asan test-asan clean
+.PHONY: all deps configure build test run bench install asan test-asan fuzz clean
 
 all: build
 
@@ -39,5 +39,16 @@ test-asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	@ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# Every fuzzer for FUZZ_TIME seconds (FUZZ=decode_png,exif picks some).
+# clang builds the fuzzers in their own folder; seeds in tests/fuzz/corpus.
+FUZZ_TIME ?= 60
+FUZZ ?=
+comma := ,
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_FUZZ=ON \
+		-DTG_BUILD_GUI=OFF -DTG_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@scripts/run-fuzzers build-fuzz $(FUZZ_TIME) $(subst $(comma), ,$(FUZZ))
+
 clean:
-	@rm -rf $(BUILD) build-asan
+	@rm -rf $(BUILD) build-asan build-fuzz
