@@ -153,5 +153,13 @@ bool SxDecodeTiff(const uint8_t* data, size_t size, SxRaster& raster) {
         raster.reason = corrupt(message);
         return false;
     }
+    // Associated alpha is passed through as stored (and libtiff assumes it
+    // for an unspecified fourth sample), so a colour may exceed its alpha.
+    if (img.alpha == EXTRASAMPLE_ASSOCALPHA) {
+        uint8_t* p = raster.row(0);
+        for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i, p += 4)
+            for (int c = 0; c < 3; ++c)
+                p[c] = p[c] > p[3] ? p[3] : p[c];
+    }
     return true;
 }
