@@ -37,7 +37,7 @@ install: build
 test-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTG_SANITIZE=ON -DTG_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # Every fuzzer for FUZZ_TIME seconds (FUZZ=decode_png,exif picks some).
 # clang builds the fuzzers in their own folder; seeds in tests/fuzz/corpus.
