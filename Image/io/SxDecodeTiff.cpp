@@ -53,8 +53,13 @@ int memClose(thandle_t) {
 toff_t memSize(thandle_t h) {
     return static_cast<MemFile*>(h)->size;
 }
-int memMap(thandle_t, void**, toff_t*) {
-    return 0;
+// The bytes are already in memory: "mapping" hands them over read-only.
+// libtiff 4.5 cannot read uncompressed tiles without a mapping.
+int memMap(thandle_t h, void** base, toff_t* size) {
+    auto* f = static_cast<MemFile*>(h);
+    *base = const_cast<uint8_t*>(f->data);
+    *size = f->size;
+    return 1;
 }
 void memUnmap(thandle_t, void*, toff_t) {}
 
@@ -94,10 +99,9 @@ bool SxDecodeTiff(const uint8_t* data, size_t size, SxRaster& raster) {
         throw std::bad_alloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &message);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, nullptr);
-    // "m": never memory-map (there is no file); "r": read.
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("image", "rm", &file, memRead, memWrite, memSeek,
-                                                            memClose, memSize, memMap, memUnmap,
-                                                            options.get()));
+    // "r": read, through the mapping above.
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt(
+        "image", "r", &file, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap, options.get()));
     if (!tif) {
         raster.reason = corrupt(message);
         return false;
