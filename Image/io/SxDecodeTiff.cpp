@@ -114,6 +114,14 @@ bool SxDecodeTiff(const uint8_t* data, size_t size, SxRaster& raster) {
     }
     if (!SxRasterCheckSize(w, h, raster))
         return false;
+    // libtiff decodes whole tiles, which may reach far beyond the picture.
+    uint32_t tileW = 0, tileH = 0;
+    if (TIFFIsTiled(tif.get()) && TIFFGetField(tif.get(), TIFFTAG_TILEWIDTH, &tileW) &&
+        TIFFGetField(tif.get(), TIFFTAG_TILELENGTH, &tileH) && !SxRasterCheckSize(tileW, tileH, raster)) {
+        raster.reason = "TIFF tiles of " + std::to_string(tileW) + " x " + std::to_string(tileH) +
+                        " pixels are larger than the pixel limit";
+        return false;
+    }
 
     char why[1024] = {};
     if (!TIFFRGBAImageOK(tif.get(), why)) {
