@@ -33,8 +33,9 @@ class FuzzInputs : public testing::TestWithParam<TgFuzzEntry> {
     void replay(const std::string& kind, bool mustExist) {
         const std::string folder = fuzzFolder() + "/" + kind + "/" + GetParam().name;
         const std::vector<std::string> files = filesIn(folder);
-        if (mustExist)
+        if (mustExist) {
             ASSERT_FALSE(files.empty()) << "no inputs in " << folder;
+        }
         for (const std::string& file : files) {
             const std::optional<std::string> bytes = SxReadFile(file);
             ASSERT_TRUE(bytes) << file;
