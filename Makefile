@@ -23,6 +23,9 @@ build: configure
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+ifeq ($(CI),true)
+	@$(MAKE) --no-print-directory test-asan
+endif
 
 run: build
 	@scripts/run-main $(BUILD)
@@ -33,9 +36,19 @@ bench: build
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, at
+# -O1: the usual level for sanitizers, much faster than -O0 on the image
+# tests. CI runs it after `make test`, without the desktop application (its
+# code is plain Qt, already run by `make test`), to stay within minutes.
+ASAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	-DTG_SANITIZE=ON -DTG_BUILD_BENCH=OFF
+ifeq ($(CI),true)
+ASAN_FLAGS += -DTG_BUILD_GUI=OFF
+else
+ASAN_FLAGS += -DTG_BUILD_GUI=ON
+endif
 test-asan: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTG_SANITIZE=ON -DTG_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B build-asan $(ASAN_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 

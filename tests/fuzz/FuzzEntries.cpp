@@ -9,7 +9,6 @@
 #include "SxImageResource.h"
 #include "SxRaster.h"
 #include "SxResourceScramble.h"
-#include "SxSharedGrain.h"
 #include "Tintaglow.h"
 #include "UserDefaultsStore.h"
 
@@ -216,12 +215,11 @@ template <class Effect> std::string loadPreset(const uint8_t* data, size_t size)
     if (std::string broken = checkParameters(first); !broken.empty())
         return broken;
 
-    // Hostile values reach the render: it must stay defined.
+    // Hostile values reach the render: it must stay defined. No grain map
+    // is made (the grain reads no parameter, and its table would dominate).
     SxImageRgbaBytes picture(7, 5);
     SxImageFill(&picture, SxRgba(255, 90, 140, 200));
-    const SxSize size75{7, 5};
-    first.PhotoChanged(SxPoint{7, 5}, SxPoint{7, 5});
-    first.RenderEffect(&picture, nullptr, 1.0f, SxEllipse{}, 1, 1, false, size75);
+    first.RenderEffect(&picture, nullptr, 1.0f, SxEllipse{}, 1, 1, false, SxSize{7, 5});
 
     const std::string saved = first.getEffectPresetForSave();
     Effect second;
