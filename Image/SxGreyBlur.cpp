@@ -30,13 +30,48 @@ void HorizontalSums(const uint8_t* row, int width, int n, int* out) {
     }
 }
 
+// Up to this pass radius the window sums are added up directly, one vector
+// pass over the row per window position, which beats the serial running sum;
+// beyond it the running sum keeps the cost independent of the radius.
+constexpr int kDirectSumMaxRadius = 4;
+
+// The same sums as HorizontalSums, added window position by window position
+// (2n + 2 <= width, as there).
+void HorizontalSumsDirect(const uint8_t* row, int width, int n, int* out) {
+    auto clampedWindow = [row, width, n](int x) {
+        int sum = 0;
+        for (int i = x - n; i <= x + n; ++i)
+            sum += row[i < 0 ? 0 : (i >= width ? width - 1 : i)];
+        return sum;
+    };
+    const int end = width - n; // columns n..end - 1 have their window inside the row
+    for (int x = 0; x < n; ++x)
+        out[x] = clampedWindow(x);
+    for (int x = end; x < width; ++x)
+        out[x] = clampedWindow(x);
+    for (int x = n; x < end; ++x)
+        out[x] = row[x - n];
+    for (int i = -n + 1; i <= n; ++i) {
+        const uint8_t* shifted = row + i;
+        for (int x = n; x < end; ++x)
+            out[x] += shifted[x];
+    }
+}
+
+// The whole radius one pass of SxGreyBoxBlurTwice(radius) uses on map; 0
+// when it writes nothing.
+int PassRadius(const SxImageGreyBytes* map, float radius) {
+    const int n = SxMinInt(int(radius * 0.5f), int(map->width * 0.5 - 1));
+    return n > 0 ? n : 0;
+}
+
 } // namespace
 
 void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {
     const int width = src->width;
     const int height = src->height;
     const int n = SxMinInt(int(radius), int(width * 0.5 - 1));
-    if (n <= 0 || height <= 0)
+    if (n <= 0 || height <= 0 || dst->width < width || dst->height < height)
         return;
     const int span = 2 * n + 1;
     // Every window holds span * span positions once edge clamping repeats the
@@ -55,7 +90,10 @@ void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float rad
     int slotIndex = 0;
     for (int e = -n; e < height + n; ++e) {
         const int r = e < 0 ? 0 : (e >= height ? height - 1 : e);
-        HorizontalSums(SxGreyRow(src, r), width, n, fresh.data());
+        if (n <= kDirectSumMaxRadius)
+            HorizontalSumsDirect(SxGreyRow(src, r), width, n, fresh.data());
+        else
+            HorizontalSums(SxGreyRow(src, r), width, n, fresh.data());
         int* slot = ring.data() + size_t(slotIndex) * size_t(width);
         slotIndex = slotIndex + 1 == span ? 0 : slotIndex + 1;
         const int* in = fresh.data();
@@ -94,6 +132,14 @@ void SxGreyBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius
         return;
     }
     const int f = int(radius);
+    // Each pass halves and truncates, so floor and ceiling often blur alike
+    // (4.45: both two 5 x 5 passes). The blend of a map with itself is the map
+    // ((256 v + 127) >> 8 = v), so the second blur can be skipped.
+    if (PassRadius(dst, float(f)) == PassRadius(dst, c)) {
+        if (f > 0)
+            SxGreyBoxBlurTwice(dst, dst, float(f));
+        return;
+    }
     SxImageGreyBytes upper(*dst);
     SxGreyBoxBlurTwice(&upper, &upper, c);
     if (f > 0)

@@ -1,7 +1,8 @@
 // Box-filter blurs of grey maps whose cost does not depend on the radius.
 //
 // Contract (beyond SxImage.h): source and destination have the same width and
-// height (dst at least as large as src); they may be the same map. Positions
+// height; they may be the same map. A box pass into a dst smaller than src
+// writes nothing. Positions
 // outside the map take the nearest edge value of the same row or column
 // (clamp to edge), so a uniform map stays uniform. Nothing is reported;
 // allocation failure propagates as std::bad_alloc.

@@ -1,6 +1,7 @@
 #include "SxNoise.h"
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -33,6 +34,19 @@ inline int Hash(const HashTables& tb, int a, int b) {
     const int low = tb.t[1][tb.t[0][hi] ^ lo];
     const int high = tb.t[3][hi ^ tb.t[2][lo]];
     return low + 256 * high;
+}
+
+// Every hash value by the low 16 bits of a XOR b (all the hash depends on):
+// 128 KiB, one load per hash instead of four. Built once from the tables.
+const uint16_t* HashByKey() {
+    static const std::unique_ptr<uint16_t[]> table = [] {
+        const HashTables& tb = Tables();
+        std::unique_ptr<uint16_t[]> t(new uint16_t[65536]);
+        for (int k = 0; k < 65536; ++k)
+            t[k] = uint16_t(Hash(tb, k, 0));
+        return t;
+    }();
+    return table.get();
 }
 
 int ClampOctaves(int octaves) {
@@ -68,28 +82,62 @@ inline uint8_t GreyFromAccumulator(int acc) {
     return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-// What one octave needs per column, independent of the row: the right-hand
-// lattice index, the fraction across the cell, and whether the next column
-// starts a new cell (the right values then become the left ones).
+// What one octave needs per column, independent of the row: the lattice
+// indices whose values are the left and right ends of the column's cell, and
+// the fraction across it. The left index is the right index of the last
+// column that closed a cell (0 at first), which reproduces the formula's
+// carrying of right values into left ones, cell skips included, without a
+// dependency from one column to the next.
 struct OctaveColumns {
+    std::vector<int> left;
     std::vector<int> right;
     std::vector<float> frac;
-    std::vector<uint8_t> advance;
+    std::vector<float> rise; // 3 - 2 * frac, the smoothstep's last factor
 };
 
-// One lattice row of an octave (key of row iy), smoothed along x: the value
-// the formula calls top (or bottom, for key iy + 1) at every column.
-void LatticeRow(const HashTables& tb, const OctaveColumns& oc, int key, int width, int* out) {
-    int a0 = Hash(tb, 0, key);
-    const int* right = oc.right.data();
-    const float* frac = oc.frac.data();
-    const uint8_t* advance = oc.advance.data();
+OctaveColumns ColumnsOf(int width, float f, float d) {
+    OctaveColumns oc;
+    oc.left.resize(size_t(width));
+    oc.right.resize(size_t(width));
+    oc.frac.resize(size_t(width));
+    oc.rise.resize(size_t(width));
+    int left = 0;
     for (int x = 0; x < width; ++x) {
-        const int a1 = Hash(tb, right[x], key);
-        out[x] = int(Smooth(a0, a1, frac[x]));
-        if (advance[x])
-            a0 = a1;
+        const int ix = CellOf(2 * x, f, d, &oc.frac[size_t(x)]);
+        oc.rise[size_t(x)] = 3.0f - 2.0f * oc.frac[size_t(x)];
+        oc.left[size_t(x)] = left;
+        oc.right[size_t(x)] = ix + 1;
+        float unused;
+        if (CellOf(2 * (x + 1), f, d, &unused) > ix)
+            left = ix + 1;
     }
+    return oc;
+}
+
+// Scratch rows of one fill, allocated once: each column's left lattice value
+// and right - left difference.
+struct LatticeScratch {
+    std::vector<int> from, delta;
+};
+
+// One lattice row of an octave (key of lattice row iy), smoothed along x: the
+// value the formula calls top (or bottom, for key iy + 1) at every column.
+// The lattice values are gathered first, so the smoothing runs as a plain
+// arithmetic loop the compiler vectorises.
+void LatticeRow(const uint16_t* hash, const OctaveColumns& oc, int key, int width, LatticeScratch* scratch,
+                int* out) {
+    const int* left = oc.left.data();
+    const int* right = oc.right.data();
+    int* from = scratch->from.data();
+    int* delta = scratch->delta.data();
+    for (int x = 0; x < width; ++x) {
+        from[x] = hash[(left[x] ^ key) & 0xFFFF];
+        delta[x] = hash[(right[x] ^ key) & 0xFFFF] - from[x];
+    }
+    const float* frac = oc.frac.data();
+    const float* rise = oc.rise.data();
+    for (int x = 0; x < width; ++x)
+        out[x] = int(float(from[x]) + ((float(delta[x]) * frac[x]) * frac[x]) * rise[x]);
 }
 
 } // namespace
@@ -206,6 +254,7 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
     if (width <= 0 || height <= 0)
         return;
     const HashTables& tb = Tables();
+    const uint16_t* hash = HashByKey();
     const float d = (scale / 15.0f) * (detail + detail);
     SxNoiseSettings s;
     GrainSettings(&s, seed);
@@ -220,22 +269,13 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
     std::vector<Octave> oct(static_cast<size_t>(octaves));
     for (int j = 0; j < octaves; ++j) {
         Octave& o = oct[size_t(j)];
-        const float f = s.octaveFrequencies[j];
-        o.columns.right.resize(size_t(width));
-        o.columns.frac.resize(size_t(width));
-        o.columns.advance.resize(size_t(width));
+        o.columns = ColumnsOf(width, s.octaveFrequencies[j], d);
         o.top.resize(size_t(width));
         o.bottom.resize(size_t(width));
-        float unused;
-        int ix = CellOf(0, f, d, &o.columns.frac[0]);
-        for (int x = 0; x < width; ++x) {
-            const int next =
-                CellOf(2 * (x + 1), f, d, x + 1 < width ? &o.columns.frac[size_t(x) + 1] : &unused);
-            o.columns.right[size_t(x)] = ix + 1;
-            o.columns.advance[size_t(x)] = next > ix;
-            ix = next;
-        }
     }
+    LatticeScratch scratch;
+    scratch.from.resize(size_t(width));
+    scratch.delta.resize(size_t(width));
 
     std::vector<int> acc(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
@@ -252,9 +292,9 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
                 if (o.valid && iy == o.iy + 1) {
                     std::swap(o.top, o.bottom);
                 } else {
-                    LatticeRow(tb, o.columns, RowKey(s, tb, iy), width, o.top.data());
+                    LatticeRow(hash, o.columns, RowKey(s, tb, iy), width, &scratch, o.top.data());
                 }
-                LatticeRow(tb, o.columns, RowKey(s, tb, iy + 1), width, o.bottom.data());
+                LatticeRow(hash, o.columns, RowKey(s, tb, iy + 1), width, &scratch, o.bottom.data());
                 o.iy = iy;
                 o.valid = true;
             }

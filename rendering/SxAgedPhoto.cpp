@@ -166,14 +166,15 @@ void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, con
     if (isQuadrant(totalPieces) && (piece < 1 || piece > 4 || !(whole.width > 0.0) || !(whole.height > 0.0)))
         return;
 
-    // 1. Vignette.
-    SxEllipse ellipse = SxAgedPhotoVignetteEllipse(look.imageFadeOut, w, h, piece, totalPieces, whole);
-    SxImageGreyBytes vignetteMask(w, h);
-    SxEllipseDrawMask(ellipse, vignetteMask, true);
-
-    // 2. Photo layer.
+    // 1. and 2. Vignette and photo layer; the mask is needed for nothing
+    // else, so it goes before the paper's buffers arrive.
     std::unique_ptr<SxImageRgbaBytes> photoLayer(SxImageDuplicate(image));
-    SxAgedPhotoMakePhotoLayer(photoLayer.get(), look, &vignetteMask);
+    {
+        SxEllipse ellipse = SxAgedPhotoVignetteEllipse(look.imageFadeOut, w, h, piece, totalPieces, whole);
+        SxImageGreyBytes vignetteMask(w, h);
+        SxEllipseDrawMask(ellipse, vignetteMask, true);
+        SxAgedPhotoMakePhotoLayer(photoLayer.get(), look, &vignetteMask);
+    }
 
     // 3. and 4. Paper, recoloured when textured.
     std::unique_ptr<SxImageGreyBytes> borderMask;

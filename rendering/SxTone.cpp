@@ -3,6 +3,7 @@
 #include "SxBlend.h"
 #include "SxGreyBlur.h"
 #include "SxNoise.h"
+#include "SxPixelSimd.h"
 
 #include <memory>
 #include <vector>
@@ -26,20 +27,12 @@ void MixTable(uint8_t toward, float t, uint8_t* out) {
 } // namespace
 
 void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
-    // The pixel's share float(c) * (1 - amount) depends on one byte, the
-    // ramp's share float(ramp.c) * amount on the brightness sum only (0..765):
-    // both tabulated, added and truncated exactly as the per-pixel mix does.
+    // The ramp colour depends on the brightness sum only (0..765), so it is
+    // tabulated; the final mix float(c) * (1 - amount) + float(ramp.c) * amount
+    // is then formed per pixel exactly as SxBlendPixelToward does, with the
+    // ramp's share tabulated too and the ramp's alpha being the pixel's own.
     const float keepShare = 1.0f - amount;
-    float keep[256];
-    uint8_t alphaOut[256]; // the ramp's alpha is the pixel's: alpha mixes toward itself
-    for (int v = 0; v < 256; ++v) {
-        keep[v] = float(v) * keepShare;
-        alphaOut[v] = ClampToByte(int(keep[v] + float(v) * amount));
-    }
-    struct RampShare {
-        float red, green, blue;
-    };
-    std::unique_ptr<RampShare[]> ramp(new RampShare[766]);
+    float rampShare[766][4]; // alpha, red, green, blue; alpha 0, supplied per pixel
     for (int sum = 0; sum <= 765; ++sum) {
         const float L = float(sum) / 765.0f;
         SxRgbaBytes r;
@@ -52,19 +45,55 @@ void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
             t = (L - 0.5f) * -2.0f + 1.0f;
         }
         SxBlendPixelToward(&r, colour, t);
-        ramp[sum] = RampShare{float(r.red) * amount, float(r.green) * amount, float(r.blue) * amount};
+        rampShare[sum][0] = 0.0f;
+        rampShare[sum][1] = float(r.red) * amount;
+        rampShare[sum][2] = float(r.green) * amount;
+        rampShare[sum][3] = float(r.blue) * amount;
     }
 
+#if SX_HAVE_PIXEL_SIMD
+    // Four lanes per pixel: lane-wise SSE arithmetic is the scalar IEEE
+    // arithmetic, so the result is the same bit for bit.
+    const __m128 keepV = _mm_set1_ps(keepShare);
+    const __m128 amountV = _mm_set1_ps(amount);
+    const __m128 alphaLane = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0, -1));
+    auto mix = [&](SxRgbaBytes p, __m128 v) {
+        // The ramp's alpha share is float(alpha) * amount; its colour shares come from the table.
+        const __m128 share = _mm_or_ps(_mm_loadu_ps(rampShare[p.red + p.green + p.blue]),
+                                       _mm_and_ps(_mm_mul_ps(v, amountV), alphaLane));
+        return _mm_add_ps(_mm_mul_ps(v, keepV), share);
+    };
+    for (int y = 0; y < img->height; ++y) {
+        SxRgbaBytes* row = SxImageRow(img, y);
+        int x = 0;
+        for (; x + 4 <= img->width; x += 4) {
+            __m128 v[4];
+            SxSimdLoad4Pixels(row + x, v);
+            for (int k = 0; k < 4; ++k)
+                v[k] = mix(row[x + k], v[k]);
+            SxSimdTruncateTo4Pixels(row + x, v);
+        }
+        for (; x < img->width; ++x)
+            row[x] = SxSimdTruncateToPixel(mix(row[x], SxSimdPixelToFloats(row[x])));
+    }
+#else
+    float keep[256];
+    uint8_t alphaOut[256];
+    for (int v = 0; v < 256; ++v) {
+        keep[v] = float(v) * keepShare;
+        alphaOut[v] = ClampToByte(int(keep[v] + float(v) * amount));
+    }
     for (int y = 0; y < img->height; ++y) {
         SxRgbaBytes* row = SxImageRow(img, y);
         for (int x = 0; x < img->width; ++x) {
             const SxRgbaBytes p = row[x];
-            const RampShare& s = ramp[p.red + p.green + p.blue];
-            row[x] = SxRgbaBytes{alphaOut[p.alpha], ClampToByte(int(keep[p.red] + s.red)),
-                                 ClampToByte(int(keep[p.green] + s.green)),
-                                 ClampToByte(int(keep[p.blue] + s.blue))};
+            const float* s = rampShare[p.red + p.green + p.blue];
+            row[x] =
+                SxRgbaBytes{alphaOut[p.alpha], ClampToByte(int(keep[p.red] + s[1])),
+                            ClampToByte(int(keep[p.green] + s[2])), ClampToByte(int(keep[p.blue] + s[3]))};
         }
     }
+#endif
 }
 
 void SxImageAddGrain(SxImageRgbaBytes* img, const SxImageGreyBytes* grain, int seed, float scale,

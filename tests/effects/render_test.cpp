@@ -13,6 +13,11 @@
 
 namespace {
 
+void randomize(SxImageRgbaBytes* img, uint32_t seed) {
+    const SxImageRgbaBytes random = RandomImage(img->width, img->height, seed);
+    SxImageCopyPixels(img, &random);
+}
+
 SxAgedPhotoLook defaultLook() {
     SxAgedPhotoLook look{};
     look.ageColor = SxRgba(255, 170, 130, 0);
@@ -28,7 +33,7 @@ SxAgedPhotoLook defaultLook() {
 const SxSize kWhole{0, 0}; // unused for whole-picture renders
 
 TEST(PhotoLayer, CentrePixelEntersTheMergeWithAlpha225AfterARecolouringBy0625) {
-    SxImageRgbaBytes layer = Uniform(4, 4, SxRgba(255, 100, 100, 100));
+    SxImageRgbaBytes layer = UniformImage(4, 4, SxRgba(255, 100, 100, 100));
     SxAgedPhotoLook look = defaultLook();
     look.ageColor = SxRgba(255, 200, 150, 100);
     SxEllipse e = SxAgedPhotoVignetteEllipse(look.imageFadeOut, 4, 4, 1, 1, kWhole);
@@ -65,7 +70,7 @@ class AntiquePaper : public ::testing::TestWithParam<PaperCase> {};
 TEST_P(AntiquePaper, WorkedExamples) {
     const SxPaperRecolour paper = SxAntiquePaperRecolour(SxRgba(255, 200, 150, 100), GetParam().paperAge);
     EXPECT_EQ(paper.washColour, GetParam().wash);
-    SxImageRgbaBytes img = Uniform(1, 1, SxRgba(255, 100, 100, 100));
+    SxImageRgbaBytes img = UniformImage(1, 1, SxRgba(255, 100, 100, 100));
     SxAgedPhotoRecolourPaper(&img, paper, 0.5f);
     EXPECT_EQ(img.pixels[0], GetParam().expected);
 }
@@ -79,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AntiquePaper, FullyAgedIsTintaglowsPaperInThatColour) {
     SxImageRgbaBytes a(16, 16), t(16, 16);
-    FillRandom(&a, 7);
+    randomize(&a, 7);
     SxImageCopyPixels(&t, &a);
     const SxRgbaBytes colour = SxRgba(230, 90, 160, 40);
     SxAgedPhotoRecolourPaper(&a, SxAntiquePaperRecolour(colour, 1.0f), 0.3f);
@@ -88,13 +93,13 @@ TEST(AntiquePaper, FullyAgedIsTintaglowsPaperInThatColour) {
 }
 
 TEST(AntiquePaper, FullTextureStrengthLeavesTheRampAlone) {
-    SxImageRgbaBytes img = Uniform(1, 1, SxRgba(255, 100, 100, 100));
+    SxImageRgbaBytes img = UniformImage(1, 1, SxRgba(255, 100, 100, 100));
     SxAgedPhotoRecolourPaper(&img, SxAntiquePaperRecolour(SxRgba(255, 200, 150, 100), 0.5f), 1.0f);
     EXPECT_EQ(img.pixels[0], SxRgba(255, 135, 110, 86)); // the ramp at 0.625 alone
 }
 
 TEST(BorderCut, KeepsCutsOrTakesTheMaskAsAlpha) {
-    SxImageRgbaBytes img = Uniform(3, 1, SxRgba(200, 10, 20, 30));
+    SxImageRgbaBytes img = UniformImage(3, 1, SxRgba(200, 10, 20, 30));
     SxImageGreyBytes mask(3, 1);
     mask.data[0] = 255;
     mask.data[1] = 128;
@@ -109,15 +114,15 @@ class Render : public ::testing::Test {
 protected:
     void SetUp() override {
         photo = std::make_unique<SxImageRgbaBytes>(40, 30);
-        FillRandom(photo.get(), 11);
+        randomize(photo.get(), 11);
         for (size_t i = 0; i < photo->pixelCount(); ++i)
             photo->pixels[i].alpha = 255;
         background = std::make_unique<SxImageRgbaBytes>(23, 17);
-        FillRandom(background.get(), 12);
+        randomize(background.get(), 12);
         for (size_t i = 0; i < background->pixelCount(); ++i)
             background->pixels[i].alpha = 255;
         border = std::make_unique<SxImageRgbaBytes>(19, 13);
-        FillRandom(border.get(), 13);
+        randomize(border.get(), 13);
         // A frame: transparent middle, opaque edge, half-transparent between.
         for (int y = 0; y < border->height; ++y)
             for (int x = 0; x < border->width; ++x) {
@@ -253,7 +258,7 @@ TEST_F(EffectRender, NoGrainWithoutAGrainMapThenTheSharedMapAddsIt) {
     SxDropSharedGrainImage();
     Tintaglow t;
     SxImageRgbaBytes photo(64, 48);
-    FillRandom(&photo, 5);
+    randomize(&photo, 5);
     const SxEllipse unused{};
     SxImageRgbaBytes first(photo);
     t.RenderEffect(&first, &photo, 1.0f, unused, 1, 1, false, SxSize{64, 48});
@@ -287,7 +292,7 @@ TEST_F(EffectRender, AntiquesPaperAgeReachesOnlyTexturedPaper) {
     Antique a;
     a.backgroundImage.reset();
     SxImageRgbaBytes photo(32, 32);
-    FillRandom(&photo, 9);
+    randomize(&photo, 9);
     const SxEllipse unused{};
     SxImageRgbaBytes first(photo), second(photo);
     a.RenderEffect(&first, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
@@ -297,7 +302,7 @@ TEST_F(EffectRender, AntiquesPaperAgeReachesOnlyTexturedPaper) {
     EXPECT_EQ(std::memcmp(first.pixels, second.pixels, first.pixelCount() * 4), 0);
 
     a.backgroundImage = std::make_unique<SxImageRgbaBytes>(8, 8);
-    FillRandom(a.backgroundImage.get(), 3);
+    randomize(a.backgroundImage.get(), 3);
     SxImageRgbaBytes third(photo), fourth(photo);
     a.RenderEffect(&third, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
     a.paperAge = 0.9f;

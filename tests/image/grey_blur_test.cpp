@@ -58,12 +58,14 @@ TEST_P(BoxPass, MatchesTheClampedMeanSeparateAndInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, BoxPass,
-    ::testing::Values(BoxCase{4, 4, 1.0f, 1},   // smallest map that blurs: 2n + 2 = width
-                      BoxCase{17, 9, 2.7f, 2},  // radius truncates
-                      BoxCase{10, 3, 7.0f, 4},  // limited by the width to 4; taller window than the map
-                      BoxCase{10, 30, 4.0f, 4}, // the limit itself
-                      BoxCase{33, 21, 6.0f, 6}, // several ring turns
-                      BoxCase{64, 1, 3.0f, 3}), // a single row: all rows are the clamped edge
+    ::testing::Values(BoxCase{4, 4, 1.0f, 1},     // smallest map that blurs: 2n + 2 = width
+                      BoxCase{17, 9, 2.7f, 2},    // radius truncates
+                      BoxCase{10, 3, 7.0f, 4},    // limited by the width to 4; taller window than the map
+                      BoxCase{10, 30, 4.0f, 4},   // the limit itself
+                      BoxCase{33, 21, 6.0f, 6},   // several ring turns
+                      BoxCase{64, 1, 3.0f, 3},    // a single row: all rows are the clamped edge
+                      BoxCase{41, 27, 9.5f, 9},   // past the directly summed radii: running sums
+                      BoxCase{12, 40, 30.0f, 5}), // running sums at their width limit
     [](const ::testing::TestParamInfo<BoxCase>& i) {
         return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) + "_n" +
                std::to_string(i.param.expectedN);
@@ -94,6 +96,11 @@ TEST(GreyBoxBlur, ZeroPassRadiusLeavesDestinationAlone) {
         EXPECT_EQ(dst.data[i], 77);
     EXPECT_EQ(narrowDst.data[0], 77);
     EXPECT_EQ(narrowDst.data[1], 0);
+
+    SxImageGreyBytes small(7, 5); // too small to receive an 8 x 5 result
+    SxGreyBoxBlur(&src, &small, 2.0f);
+    for (size_t i = 0; i < small.byteCount(); ++i)
+        EXPECT_EQ(small.data[i], 0);
 }
 
 TEST(GreyBoxBlur, TwiceIsTwoHalfRadiusPasses) {

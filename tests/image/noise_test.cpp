@@ -103,16 +103,17 @@ TEST_P(NoiseFill, FastFillEqualsTheReferenceByteForByte) {
     EXPECT_TRUE(SameBytes(fast, reference));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, NoiseFill,
-    ::testing::Values(FillCase{64, 48, 0, 6.0f, 64.0f / 2024.0f, "preview_scale_cells_skip"},
-                      FillCase{300, 200, 0, 6.0f, 300.0f / 2024.0f, "small_photo"},
-                      FillCase{257, 311, 0, 6.0f, 2.0f, "cells_several_pixels"},
-                      FillCase{200, 150, 5, 6.0f, 1.0f, "other_seed"},
-                      FillCase{120, 90, -3, 2.5f, 7.0f, "negative_seed_large_cells"},
-                      FillCase{1, 97, 0, 6.0f, 0.5f, "one_column"},
-                      FillCase{97, 1, 0, 6.0f, 0.5f, "one_row"}),
-    [](const ::testing::TestParamInfo<FillCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, NoiseFill,
+                         ::testing::Values(FillCase{64, 48, 0, 6.0f, 64.0f / 2024.0f, "subpixel_cells_skip"},
+                                           FillCase{300, 200, 0, 6.0f, 300.0f / 2024.0f, "small_photo"},
+                                           FillCase{257, 311, 0, 6.0f, 2.0f, "cells_several_pixels"},
+                                           FillCase{200, 150, 5, 6.0f, 1.0f, "other_seed"},
+                                           FillCase{120, 90, -3, 2.5f, 7.0f, "negative_seed_large_cells"},
+                                           FillCase{1, 97, 0, 6.0f, 0.5f, "one_column"},
+                                           FillCase{97, 1, 0, 6.0f, 0.5f, "one_row"}),
+                         [](const ::testing::TestParamInfo<FillCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(NoiseFill, RepeatsExactlyAndSpreadsOverTheRange) {
     SxImageGreyBytes a(400, 300), b(400, 300);

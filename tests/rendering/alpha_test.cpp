@@ -10,7 +10,7 @@
 namespace {
 
 TEST(MaskAlpha, ScalesAlphaByTheMapAndKeepsColours) {
-    SxImageRgbaBytes img = Uniform(4, 1, SxRgba(255, 10, 20, 30));
+    SxImageRgbaBytes img = UniformImage(4, 1, SxRgba(255, 10, 20, 30));
     img.pixels[3] = SxRgba(200, 10, 20, 30);
     SxImageGreyBytes map(4, 1);
     const uint8_t m[4] = {255, 128, 0, 51};
@@ -24,7 +24,7 @@ TEST(MaskAlpha, ScalesAlphaByTheMapAndKeepsColours) {
 }
 
 TEST(MaskAlpha, MapOfAnotherSizeChangesNothing) {
-    SxImageRgbaBytes img = Uniform(4, 2, SxRgba(255, 1, 2, 3));
+    SxImageRgbaBytes img = UniformImage(4, 2, SxRgba(255, 1, 2, 3));
     SxImageGreyBytes map(2, 4);
     SxImageMaskAlpha(&img, &map);
     EXPECT_EQ(img.pixels[0].alpha, 255);
@@ -33,7 +33,7 @@ TEST(MaskAlpha, MapOfAnotherSizeChangesNothing) {
 TEST(FadeAlpha, MultipliesAlphaByOneMinusFade) {
     for (auto [fade, expected] : {std::pair{0.5f, 127}, std::pair{0.05f, 242}, std::pair{0.0f, 255},
                                   std::pair{1.0f, 0}, std::pair{1.5f, 0}}) {
-        SxImageRgbaBytes img = Uniform(2, 2, SxRgba(255, 7, 8, 9));
+        SxImageRgbaBytes img = UniformImage(2, 2, SxRgba(255, 7, 8, 9));
         SxImageFadeAlpha(&img, fade);
         EXPECT_EQ(img.pixels[3], SxRgba(uint8_t(expected), 7, 8, 9)) << "fade " << fade;
     }
@@ -50,10 +50,8 @@ class AlphaPlacement : public ::testing::TestWithParam<PlaceCase> {};
 // The grey placement is the alpha channel of the colour placement.
 TEST_P(AlphaPlacement, EqualsTheAlphaOfTheColourPlacement) {
     const PlaceCase c = GetParam();
-    SxImageRgbaBytes src(13, 9);
-    FillRandom(&src, 31);
-    SxImageRgbaBytes colour(20, 16);
-    FillRandom(&colour, 32);
+    SxImageRgbaBytes src = RandomImage(13, 9, 31);
+    SxImageRgbaBytes colour = RandomImage(20, 16, 32);
     SxImageGreyBytes map(20, 16);
     for (size_t i = 0; i < map.byteCount(); ++i)
         map.data[i] = colour.pixels[i].alpha; // untouched bytes must agree too
@@ -74,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlaceCase>& i) { return std::string(i.param.name); });
 
 TEST(GreyDrawAlphaRect, SmallSourceOverTheWholeMap) {
-    SxImageRgbaBytes opaque = Uniform(2, 2, SxRgba(255, 1, 2, 3));
-    SxImageRgbaBytes clear = Uniform(2, 2, SxRgba(0, 1, 2, 3));
+    SxImageRgbaBytes opaque = UniformImage(2, 2, SxRgba(255, 1, 2, 3));
+    SxImageRgbaBytes clear = UniformImage(2, 2, SxRgba(0, 1, 2, 3));
     const SxRect s{0, 0, 2, 2}, d{0, 0, 4, 4};
     SxImageGreyBytes a(4, 4), b(4, 4);
     for (size_t i = 0; i < b.byteCount(); ++i)
@@ -128,7 +126,7 @@ TEST(GreyDrawAlphaRect, NearestPicksTheTruncatedSourcePosition) {
 }
 
 TEST(GreyDrawAlphaRect, UnknownModeWritesNothing) {
-    SxImageRgbaBytes src = Uniform(2, 2, SxRgba(255, 0, 0, 0));
+    SxImageRgbaBytes src = UniformImage(2, 2, SxRgba(255, 0, 0, 0));
     const SxRect s{0, 0, 2, 2}, d{0, 0, 4, 4};
     SxImageGreyBytes map(4, 4);
     SxGreyDrawAlphaRect(&map, &src, &s, &d, 7);

@@ -22,8 +22,8 @@ class SoftLight : public ::testing::TestWithParam<SoftLightCase> {};
 
 TEST_P(SoftLight, WorkedExamplesWithTheLayersAlpha) {
     const SoftLightCase c = GetParam();
-    SxImageRgbaBytes base = Uniform(2, 2, SxRgba(255, c.base, c.base, c.base));
-    const SxImageRgbaBytes layer = Uniform(2, 2, SxRgba(40, c.layer, c.layer, c.layer));
+    SxImageRgbaBytes base = UniformImage(2, 2, SxRgba(255, c.base, c.base, c.base));
+    const SxImageRgbaBytes layer = UniformImage(2, 2, SxRgba(40, c.layer, c.layer, c.layer));
     SxImageSoftLight(&base, &base, &layer); // in place, as the pipelines call it
     EXPECT_EQ(base.pixels[3], SxRgba(40, c.expected, c.expected, c.expected));
 }
@@ -63,8 +63,8 @@ TEST(SoftLight, EveryByteMatchesTheIntegerFormula) {
 }
 
 TEST(SoftLight, SmallerLayerReadsAsTransparentBlack) {
-    SxImageRgbaBytes base = Uniform(4, 3, SxRgba(255, 200, 200, 200));
-    const SxImageRgbaBytes layer = Uniform(2, 2, SxRgba(255, 255, 255, 255));
+    SxImageRgbaBytes base = UniformImage(4, 3, SxRgba(255, 200, 200, 200));
+    const SxImageRgbaBytes layer = UniformImage(2, 2, SxRgba(255, 255, 255, 255));
     SxImageRgbaBytes dst(4, 3);
     SxImageSoftLight(&dst, &base, &layer);
     EXPECT_EQ(dst.pixels[0], SxRgba(255, 243, 243, 243));
@@ -73,8 +73,8 @@ TEST(SoftLight, SmallerLayerReadsAsTransparentBlack) {
 }
 
 TEST(Multiply, OpaqueLayerDarkensTransparentLayerLeavesAlone) {
-    SxImageRgbaBytes pic = Uniform(3, 2, SxRgba(255, 200, 200, 200));
-    SxImageRgbaBytes layer = Uniform(3, 2, SxRgba(255, 100, 100, 100));
+    SxImageRgbaBytes pic = UniformImage(3, 2, SxRgba(255, 200, 200, 200));
+    SxImageRgbaBytes layer = UniformImage(3, 2, SxRgba(255, 100, 100, 100));
     layer.pixels[1] = SxRgba(0, 100, 100, 100);
     SxImageMultiply(&pic, &pic, &layer);
     EXPECT_EQ(pic.pixels[0], SxRgba(255, 78, 78, 78)); // 100 * 200 >> 8
@@ -82,10 +82,8 @@ TEST(Multiply, OpaqueLayerDarkensTransparentLayerLeavesAlone) {
 }
 
 TEST(Multiply, WholeImageMatchesThePixelFormula) {
-    SxImageRgbaBytes base(29, 11), layer(29, 11), dst(29, 11);
-    FillRandom(&base, 21);
-    FillRandom(&layer, 22);
-    FillRandom(&dst, 23);
+    const SxImageRgbaBytes base = RandomImage(29, 11, 21), layer = RandomImage(29, 11, 22),
+                           dst = RandomImage(29, 11, 23);
     SxImageRgbaBytes out(dst);
     SxImageMultiply(&out, &base, &layer);
     for (size_t i = 0; i < base.pixelCount(); ++i) {
@@ -99,9 +97,9 @@ TEST(Multiply, WholeImageMatchesThePixelFormula) {
 }
 
 TEST(Merges, DestinationSmallerThanBaseIsLeftAlone) {
-    const SxImageRgbaBytes base = Uniform(4, 4, SxRgba(255, 9, 9, 9));
-    const SxImageRgbaBytes layer = Uniform(4, 4, SxRgba(255, 99, 99, 99));
-    SxImageRgbaBytes dst = Uniform(3, 4, SxRgba(1, 2, 3, 4));
+    const SxImageRgbaBytes base = UniformImage(4, 4, SxRgba(255, 9, 9, 9));
+    const SxImageRgbaBytes layer = UniformImage(4, 4, SxRgba(255, 99, 99, 99));
+    SxImageRgbaBytes dst = UniformImage(3, 4, SxRgba(1, 2, 3, 4));
     SxImageSoftLight(&dst, &base, &layer);
     SxImageMultiply(&dst, &base, &layer);
     for (size_t i = 0; i < dst.pixelCount(); ++i)

@@ -40,7 +40,7 @@ SxRgbaBytes GrainPixel(SxRgbaBytes p, uint8_t g, float amount) {
 }
 
 SxRgbaBytes Colorized(SxRgbaBytes px, SxRgbaBytes colour, float amount) {
-    SxImageRgbaBytes img = Uniform(1, 1, px);
+    SxImageRgbaBytes img = UniformImage(1, 1, px);
     SxImageColorize(&img, colour, amount);
     return img.pixels[0];
 }
@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorizeCase{255, 0.5f, {255, 255, 255, 255}, "white_stays_white"},
                       // 255 * (1 - a) + 255 * a falls just short of 255 in single precision.
                       ColorizeCase{
-                          255, 0.261249989f, {254, 254, 254, 254}, "white_truncates_at_some_amounts"}),
+                          255, 0.261249989f, {254, 254, 254, 254}, "white_truncates_at_some_amounts"},
+                      ColorizeCase{0, 0.261249989f, {254, 0, 0, 0}, "opaque_alpha_truncates_too"}),
     [](const ::testing::TestParamInfo<ColorizeCase>& i) { return std::string(i.param.name); });
 
 TEST(Colorize, ColourAlphaHasNoInfluenceAndPixelAlphaIsKept) {
@@ -77,8 +78,7 @@ TEST(Colorize, ColourAlphaHasNoInfluenceAndPixelAlphaIsKept) {
 }
 
 TEST(Colorize, WholeImageMatchesThePixelFormula) {
-    SxImageRgbaBytes img(37, 23);
-    FillRandom(&img, 11);
+    SxImageRgbaBytes img = RandomImage(37, 23, 11);
     for (float amount : {0.0f, 0.3f, 0.625f, 1.0f, 1.4f}) {
         const SxRgbaBytes colour = SxRgba(77, 231, 12, 140);
         SxImageRgbaBytes out(img);
@@ -90,8 +90,7 @@ TEST(Colorize, WholeImageMatchesThePixelFormula) {
 }
 
 TEST(AddGrain, MidGreyGrainLeavesTheImageUnchanged) {
-    SxImageRgbaBytes img(9, 7);
-    FillRandom(&img, 12);
+    SxImageRgbaBytes img = RandomImage(9, 7, 12);
     SxImageGreyBytes grain(9, 7);
     for (size_t i = 0; i < grain.byteCount(); ++i)
         grain.data[i] = 127;
@@ -102,7 +101,7 @@ TEST(AddGrain, MidGreyGrainLeavesTheImageUnchanged) {
 }
 
 TEST(AddGrain, WhiteGrainAtAnEighthAddsAnEighthOfTheClampedOffset) {
-    SxImageRgbaBytes img = Uniform(2, 2, SxRgba(90, 100, 200, 0));
+    SxImageRgbaBytes img = UniformImage(2, 2, SxRgba(90, 100, 200, 0));
     SxImageGreyBytes grain(2, 2);
     for (size_t i = 0; i < grain.byteCount(); ++i)
         grain.data[i] = 255;
@@ -112,8 +111,7 @@ TEST(AddGrain, WhiteGrainAtAnEighthAddsAnEighthOfTheClampedOffset) {
 }
 
 TEST(AddGrain, WholeImageMatchesThePixelFormulaWithAWiderGrainMap) {
-    SxImageRgbaBytes img(31, 17);
-    FillRandom(&img, 13);
+    SxImageRgbaBytes img = RandomImage(31, 17, 13);
     SxImageGreyBytes grain(40, 20); // read with its own row stride
     FillRandom(&grain, 14);
     for (float amount : {0.125f, 0.5f, 0.9f}) {
@@ -128,8 +126,7 @@ TEST(AddGrain, WholeImageMatchesThePixelFormulaWithAWiderGrainMap) {
 }
 
 TEST(AddGrain, WithoutAMapMakesTheBlurredNoiseMap) {
-    SxImageRgbaBytes img(120, 80);
-    FillRandom(&img, 15);
+    SxImageRgbaBytes img = RandomImage(120, 80, 15);
     const float detail = 120.0f / 2024.0f * 40.0f; // large enough that the blur acts
     SxImageGreyBytes grain(120, 80);
     SxGreyFillNoise(&grain, 0, 6.0f, detail);
@@ -142,8 +139,7 @@ TEST(AddGrain, WithoutAMapMakesTheBlurredNoiseMap) {
 }
 
 TEST(AddGrain, TooSmallMapLeavesTheImageUnchanged) {
-    SxImageRgbaBytes img(8, 8);
-    FillRandom(&img, 16);
+    SxImageRgbaBytes img = RandomImage(8, 8, 16);
     SxImageGreyBytes grain(7, 8);
     SxImageRgbaBytes out(img);
     SxImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, 0.5f);
@@ -152,8 +148,7 @@ TEST(AddGrain, TooSmallMapLeavesTheImageUnchanged) {
 }
 
 TEST(BlendColor, EveryChannelIncludingAlphaMovesTowardTheColour) {
-    SxImageRgbaBytes img(13, 5);
-    FillRandom(&img, 17);
+    SxImageRgbaBytes img = RandomImage(13, 5, 17);
     const SxRgbaBytes colour = SxRgba(10, 250, 128, 3);
     SxImageRgbaBytes out(img);
     SxImageBlendColor(&out, colour, 0.37f);

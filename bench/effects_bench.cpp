@@ -1,0 +1,90 @@
+// Whole effect renders at preview size (800 x 600) and full resolution
+// (6000 x 4000), with a background texture and a border set, and the grain
+// map rebuild at both sizes, which runs separately from the renders.
+#include "Antique.h"
+#include "HeadlessPlatform.h"
+#include "SxSharedGrain.h"
+#include "Tintaglow.h"
+#include "bench_util.h"
+
+#include <memory>
+#include <random>
+#include <sys/resource.h>
+
+namespace {
+
+std::unique_ptr<SxImageRgbaBytes> randomImage(int w, int h, uint32_t seed, bool frame) {
+    auto img = std::make_unique<SxImageRgbaBytes>(w, h);
+    std::mt19937 gen(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            SxRgbaBytes& px = img->pixels[size_t(y) * size_t(w) + size_t(x)];
+            px = SxRgbaFromWord(uint32_t(gen()));
+            const bool edge = x < w / 10 || y < h / 10 || x >= w - w / 10 || y >= h - h / 10;
+            px.alpha = frame && !edge ? 0 : 255;
+        }
+    return img;
+}
+
+HeadlessPlatform& platform() {
+    static HeadlessPlatform p("/dev/null/unused-settings"); // never synchronised
+    PlatformServices::setCurrent(&p);
+    return p;
+}
+
+double peakRssMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+template <class Effect> void renderEffect(benchmark::State& state, int w, int h) {
+    platform();
+    Effect effect;
+    // Textures of typical shipped sizes: a large texture, a border frame.
+    effect.backgroundImage = randomImage(2000, 1500, 1, false);
+    effect.borderImage = randomImage(1600, 1200, 2, true);
+    const auto photo = randomImage(w, h, 3, false);
+    SxImageRgbaBytes image(w, h);
+    effect.PrepareForHiRes(SxSize{double(w), double(h)}); // grain at this size, outside the timing
+    const SxEllipse unused{};
+    for (auto _ : state) {
+        SxImageCopyPixels(&image, photo.get()); // the fresh copy the application renders into
+        effect.RenderEffect(&image, photo.get(), float(SxMaxInt(w, h)) / 2024.0f, unused, 1, 1, w > 800,
+                            SxSize{double(w), double(h)});
+        benchmark::DoNotOptimize(image.pixels);
+    }
+    TgReportNsPerPixel(state, double(w) * double(h));
+    state.counters["peak_rss_MB"] = peakRssMegabytes();
+    SxDropSharedGrainImage();
+}
+
+void BM_TintaglowPreview(benchmark::State& state) {
+    renderEffect<Tintaglow>(state, 800, 600);
+}
+void BM_AntiquePreview(benchmark::State& state) {
+    renderEffect<Antique>(state, 800, 600);
+}
+void BM_TintaglowFull(benchmark::State& state) {
+    renderEffect<Tintaglow>(state, 6000, 4000);
+}
+void BM_AntiqueFull(benchmark::State& state) {
+    renderEffect<Antique>(state, 6000, 4000);
+}
+
+void BM_GrainRebuild(benchmark::State& state) {
+    const SxSize size{double(state.range(0)), double(state.range(1))};
+    for (auto _ : state)
+        SxCreateSharedGrainImage(size);
+    TgReportNsPerPixel(state, size.width * size.height);
+    SxDropSharedGrainImage();
+}
+
+BENCHMARK(BM_TintaglowPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AntiquePreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TintaglowFull)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AntiqueFull)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GrainRebuild)->Args({800, 600})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrainRebuild)->Args({6000, 4000})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
