@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <filesystem>
 
+// Test lists show the entry's name, not its bytes (found beside the type).
+void PrintTo(const TgFuzzEntry& entry, std::ostream* os) {
+    *os << entry.name;
+}
+
 namespace {
 
 std::string fuzzFolder() {

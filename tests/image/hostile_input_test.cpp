@@ -394,6 +394,11 @@ std::vector<HostileCase> hostileCases() {
     return cases;
 }
 
+// Test lists show the case's name, not its bytes.
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HostileInput : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, DecodesOrIsRefusedWithAReason) {
