@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -60,8 +61,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
 struct ShippedPreset {
     std::string effect;
     std::string name;
-    std::string path(const char* extension) const { return SxPathJoin(ShippedFolder(effect), name + extension); }
+    std::string path(const char* extension) const {
+        return SxPathJoin(ShippedFolder(effect), name + extension);
+    }
 };
+
+// Test names and failure messages show "effect/name".
+void PrintTo(const ShippedPreset& preset, std::ostream* os) { *os << preset.effect << "/" << preset.name; }
 
 std::vector<ShippedPreset> AllShippedPresets() {
     std::vector<ShippedPreset> presets;
@@ -140,7 +146,8 @@ TEST_P(ShippedPresetTest, RecordLoadsWholeAndNamesOnlyExistingImages) {
     EXPECT_EQ(effect->borderImage != nullptr, !border.empty()) << border;
 
     // The amounts the render reads are meant for 0..1 (the sliders' span).
-    std::vector<float> amounts{effect->strength, effect->textureStrength, effect->imageFadeOut, effect->imageFade};
+    std::vector<float> amounts{effect->strength, effect->textureStrength, effect->imageFadeOut,
+                               effect->imageFade};
     if (auto* antique = dynamic_cast<Antique*>(effect.get()))
         amounts.push_back(antique->paperAge);
     for (float amount : amounts) {
@@ -152,7 +159,8 @@ TEST_P(ShippedPresetTest, RecordLoadsWholeAndNamesOnlyExistingImages) {
 
 TEST_P(ShippedPresetTest, ThumbnailIsAnOpaque200Square) {
     SxDecodeInfo info;
-    const std::unique_ptr<SxImageRgbaBytes> thumb(SxDecodeImageFile(GetParam().path(kPresetThumbnailExtension), &info));
+    const std::unique_ptr<SxImageRgbaBytes> thumb(
+        SxDecodeImageFile(GetParam().path(kPresetThumbnailExtension), &info));
     ASSERT_TRUE(thumb) << info.reason;
     EXPECT_EQ(thumb->width, 200);
     EXPECT_EQ(thumb->height, 200);
@@ -169,7 +177,8 @@ std::string PresetTestName(const ::testing::TestParamInfo<ShippedPreset>& info) 
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedPresetTest, ::testing::ValuesIn(AllShippedPresets()), PresetTestName);
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedPresetTest, ::testing::ValuesIn(AllShippedPresets()),
+                         PresetTestName);
 
 class ShippedPresets : public ShippedFixture, public ::testing::Test {};
 
@@ -197,7 +206,7 @@ TEST_F(ShippedPresets, EachEffectShipsTenDistinctPairs) {
     }
 }
 
-int Run(const std::vector<std::string>& args) {
+int RunProgram(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -216,8 +225,8 @@ int Run(const std::vector<std::string>& args) {
 // A second run of the generator gives exactly the files the build shipped.
 TEST_F(ShippedPresets, GeneratorGivesTheSameBytesAgain) {
     const std::string out = root + "/out";
-    ASSERT_EQ(Run({TG_PRESETGEN, "--records", TG_PRESET_RECORDS, "--resources", ResourceFolder(), "--sample",
-                   TG_PRESET_SAMPLE, "--out", out}),
+    ASSERT_EQ(RunProgram({TG_PRESETGEN, "--records", TG_PRESET_RECORDS, "--resources", ResourceFolder(),
+                          "--sample", TG_PRESET_SAMPLE, "--out", out}),
               0);
     for (const char* effect : kEffects) {
         SCOPED_TRACE(effect);
@@ -225,7 +234,8 @@ TEST_F(ShippedPresets, GeneratorGivesTheSameBytesAgain) {
         const std::vector<std::string> files = SortedListing(ShippedFolder(effect));
         ASSERT_EQ(SortedListing(again), files);
         for (const std::string& file : files)
-            EXPECT_EQ(SxReadFile(SxPathJoin(again, file)), SxReadFile(SxPathJoin(ShippedFolder(effect), file)))
+            EXPECT_EQ(SxReadFile(SxPathJoin(again, file)),
+                      SxReadFile(SxPathJoin(ShippedFolder(effect), file)))
                 << file;
     }
 }

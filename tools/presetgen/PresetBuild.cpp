@@ -315,8 +315,7 @@ bool BuildShippedPresets(const BuildOptions& options) {
         if (ok)
             RemoveStale(shipFolder, shipped);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("tintaglow-presetgen: %d presets in %.2f s\n", built, seconds);
     return ok;
 }

@@ -50,7 +50,8 @@ std::vector<Block> FindThumbnails(const std::string& resources) {
 }
 
 // Light text on the sheet with its top-left corner at (x, y), clipped to width.
-void Label(SxImageRgbaBytes& sheet, int x, int y, int width, int height, const std::string& text, float scale) {
+void Label(SxImageRgbaBytes& sheet, int x, int y, int width, int height, const std::string& text,
+           float scale) {
     resgen::Plane mask(width, height);
     resgen::DrawText(mask, 2.0f, 4.0f, text, scale);
     for (int ty = 0; ty < height && y + ty < sheet.height; ++ty) {
@@ -83,7 +84,8 @@ bool WritePresetSheet(const std::string& resources, const std::string& outPath) 
     const int cell = kTile + kGap;
     int height = kGap;
     for (const Block& block : blocks)
-        height += kHeaderH + int((block.thumbnails.size() + kColumns - 1) / kColumns) * (kTile + kLabelH + kGap);
+        height +=
+            kHeaderH + int((block.thumbnails.size() + kColumns - 1) / kColumns) * (kTile + kLabelH + kGap);
     SxImageRgbaBytes sheet(kGap + kColumns * cell, height);
     SxImageFill(&sheet, kSheetColour);
 
@@ -101,7 +103,8 @@ bool WritePresetSheet(const std::string& resources, const std::string& outPath) 
             const int x = kGap + int(i % kColumns) * cell;
             const int ty = y + int(i / kColumns) * (kTile + kLabelH + kGap);
             Paste(sheet, *tile, x, ty);
-            Label(sheet, x, ty + kTile, kTile, kLabelH, SxPathDeletingExtension(SxPathLastComponent(path)), 1.6f);
+            Label(sheet, x, ty + kTile, kTile, kLabelH, SxPathDeletingExtension(SxPathLastComponent(path)),
+                  1.6f);
         }
         y += int((block.thumbnails.size() + kColumns - 1) / kColumns) * (kTile + kLabelH + kGap);
     }

@@ -11,13 +11,23 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
 
+// The controller is handed folders, not the working directory: relative
+// paths are made whole first.
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    return ec ? path : whole.lexically_normal().string();
+}
+
 void Usage() {
-    std::fprintf(stderr, "usage: tintaglow-presetgen --records DIR --resources DIR --sample NAME [--out DIR]\n"
-                         "       tintaglow-presetgen --contact-sheet RESOURCE_DIR OUT.png\n");
+    std::fprintf(stderr,
+                 "usage: tintaglow-presetgen --records DIR --resources DIR --sample NAME [--out DIR]\n"
+                 "       tintaglow-presetgen --contact-sheet RESOURCE_DIR OUT.png\n");
 }
 
 } // namespace
@@ -53,5 +63,8 @@ int main(int argc, char** argv) {
     }
     if (options.out.empty())
         options.out = options.resources;
+    options.records = Absolute(options.records);
+    options.resources = Absolute(options.resources);
+    options.out = Absolute(options.out);
     return presetgen::BuildShippedPresets(options) ? 0 : 1;
 }
