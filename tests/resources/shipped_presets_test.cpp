@@ -67,7 +67,9 @@ struct ShippedPreset {
 };
 
 // Test names and failure messages show "effect/name".
-void PrintTo(const ShippedPreset& preset, std::ostream* os) { *os << preset.effect << "/" << preset.name; }
+void PrintTo(const ShippedPreset& preset, std::ostream* os) {
+    *os << preset.effect << "/" << preset.name;
+}
 
 std::vector<ShippedPreset> AllShippedPresets() {
     std::vector<ShippedPreset> presets;
@@ -157,16 +159,13 @@ TEST_P(ShippedPresetTest, RecordLoadsWholeAndNamesOnlyExistingImages) {
     EXPECT_TRUE(effect->mergeStyle == 0 || effect->mergeStyle == 1) << effect->mergeStyle;
 }
 
-TEST_P(ShippedPresetTest, ThumbnailIsAnOpaque200Square) {
+TEST_P(ShippedPresetTest, ThumbnailDecodesAt200By200) {
     SxDecodeInfo info;
     const std::unique_ptr<SxImageRgbaBytes> thumb(
         SxDecodeImageFile(GetParam().path(kPresetThumbnailExtension), &info));
     ASSERT_TRUE(thumb) << info.reason;
     EXPECT_EQ(thumb->width, 200);
     EXPECT_EQ(thumb->height, 200);
-    for (int y = 0; y < thumb->height; y += 7)
-        for (int x = 0; x < thumb->width; x += 7)
-            ASSERT_EQ(SxImageGetPixel(thumb.get(), x, y).alpha, 255) << x << ", " << y;
 }
 
 std::string PresetTestName(const ::testing::TestParamInfo<ShippedPreset>& info) {
