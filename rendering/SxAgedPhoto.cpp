@@ -4,6 +4,7 @@
 #include "SxAlpha.h"
 #include "SxBlend.h"
 #include "SxComposite.h"
+#include "SxParallel.h"
 #include "SxResample.h"
 #include "SxTone.h"
 
@@ -145,18 +146,20 @@ void SxAgedPhotoMerge(SxImageRgbaBytes* image, SxImageRgbaBytes* photoLayer, int
 }
 
 void SxAgedPhotoCutToBorder(SxImageRgbaBytes* image, const SxImageGreyBytes* borderMask) {
-    for (int y = 0; y < image->height; ++y) {
-        SxRgbaBytes* px = SxImageRow(image, y);
-        const uint8_t* m = SxGreyRow(borderMask, y);
-        for (int x = 0; x < image->width; ++x) {
-            if (m[x] == 255)
-                continue;
-            if (m[x] == 0)
-                px[x] = SxRgba(0, 0, 0, 0);
-            else
-                px[x].alpha = m[x];
+    SxParallelRows(image->height, size_t(image->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* px = SxImageRow(image, y);
+            const uint8_t* m = SxGreyRow(borderMask, y);
+            for (int x = 0; x < image->width; ++x) {
+                if (m[x] == 255)
+                    continue;
+                if (m[x] == 0)
+                    px[x] = SxRgba(0, 0, 0, 0);
+                else
+                    px[x].alpha = m[x];
+            }
         }
-    }
+    });
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "SxAlpha.h"
 
+#include "SxParallel.h"
 #include "SxResample.h"
 
 namespace {
@@ -58,11 +59,13 @@ void SxImageMaskAlpha(SxImageRgbaBytes* img, const SxImageGreyBytes* map) {
     float scale[256];
     for (int m = 0; m < 256; ++m)
         scale[m] = float(m) / 255.0f;
-    const size_t count = img->pixelCount();
-    SxRgbaBytes* p = img->pixels;
-    const uint8_t* m = map->data;
-    for (size_t i = 0; i < count; ++i)
-        p[i].alpha = ClampToByte(int(float(p[i].alpha) * scale[m[i]]));
+    const size_t w = size_t(img->width);
+    SxParallelRows(img->height, w, [&](int rowFirst, int rowEnd) {
+        SxRgbaBytes* p = img->pixels;
+        const uint8_t* m = map->data;
+        for (size_t i = size_t(rowFirst) * w, end = size_t(rowEnd) * w; i < end; ++i)
+            p[i].alpha = ClampToByte(int(float(p[i].alpha) * scale[m[i]]));
+    });
 }
 
 void SxImageFadeAlpha(SxImageRgbaBytes* img, float fade) {
@@ -70,10 +73,12 @@ void SxImageFadeAlpha(SxImageRgbaBytes* img, float fade) {
     uint8_t faded[256];
     for (int a = 0; a < 256; ++a)
         faded[a] = ClampToByte(int(float(a) * k));
-    const size_t count = img->pixelCount();
-    SxRgbaBytes* p = img->pixels;
-    for (size_t i = 0; i < count; ++i)
-        p[i].alpha = faded[p[i].alpha];
+    const size_t w = size_t(img->width);
+    SxParallelRows(img->height, w, [&](int rowFirst, int rowEnd) {
+        SxRgbaBytes* p = img->pixels;
+        for (size_t i = size_t(rowFirst) * w, end = size_t(rowEnd) * w; i < end; ++i)
+            p[i].alpha = faded[p[i].alpha];
+    });
 }
 
 void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect* srcRect,
@@ -108,12 +113,14 @@ void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, con
     if (mode != SxResampleBoxAverage) { // bilinear, bicubic
         const float invW = 1.0f / float(wd);
         const float invH = 1.0f / float(hd);
-        for (int y = y0; y <= y1; ++y) {
-            const float fy = ((float(y) - D.top) * sh) * invH + S.top;
-            uint8_t* out = SxGreyRow(map, y);
-            for (int x = x0; x <= x1; ++x)
-                out[x] = SxImageSample(src, mode, S.left + ((float(x) - D.left) * sw) * invW, fy).alpha;
-        }
+        SxParallelRows(y1 - y0 + 1, size_t(x1 - x0 + 1), [&](int rowFirst, int rowEnd) {
+            for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
+                const float fy = ((float(y) - D.top) * sh) * invH + S.top;
+                uint8_t* out = SxGreyRow(map, y);
+                for (int x = x0; x <= x1; ++x)
+                    out[x] = SxImageSample(src, mode, S.left + ((float(x) - D.left) * sw) * invW, fy).alpha;
+            }
+        });
         return;
     }
 
@@ -121,26 +128,28 @@ void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, con
     // source adding 0 but counted, the mean truncated.
     const float invW = 1.0f / (D.right - D.left);
     const float invH = 1.0f / (D.bottom - D.top);
-    for (int y = y0; y <= y1; ++y) {
-        const Span rows = BoxSpan(S.top + ((float(y) - D.top) * sh) * invH,
-                                  S.top + ((float(y + 1) - D.top) * sh) * invH, src->height);
-        const int rowCount = rows.end > rows.first ? rows.end - rows.first : 0;
-        uint8_t* out = SxGreyRow(map, y);
-        for (int x = x0; x <= x1; ++x) {
-            const Span cols = BoxSpan(S.left + ((float(x) - D.left) * sw) * invW,
-                                      S.left + ((float(x + 1) - D.left) * sw) * invW, src->width);
-            const int n = rowCount * (cols.end > cols.first ? cols.end - cols.first : 0);
-            if (n == 0) {
-                out[x] = 0;
-                continue;
+    SxParallelRows(y1 - y0 + 1, size_t(x1 - x0 + 1), [&](int rowFirst, int rowEnd) {
+        for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
+            const Span rows = BoxSpan(S.top + ((float(y) - D.top) * sh) * invH,
+                                      S.top + ((float(y + 1) - D.top) * sh) * invH, src->height);
+            const int rowCount = rows.end > rows.first ? rows.end - rows.first : 0;
+            uint8_t* out = SxGreyRow(map, y);
+            for (int x = x0; x <= x1; ++x) {
+                const Span cols = BoxSpan(S.left + ((float(x) - D.left) * sw) * invW,
+                                          S.left + ((float(x + 1) - D.left) * sw) * invW, src->width);
+                const int n = rowCount * (cols.end > cols.first ? cols.end - cols.first : 0);
+                if (n == 0) {
+                    out[x] = 0;
+                    continue;
+                }
+                float sum = 0.0f;
+                for (int r = SxMaxInt(rows.first, 0); r < rows.end; ++r) {
+                    const SxRgbaBytes* row = SxImageRow(src, r);
+                    for (int c = SxMaxInt(cols.first, 0); c < cols.end; ++c)
+                        sum += float(row[c].alpha);
+                }
+                out[x] = ClampToByte(int(sum * (1.0f / float(n))));
             }
-            float sum = 0.0f;
-            for (int r = SxMaxInt(rows.first, 0); r < rows.end; ++r) {
-                const SxRgbaBytes* row = SxImageRow(src, r);
-                for (int c = SxMaxInt(cols.first, 0); c < cols.end; ++c)
-                    sum += float(row[c].alpha);
-            }
-            out[x] = ClampToByte(int(sum * (1.0f / float(n))));
         }
-    }
+    });
 }

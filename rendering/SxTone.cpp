@@ -3,6 +3,7 @@
 #include "SxBlend.h"
 #include "SxGreyBlur.h"
 #include "SxNoise.h"
+#include "SxParallel.h"
 #include "SxPixelSimd.h"
 
 #include <memory>
@@ -63,19 +64,21 @@ void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
                                        _mm_and_ps(_mm_mul_ps(v, amountV), alphaLane));
         return _mm_add_ps(_mm_mul_ps(v, keepV), share);
     };
-    for (int y = 0; y < img->height; ++y) {
-        SxRgbaBytes* row = SxImageRow(img, y);
-        int x = 0;
-        for (; x + 4 <= img->width; x += 4) {
-            __m128 v[4];
-            SxSimdLoad4Pixels(row + x, v);
-            for (int k = 0; k < 4; ++k)
-                v[k] = mix(row[x + k], v[k]);
-            SxSimdTruncateTo4Pixels(row + x, v);
+    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* row = SxImageRow(img, y);
+            int x = 0;
+            for (; x + 4 <= img->width; x += 4) {
+                __m128 v[4];
+                SxSimdLoad4Pixels(row + x, v);
+                for (int k = 0; k < 4; ++k)
+                    v[k] = mix(row[x + k], v[k]);
+                SxSimdTruncateTo4Pixels(row + x, v);
+            }
+            for (; x < img->width; ++x)
+                row[x] = SxSimdTruncateToPixel(mix(row[x], SxSimdPixelToFloats(row[x])));
         }
-        for (; x < img->width; ++x)
-            row[x] = SxSimdTruncateToPixel(mix(row[x], SxSimdPixelToFloats(row[x])));
-    }
+    });
 #else
     float keep[256];
     uint8_t alphaOut[256];
@@ -83,16 +86,18 @@ void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
         keep[v] = float(v) * keepShare;
         alphaOut[v] = ClampToByte(int(keep[v] + float(v) * amount));
     }
-    for (int y = 0; y < img->height; ++y) {
-        SxRgbaBytes* row = SxImageRow(img, y);
-        for (int x = 0; x < img->width; ++x) {
-            const SxRgbaBytes p = row[x];
-            const float* s = rampShare[p.red + p.green + p.blue];
-            row[x] =
-                SxRgbaBytes{alphaOut[p.alpha], ClampToByte(int(keep[p.red] + s[1])),
-                            ClampToByte(int(keep[p.green] + s[2])), ClampToByte(int(keep[p.blue] + s[3]))};
+    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* row = SxImageRow(img, y);
+            for (int x = 0; x < img->width; ++x) {
+                const SxRgbaBytes p = row[x];
+                const float* s = rampShare[p.red + p.green + p.blue];
+                row[x] = SxRgbaBytes{alphaOut[p.alpha], ClampToByte(int(keep[p.red] + s[1])),
+                                     ClampToByte(int(keep[p.green] + s[2])),
+                                     ClampToByte(int(keep[p.blue] + s[3]))};
+            }
         }
-    }
+    });
 #endif
 }
 
@@ -128,15 +133,17 @@ void SxImageAddGrain(SxImageRgbaBytes* img, const SxImageGreyBytes* grain, int s
         alphaOut[a] = n.alpha;
     }
 
-    for (int y = 0; y < img->height; ++y) {
-        SxRgbaBytes* row = SxImageRow(img, y);
-        const uint8_t* g = SxGreyRow(grain, y);
-        for (int x = 0; x < img->width; ++x) {
-            const SxRgbaBytes p = row[x];
-            const uint8_t* t = table.data() + size_t(g[x]) * 256;
-            row[x] = SxRgbaBytes{alphaOut[p.alpha], t[p.red], t[p.green], t[p.blue]};
+    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* row = SxImageRow(img, y);
+            const uint8_t* g = SxGreyRow(grain, y);
+            for (int x = 0; x < img->width; ++x) {
+                const SxRgbaBytes p = row[x];
+                const uint8_t* t = table.data() + size_t(g[x]) * 256;
+                row[x] = SxRgbaBytes{alphaOut[p.alpha], t[p.red], t[p.green], t[p.blue]};
+            }
         }
-    }
+    });
 }
 
 void SxImageBlendColor(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
@@ -145,11 +152,13 @@ void SxImageBlendColor(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) 
     MixTable(colour.red, amount, r);
     MixTable(colour.green, amount, g);
     MixTable(colour.blue, amount, b);
-    for (int y = 0; y < img->height; ++y) {
-        SxRgbaBytes* row = SxImageRow(img, y);
-        for (int x = 0; x < img->width; ++x) {
-            const SxRgbaBytes p = row[x];
-            row[x] = SxRgbaBytes{a[p.alpha], r[p.red], g[p.green], b[p.blue]};
+    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* row = SxImageRow(img, y);
+            for (int x = 0; x < img->width; ++x) {
+                const SxRgbaBytes p = row[x];
+                row[x] = SxRgbaBytes{a[p.alpha], r[p.red], g[p.green], b[p.blue]};
+            }
         }
-    }
+    });
 }
