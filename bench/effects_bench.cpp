@@ -4,6 +4,8 @@
 // preview is measured twice: a first render (cold cache: paper, masks and
 // buffers made) and the re-render after one slider step, which is what a
 // user dragging a slider waits for (budget: half a 60 Hz frame, 8 ms).
+// The kernels share their rows among threads (SxParallel.h), so the CPU
+// column is the whole process's; TINTAGLOW_THREADS=1 gives one thread.
 #include "Antique.h"
 #include "HeadlessPlatform.h"
 #include "SxSharedGrain.h"
@@ -130,15 +132,19 @@ void BM_GrainRebuild(benchmark::State& state) {
     SxDropSharedGrainImage();
 }
 
-BENCHMARK(BM_TintaglowPreviewSliderStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AntiquePreviewSliderStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TintaglowPreviewTextureSliderStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AntiquePreviewTextureSliderStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TintaglowPreview)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AntiquePreview)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TintaglowFull)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_AntiqueFull)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_GrainRebuild)->Args({800, 600})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrainRebuild)->Args({6000, 4000})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TintaglowPreviewSliderStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_AntiquePreviewSliderStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_TintaglowPreviewTextureSliderStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_AntiquePreviewTextureSliderStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_TintaglowPreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_AntiquePreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_TintaglowFull)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_AntiqueFull)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_GrainRebuild)->Args({800, 600})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_GrainRebuild)
+    ->Args({6000, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(2);
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "SxParallel.h"
 #include "SxPixelSimd.h"
 
+#include <bit>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -23,6 +25,34 @@ void MixTable(uint8_t toward, float t, uint8_t* out) {
         SxBlendPixelToward(&px, SxRgbaBytes{toward, 0, 0, 0}, t);
         out[v] = px.alpha;
     }
+}
+
+// The 256 x 256 results of a grain byte g on a channel byte c, read a grain
+// row at a time. Building it costs about as much as a preview's pass, and
+// every render asks for the same amount, so the last table is kept (shared,
+// so that a caller on another thread with another amount cannot pull it away).
+std::shared_ptr<const std::vector<uint8_t>> GrainTable(float amount) {
+    static std::mutex mutex;
+    static std::shared_ptr<const std::vector<uint8_t>> last;
+    static uint32_t lastAmount = 0;
+    std::lock_guard<std::mutex> lock(mutex);
+    const uint32_t bits = std::bit_cast<uint32_t>(amount);
+    if (last && bits == lastAmount)
+        return last;
+    const float u = 1.0f - amount;
+    auto made = std::make_shared<std::vector<uint8_t>>(size_t(256) * 256);
+    std::vector<uint8_t>& table = *made;
+    for (int g = 0; g < 256; ++g) {
+        const float e = float(g - 127);
+        for (int c = 0; c < 256; ++c) {
+            SxRgbaBytes n{ClampToByte(int(float(c) + e)), 0, 0, 0};
+            SxBlendPixelToward(&n, SxRgbaBytes{uint8_t(c), 0, 0, 0}, u);
+            table[size_t(g) * 256 + size_t(c)] = n.alpha;
+        }
+    }
+    last = std::move(made);
+    lastAmount = bits;
+    return last;
 }
 
 } // namespace
@@ -115,17 +145,8 @@ void SxImageAddGrain(SxImageRgbaBytes* img, const SxImageGreyBytes* grain, int s
 
     // A channel's result depends only on its own byte c and the grain byte g:
     // n = clamp(int(c + (g - 127))), then n mixed back toward c by 1 - amount.
-    // 256 x 256 bytes, built once per call and read a grain row at a time.
+    const std::shared_ptr<const std::vector<uint8_t>> table = GrainTable(amount);
     const float u = 1.0f - amount;
-    std::vector<uint8_t> table(size_t(256) * 256);
-    for (int g = 0; g < 256; ++g) {
-        const float e = float(g - 127);
-        for (int c = 0; c < 256; ++c) {
-            SxRgbaBytes n{ClampToByte(int(float(c) + e)), 0, 0, 0};
-            SxBlendPixelToward(&n, SxRgbaBytes{uint8_t(c), 0, 0, 0}, u);
-            table[size_t(g) * 256 + size_t(c)] = n.alpha;
-        }
-    }
     uint8_t alphaOut[256]; // alpha is kept, then mixed toward itself
     for (int a = 0; a < 256; ++a) {
         SxRgbaBytes n{uint8_t(a), 0, 0, 0};
@@ -139,7 +160,7 @@ void SxImageAddGrain(SxImageRgbaBytes* img, const SxImageGreyBytes* grain, int s
             const uint8_t* g = SxGreyRow(grain, y);
             for (int x = 0; x < img->width; ++x) {
                 const SxRgbaBytes p = row[x];
-                const uint8_t* t = table.data() + size_t(g[x]) * 256;
+                const uint8_t* t = table->data() + size_t(g[x]) * 256;
                 row[x] = SxRgbaBytes{alphaOut[p.alpha], t[p.red], t[p.green], t[p.blue]};
             }
         }
