@@ -1,5 +1,6 @@
 #include "SxBlend.h"
 
+#include "SxParallel.h"
 #include "SxPixelSimd.h"
 
 #include <utility>
@@ -11,23 +12,25 @@ void SxImageBlendToward(SxImageRgbaBytes* dst, const SxImageRgbaBytes* other, fl
     const __m128 tv = _mm_set1_ps(t);
     const __m128 uv = _mm_set1_ps(1.0f - t);
 #endif
-    for (int y = 0; y < dst->height; ++y) {
-        SxRgbaBytes* d = SxImageRow(dst, y);
-        const SxRgbaBytes* s = other->pixels + size_t(y) * size_t(other->width);
-        int x = 0;
+    SxParallelRows(dst->height, size_t(dst->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* d = SxImageRow(dst, y);
+            const SxRgbaBytes* s = other->pixels + size_t(y) * size_t(other->width);
+            int x = 0;
 #if defined(SX_HAVE_PIXEL_SIMD)
-        for (; x + 4 <= dst->width; x += 4) {
-            __m128 a[4], b[4];
-            SxSimdLoad4Pixels(d + x, a);
-            SxSimdLoad4Pixels(s + x, b);
-            for (int k = 0; k < 4; ++k)
-                a[k] = _mm_add_ps(_mm_mul_ps(a[k], uv), _mm_mul_ps(b[k], tv));
-            SxSimdTruncateTo4Pixels(d + x, a);
-        }
+            for (; x + 4 <= dst->width; x += 4) {
+                __m128 a[4], b[4];
+                SxSimdLoad4Pixels(d + x, a);
+                SxSimdLoad4Pixels(s + x, b);
+                for (int k = 0; k < 4; ++k)
+                    a[k] = _mm_add_ps(_mm_mul_ps(a[k], uv), _mm_mul_ps(b[k], tv));
+                SxSimdTruncateTo4Pixels(d + x, a);
+            }
 #endif
-        for (; x < dst->width; ++x)
-            SxBlendPixelToward(d + x, s[x], t);
-    }
+            for (; x < dst->width; ++x)
+                SxBlendPixelToward(d + x, s[x], t);
+        }
+    });
 }
 
 namespace {
@@ -86,22 +89,24 @@ inline bool CompositeTwo(SxRgbaBytes* d, const SxRgbaBytes* s) {
 } // namespace
 
 void SxImageCompositeOver(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src) {
-    for (int y = 0; y < dst->height; ++y) {
-        SxRgbaBytes* d = SxImageRow(dst, y);
-        const SxRgbaBytes* s = src->pixels + size_t(y) * size_t(src->width);
-        int x = 0;
+    SxParallelRows(dst->height, size_t(dst->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* d = SxImageRow(dst, y);
+            const SxRgbaBytes* s = src->pixels + size_t(y) * size_t(src->width);
+            int x = 0;
 #if defined(SX_HAVE_PIXEL_SIMD)
-        for (; x + 2 <= dst->width; x += 2) {
-            if (s[x].alpha == 255 && s[x + 1].alpha == 255) {
-                d[x] = s[x];
-                d[x + 1] = s[x + 1];
-            } else if (!CompositeTwo(d + x, s + x)) {
-                CompositeOne(d + x, s[x]);
-                CompositeOne(d + x + 1, s[x + 1]);
+            for (; x + 2 <= dst->width; x += 2) {
+                if (s[x].alpha == 255 && s[x + 1].alpha == 255) {
+                    d[x] = s[x];
+                    d[x + 1] = s[x + 1];
+                } else if (!CompositeTwo(d + x, s + x)) {
+                    CompositeOne(d + x, s[x]);
+                    CompositeOne(d + x + 1, s[x + 1]);
+                }
             }
-        }
 #endif
-        for (; x < dst->width; ++x)
-            CompositeOne(d + x, s[x]);
-    }
+            for (; x < dst->width; ++x)
+                CompositeOne(d + x, s[x]);
+        }
+    });
 }

@@ -1,4 +1,5 @@
 #include "SxNoise.h"
+#include "SxParallel.h"
 
 #include <algorithm>
 #include <memory>
@@ -261,53 +262,59 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
     const int octaves = ClampOctaves(s.octaves);
 
     struct Octave {
-        OctaveColumns columns;
         std::vector<int> top, bottom;
         int iy = 0;
         bool valid = false;
     };
-    std::vector<Octave> oct(static_cast<size_t>(octaves));
-    for (int j = 0; j < octaves; ++j) {
-        Octave& o = oct[size_t(j)];
-        o.columns = ColumnsOf(width, s.octaveFrequencies[j], d);
-        o.top.resize(size_t(width));
-        o.bottom.resize(size_t(width));
-    }
-    LatticeScratch scratch;
-    scratch.from.resize(size_t(width));
-    scratch.delta.resize(size_t(width));
+    std::vector<OctaveColumns> columns(static_cast<size_t>(octaves));
+    for (int j = 0; j < octaves; ++j)
+        columns[size_t(j)] = ColumnsOf(width, s.octaveFrequencies[j], d);
 
-    std::vector<int> acc(static_cast<size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        int* a = acc.data();
-        for (int x = 0; x < width; ++x)
-            a[x] = 0;
-        for (int j = 0; j < octaves; ++j) {
-            Octave& o = oct[size_t(j)];
-            const float f = s.octaveFrequencies[j];
-            const float w = s.octaveWeights[j];
-            float fy;
-            const int iy = CellOf(2 * y, f, d, &fy);
-            if (!o.valid || iy != o.iy) {
-                if (o.valid && iy == o.iy + 1) {
-                    std::swap(o.top, o.bottom);
-                } else {
-                    LatticeRow(hash, o.columns, RowKey(s, tb, iy), width, &scratch, o.top.data());
-                }
-                LatticeRow(hash, o.columns, RowKey(s, tb, iy + 1), width, &scratch, o.bottom.data());
-                o.iy = iy;
-                o.valid = true;
-            }
-            const int* top = o.top.data();
-            const int* bottom = o.bottom.data();
-            const float fy2 = 3.0f - 2.0f * fy;
-            for (int x = 0; x < width; ++x) {
-                const float v = float(top[x]) + ((float(bottom[x] - top[x]) * fy) * fy) * fy2;
-                a[x] = int(float(a[x]) + v * w);
-            }
+    // Each band keeps its own lattice rows: a band starting inside a cell
+    // computes that cell's rows afresh, so every row is the same whatever the
+    // split.
+    SxParallelRows(height, size_t(width), [&](int rowFirst, int rowEnd) {
+        std::vector<Octave> oct(static_cast<size_t>(octaves));
+        for (Octave& o : oct) {
+            o.top.resize(size_t(width));
+            o.bottom.resize(size_t(width));
         }
-        uint8_t* out = SxGreyRow(map, y);
-        for (int x = 0; x < width; ++x)
-            out[x] = GreyFromAccumulator(a[x]);
-    }
+        LatticeScratch scratch;
+        scratch.from.resize(size_t(width));
+        scratch.delta.resize(size_t(width));
+        std::vector<int> acc(static_cast<size_t>(width));
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            int* a = acc.data();
+            for (int x = 0; x < width; ++x)
+                a[x] = 0;
+            for (int j = 0; j < octaves; ++j) {
+                Octave& o = oct[size_t(j)];
+                const OctaveColumns& cols = columns[size_t(j)];
+                const float f = s.octaveFrequencies[j];
+                const float w = s.octaveWeights[j];
+                float fy;
+                const int iy = CellOf(2 * y, f, d, &fy);
+                if (!o.valid || iy != o.iy) {
+                    if (o.valid && iy == o.iy + 1) {
+                        std::swap(o.top, o.bottom);
+                    } else {
+                        LatticeRow(hash, cols, RowKey(s, tb, iy), width, &scratch, o.top.data());
+                    }
+                    LatticeRow(hash, cols, RowKey(s, tb, iy + 1), width, &scratch, o.bottom.data());
+                    o.iy = iy;
+                    o.valid = true;
+                }
+                const int* top = o.top.data();
+                const int* bottom = o.bottom.data();
+                const float fy2 = 3.0f - 2.0f * fy;
+                for (int x = 0; x < width; ++x) {
+                    const float v = float(top[x]) + ((float(bottom[x] - top[x]) * fy) * fy) * fy2;
+                    a[x] = int(float(a[x]) + v * w);
+                }
+            }
+            uint8_t* out = SxGreyRow(map, y);
+            for (int x = 0; x < width; ++x)
+                out[x] = GreyFromAccumulator(a[x]);
+        }
+    });
 }

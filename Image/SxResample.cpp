@@ -1,6 +1,7 @@
 #include "SxResample.h"
 
 #include "SxBlend.h"
+#include "SxParallel.h"
 #include "SxPixelSimd.h"
 
 #include <cmath>
@@ -200,32 +201,34 @@ void DrawBoxAverage(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const Sx
             const int count = s.end > s.first ? s.end - s.first : 0;
             cols[x - tx0] = Column{SxMaxInt(s.first, 0), s.end, count};
         }
-        for (int y = y0; y <= y1; ++y) {
-            const float top = S.top + ((float(y) - D.top) * sh) * invH;
-            const float bottom = S.top + ((float(y + 1) - D.top) * sh) * invH;
-            const BoxSpan rows = BoxSpanOf(top, bottom, src->height);
-            const int rowCount = rows.end > rows.first ? rows.end - rows.first : 0;
-            const int firstRow = SxMaxInt(rows.first, 0);
-            SxRgbaBytes* out = SxImageRow(dst, y);
-            for (int x = tx0; x <= tx1; ++x) {
-                const Column c = cols[x - tx0];
-                const int n = rowCount * c.count;
-                if (n == 0) {
-                    out[x] = SxRgbaBytes{0, 0, 0, 0};
-                    continue;
+        SxParallelRows(y1 - y0 + 1, size_t(tx1 - tx0 + 1), [&](int rowFirst, int rowEnd) {
+            for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
+                const float top = S.top + ((float(y) - D.top) * sh) * invH;
+                const float bottom = S.top + ((float(y + 1) - D.top) * sh) * invH;
+                const BoxSpan rows = BoxSpanOf(top, bottom, src->height);
+                const int rowCount = rows.end > rows.first ? rows.end - rows.first : 0;
+                const int firstRow = SxMaxInt(rows.first, 0);
+                SxRgbaBytes* out = SxImageRow(dst, y);
+                for (int x = tx0; x <= tx1; ++x) {
+                    const Column c = cols[x - tx0];
+                    const int n = rowCount * c.count;
+                    if (n == 0) {
+                        out[x] = SxRgbaBytes{0, 0, 0, 0};
+                        continue;
+                    }
+                    // Visiting order as in the plain form: rows, then columns.
+                    // Positions outside the image would add 0 and are skipped.
+                    float sum[4];
+                    if (n <= kExactFloatSumPositions)
+                        BoxSumExact(src, firstRow, rows.end, c.first, c.end, sum);
+                    else
+                        BoxSumFloat(src, firstRow, rows.end, c.first, c.end, sum);
+                    const float inv = 1.0f / float(n);
+                    out[x] = SxRgbaBytes{ClampToByte(int(sum[0] * inv)), ClampToByte(int(sum[1] * inv)),
+                                         ClampToByte(int(sum[2] * inv)), ClampToByte(int(sum[3] * inv))};
                 }
-                // Visiting order as in the plain form: rows, then columns.
-                // Positions outside the image would add 0 and are skipped.
-                float sum[4];
-                if (n <= kExactFloatSumPositions)
-                    BoxSumExact(src, firstRow, rows.end, c.first, c.end, sum);
-                else
-                    BoxSumFloat(src, firstRow, rows.end, c.first, c.end, sum);
-                const float inv = 1.0f / float(n);
-                out[x] = SxRgbaBytes{ClampToByte(int(sum[0] * inv)), ClampToByte(int(sum[1] * inv)),
-                                     ClampToByte(int(sum[2] * inv)), ClampToByte(int(sum[3] * inv))};
             }
-        }
+        });
     }
 }
 
@@ -291,22 +294,24 @@ void DrawBilinear(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRe
         const int count = SxMinInt(x1 - tx0 + 1, kBilinearTileColumns);
         for (int i = 0; i < count; ++i)
             cols[i] = BilinearColumnAt(src->width, S.left + ((float(tx0 + i) - D.left) * sw) * invW);
-        for (int y = y0; y <= y1; ++y) {
-            const float sy = S.top + ((float(y) - D.top) * sh) * invH;
-            const int ya = BilinearRow(src->height, sy);
-            const SxRgbaBytes* rowA = SxImageRow(src, ya);
-            const SxRgbaBytes* rowB = SxImageRow(src, ya < src->height - 1 ? ya + 1 : ya);
-            const float fy = sy - float(ya);
-            SxRgbaBytes* out = SxImageRow(dst, y) + tx0;
+        SxParallelRows(y1 - y0 + 1, size_t(count), [&](int rowFirst, int rowEnd) {
+            for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
+                const float sy = S.top + ((float(y) - D.top) * sh) * invH;
+                const int ya = BilinearRow(src->height, sy);
+                const SxRgbaBytes* rowA = SxImageRow(src, ya);
+                const SxRgbaBytes* rowB = SxImageRow(src, ya < src->height - 1 ? ya + 1 : ya);
+                const float fy = sy - float(ya);
+                SxRgbaBytes* out = SxImageRow(dst, y) + tx0;
 #if defined(SX_HAVE_PIXEL_SIMD)
-            const MixFactors fyv = MixFactorsOf(fy);
-            for (int i = 0; i < count; ++i)
-                out[i] = MixBilinearSse(rowA, rowB, cols[i], fyv);
+                const MixFactors fyv = MixFactorsOf(fy);
+                for (int i = 0; i < count; ++i)
+                    out[i] = MixBilinearSse(rowA, rowB, cols[i], fyv);
 #else
-            for (int i = 0; i < count; ++i)
-                out[i] = MixBilinear(rowA, rowB, cols[i], fy);
+                for (int i = 0; i < count; ++i)
+                    out[i] = MixBilinear(rowA, rowB, cols[i], fy);
 #endif
-        }
+            }
+        });
     }
 }
 

@@ -1,6 +1,11 @@
 // Whole effect renders at preview size (800 x 600) and full resolution
 // (6000 x 4000), with a background texture and a border set, and the grain
-// map rebuild at both sizes, which runs separately from the renders.
+// map rebuild at both sizes, which runs separately from the renders. The
+// preview is measured twice: a first render (cold cache: paper, masks and
+// buffers made) and the re-render after one slider step, which is what a
+// user dragging a slider waits for (budget: half a 60 Hz frame, 8 ms).
+// The kernels share their rows among threads (SxParallel.h), so the CPU
+// column is the whole process's; TINTAGLOW_THREADS=1 gives one thread.
 #include "Antique.h"
 #include "HeadlessPlatform.h"
 #include "SxSharedGrain.h"
@@ -49,6 +54,7 @@ template <class Effect> void renderEffect(benchmark::State& state, int w, int h)
     effect.PrepareForHiRes(SxSize{double(w), double(h)}); // grain at this size, outside the timing
     const SxEllipse unused{};
     for (auto _ : state) {
+        effect.DeleteCachedData();              // a first render: nothing kept from the last
         SxImageCopyPixels(&image, photo.get()); // the fresh copy the application renders into
         effect.RenderEffect(&image, photo.get(), float(SxMaxInt(w, h)) / 2024.0f, unused, 1, 1, w > 800,
                             SxSize{double(w), double(h)});
@@ -57,6 +63,52 @@ template <class Effect> void renderEffect(benchmark::State& state, int w, int h)
     TgReportNsPerPixel(state, double(w) * double(h));
     state.counters["peak_rss_MB"] = peakRssMegabytes();
     SxDropSharedGrainImage();
+}
+
+// One slider step per iteration: strength alternates between two values,
+// the case the live preview must keep up with. textureStrength steps redo
+// the paper's recolouring as well and are measured separately.
+template <class Effect> void previewSliderStep(benchmark::State& state, bool texture) {
+    platform();
+    const int w = 800, h = 600;
+    Effect effect;
+    effect.backgroundImage = randomImage(2000, 1500, 1, false);
+    effect.borderImage = randomImage(1600, 1200, 2, true);
+    const auto photo = randomImage(w, h, 3, false);
+    SxImageRgbaBytes image(w, h);
+    effect.PhotoChanged(SxPoint{float(w), float(h)}, SxPoint{float(w), float(h)});
+    const SxEllipse unused{};
+    const float docScale = float(w) / 2024.0f;
+    int step = 0;
+    auto renderOnce = [&] {
+        SxImageCopyPixels(&image, photo.get());
+        effect.RenderEffect(&image, photo.get(), docScale, unused, 1, 1, false, SxSize{double(w), double(h)});
+    };
+    renderOnce(); // fills the cache
+    for (auto _ : state) {
+        const float value = (++step % 2) ? 0.4f : 0.6f;
+        if (texture)
+            effect.textureStrengthSliderChanged(value);
+        else
+            effect.strengthSliderChangedValue(value);
+        renderOnce();
+        benchmark::DoNotOptimize(image.pixels);
+    }
+    TgReportNsPerPixel(state, double(w) * double(h));
+    SxDropSharedGrainImage();
+}
+
+void BM_TintaglowPreviewSliderStep(benchmark::State& state) {
+    previewSliderStep<Tintaglow>(state, false);
+}
+void BM_AntiquePreviewSliderStep(benchmark::State& state) {
+    previewSliderStep<Antique>(state, false);
+}
+void BM_TintaglowPreviewTextureSliderStep(benchmark::State& state) {
+    previewSliderStep<Tintaglow>(state, true);
+}
+void BM_AntiquePreviewTextureSliderStep(benchmark::State& state) {
+    previewSliderStep<Antique>(state, true);
 }
 
 void BM_TintaglowPreview(benchmark::State& state) {
@@ -80,11 +132,19 @@ void BM_GrainRebuild(benchmark::State& state) {
     SxDropSharedGrainImage();
 }
 
-BENCHMARK(BM_TintaglowPreview)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AntiquePreview)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TintaglowFull)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_AntiqueFull)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_GrainRebuild)->Args({800, 600})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrainRebuild)->Args({6000, 4000})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TintaglowPreviewSliderStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_AntiquePreviewSliderStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_TintaglowPreviewTextureSliderStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_AntiquePreviewTextureSliderStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_TintaglowPreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_AntiquePreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_TintaglowFull)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_AntiqueFull)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_GrainRebuild)->Args({800, 600})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_GrainRebuild)
+    ->Args({6000, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(2);
 
 } // namespace

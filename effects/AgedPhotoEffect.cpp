@@ -36,16 +36,26 @@ void AgedPhotoEffect::resetSharedData(SxRgbaBytes defaultAgeColor, float default
     paperColorUnused = SxRgba(255, 170, 130, 0);
     backGroundFileName = kDefaultBackgroundName;
     borderFileName.reset();
+    renderCache.Clear(); // the new images may reuse the old ones' addresses
     borderImage.reset();
     backgroundImage = TgLoadBundleImage(kOverlaysFolder, kDefaultBackgroundName);
 }
 
 void AgedPhotoEffect::RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes*, float docScale,
-                                   const SxEllipse&, int piece, int totalPieces, bool, SxSize origImageSize) {
-    SxAgedPhotoRender(image, renderLook(), SxSharedGrainImage(), docScale, piece, totalPieces, origImageSize);
+                                   const SxEllipse&, int piece, int totalPieces, bool isHiRes,
+                                   SxSize origImageSize) {
+    // A full-size render would only push the preview's entries out and hold
+    // full-size buffers after the export.
+    SxAgedPhotoRender(image, renderLook(), SxSharedGrainImage(), docScale, piece, totalPieces, origImageSize,
+                      isHiRes ? nullptr : &renderCache);
+}
+
+void AgedPhotoEffect::DeleteCachedData() {
+    renderCache.Clear();
 }
 
 void AgedPhotoEffect::PhotoChanged(const SxPoint&, const SxPoint& previewSize) {
+    renderCache.Clear();
     CreateGrainImage(SxSize{double(previewSize.x), double(previewSize.y)});
 }
 
@@ -151,6 +161,7 @@ void AgedPhotoEffect::panelAction(const std::string& action, const PlatformContr
 }
 
 void AgedPhotoEffect::imageSelected(const std::string& listName, const std::string& title) {
+    renderCache.Clear(); // the new image may reuse the old one's address
     if (listName == kBackgroundListName) {
         backGroundFileName = title;
         backgroundImage.reset();
@@ -182,6 +193,7 @@ void AgedPhotoEffect::appendSharedRecordLines(std::vector<std::string>& lines) c
 }
 
 void AgedPhotoEffect::findImagesAgain() {
+    renderCache.Clear(); // the new images may reuse the old ones' addresses
     backgroundImage.reset();
     borderImage.reset();
     const std::string name = backGroundFileName.value_or("");

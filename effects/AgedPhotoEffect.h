@@ -13,6 +13,7 @@
 #include "GenericEffectController.h"
 #include "GenericImageListProtocol.h"
 #include "SxAgedPhoto.h"
+#include "SxAgedPhotoCache.h"
 #include "SxImage.h"
 
 #include <memory>
@@ -21,7 +22,7 @@
 #include <vector>
 
 class AgedPhotoEffect : public GenericEffectController, public GenericImageListProtocol {
-public:
+  public:
     // The fields the panels and records change, in record order.
     SxRgbaBytes ageColor{};
     SxRgbaBytes paperColorUnused{}; // carried in presets only
@@ -44,6 +45,8 @@ public:
 
     // Render side: the shared old-photograph pipeline with this effect's
     // paper recolouring, and the rebuilds of the process's one grain map.
+    // Preview renders (not isHiRes) keep what a slider step leaves unchanged
+    // in renderCache; a full-resolution render keeps nothing.
     void RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes* origImage, float docScale,
                       const SxEllipse& ellipse, int piece, int totalPieces, bool isHiRes,
                       SxSize origImageSize) override;
@@ -51,6 +54,7 @@ public:
     void PrepareForHiRes(SxSize size) override;                                       // grain at size
     void EndPrepareFoHiRes(SxSize size) override;                                     // grain at size
     void CreateGrainImage(SxSize size);
+    void DeleteCachedData() override; // frees renderCache
 
     // What a render reads from the current parameters.
     SxAgedPhotoLook renderLook() const;
@@ -78,7 +82,11 @@ public:
     // entry clears both), then a deferred re-render.
     void imageSelected(const std::string& listName, const std::string& title) override;
 
-protected:
+    // Whoever changes backgroundImage's or borderImage's pixels in place
+    // must clear it (replacing the images through this class does).
+    SxAgedPhotoCache renderCache;
+
+  protected:
     explicit AgedPhotoEffect(std::string panelResource);
 
     // Sets every shared field to its default, with the given values for the
@@ -116,7 +124,7 @@ inline constexpr const char* kDefaultBackgroundName = "grunge-02.png";
 // decimal part of its line (0 when none), a line beyond the end gives the
 // caller's default, and nothing reads past the end.
 class PresetRecordReader {
-public:
+  public:
     explicit PresetRecordReader(const std::vector<std::string>& lines) : lines_(lines) {}
 
     size_t size() const { return lines_.size(); }
@@ -127,7 +135,7 @@ public:
     SxRgbaBytes colorAt(size_t firstLine, SxRgbaBytes fallback) const;
     std::optional<std::string> nameAt(size_t line, std::optional<std::string> fallback) const;
 
-private:
+  private:
     const std::vector<std::string>& lines_;
 };
 

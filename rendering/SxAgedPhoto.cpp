@@ -1,8 +1,10 @@
 #include "SxAgedPhoto.h"
 
+#include "SxAgedPhotoCache.h"
 #include "SxAlpha.h"
 #include "SxBlend.h"
 #include "SxComposite.h"
+#include "SxParallel.h"
 #include "SxResample.h"
 #include "SxTone.h"
 
@@ -144,27 +146,79 @@ void SxAgedPhotoMerge(SxImageRgbaBytes* image, SxImageRgbaBytes* photoLayer, int
 }
 
 void SxAgedPhotoCutToBorder(SxImageRgbaBytes* image, const SxImageGreyBytes* borderMask) {
-    for (int y = 0; y < image->height; ++y) {
-        SxRgbaBytes* px = SxImageRow(image, y);
-        const uint8_t* m = SxGreyRow(borderMask, y);
-        for (int x = 0; x < image->width; ++x) {
-            if (m[x] == 255)
-                continue;
-            if (m[x] == 0)
-                px[x] = SxRgba(0, 0, 0, 0);
-            else
-                px[x].alpha = m[x];
+    SxParallelRows(image->height, size_t(image->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* px = SxImageRow(image, y);
+            const uint8_t* m = SxGreyRow(borderMask, y);
+            for (int x = 0; x < image->width; ++x) {
+                if (m[x] == 255)
+                    continue;
+                if (m[x] == 0)
+                    px[x] = SxRgba(0, 0, 0, 0);
+                else
+                    px[x].alpha = m[x];
+            }
         }
-    }
+    });
 }
 
+namespace {
+
+// The render's stages 5 to 7, once photo layer and paper are made.
+void finishRender(SxImageRgbaBytes* image, SxImageRgbaBytes* photoLayer, const SxAgedPhotoLook& look,
+                  const SxImageGreyBytes* borderMask, const SxImageGreyBytes* grain, float docScale) {
+    // 5. Merge.
+    SxAgedPhotoMerge(image, photoLayer, look.mergeStyle);
+
+    // 6. Grain.
+    if (grain)
+        SxImageAddGrain(image, grain, 0, 6.0f, docScale, 0.125f);
+
+    // 7. Cut to the border.
+    if (borderMask)
+        SxAgedPhotoCutToBorder(image, borderMask);
+}
+
+// The preview path: the same stages, reading what a slider step does not
+// change from the cache.
+void renderCached(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxImageGreyBytes* grain,
+                  float docScale, int piece, int totalPieces, SxSize whole, SxAgedPhotoCache* cache) {
+    const int w = image->width, h = image->height;
+    SxImageRgbaBytes* photoLayer = cache->PhotoLayer(w, h);
+    SxImageCopyPixels(photoLayer, image);
+    const SxEllipse ellipse = SxAgedPhotoVignetteEllipse(look.imageFadeOut, w, h, piece, totalPieces, whole);
+    SxAgedPhotoMakePhotoLayer(photoLayer, look, cache->VignetteMask(ellipse, w, h));
+
+    std::unique_ptr<SxImageGreyBytes> ownBorderMask;
+    const SxImageGreyBytes* borderMask = nullptr;
+    const SxImageRgbaBytes* bg = look.background;
+    if (!bg && !look.border) {
+        SxImageFill(image, look.ageColor);
+    } else if (!look.border && (bg->width <= 0 || bg->height <= 0)) {
+        // An empty background draws nothing and the photo stays as paper:
+        // that paper depends on the photo, so it is not kept.
+        SxAgedPhotoRecolourPaper(image, look.paper, look.textureStrength);
+    } else {
+        const SxAgedPhotoCache::Paper paper = cache->TexturedPaper(look, w, h, piece, totalPieces, whole);
+        SxImageCopyPixels(image, paper.recoloured);
+        borderMask = paper.borderMask;
+    }
+    finishRender(image, photoLayer, look, borderMask, grain, docScale);
+}
+
+} // namespace
+
 void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxImageGreyBytes* grain,
-                       float docScale, int piece, int totalPieces, SxSize whole) {
+                       float docScale, int piece, int totalPieces, SxSize whole, SxAgedPhotoCache* cache) {
     const int w = image->width, h = image->height;
     if (w <= 0 || h <= 0)
         return;
     if (isQuadrant(totalPieces) && (piece < 1 || piece > 4 || !(whole.width > 0.0) || !(whole.height > 0.0)))
         return;
+    if (cache) {
+        renderCached(image, look, grain, docScale, piece, totalPieces, whole, cache);
+        return;
+    }
 
     // 1. and 2. Vignette and photo layer; the mask is needed for nothing
     // else, so it goes before the paper's buffers arrive.
@@ -185,15 +239,5 @@ void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, con
         SxAgedPhotoRecolourPaper(image, look.paper, look.textureStrength);
     }
 
-    // 5. Merge.
-    SxAgedPhotoMerge(image, photoLayer.get(), look.mergeStyle);
-    photoLayer.reset();
-
-    // 6. Grain.
-    if (grain)
-        SxImageAddGrain(image, grain, 0, 6.0f, docScale, 0.125f);
-
-    // 7. Cut to the border.
-    if (borderMask)
-        SxAgedPhotoCutToBorder(image, borderMask.get());
+    finishRender(image, photoLayer.get(), look, borderMask.get(), grain, docScale);
 }

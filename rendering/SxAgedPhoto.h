@@ -13,7 +13,8 @@
 //
 // The render works in place: the image holds the photo on entry and the
 // finished picture on return, at the same size. Every temporary is freed
-// before it returns; nothing is kept between calls and nothing is reported.
+// before it returns; nothing is kept between calls unless the caller hands
+// in a cache, and nothing is reported.
 // Parameters are the effect's slider values (0..1 by design); the affine
 // maps from them to pipeline amounts are single precision and fixed here.
 //
@@ -29,6 +30,8 @@
 #include "SxImage.h"
 
 #include <memory>
+
+class SxAgedPhotoCache;
 
 // Step 4: the textured paper moves by rampAmount toward a black - rampColour
 // - white ramp of its own brightness, then, alpha included, toward
@@ -60,8 +63,11 @@ SxPaperRecolour SxAntiquePaperRecolour(SxRgbaBytes paperAgeColor, float paperAge
 
 // The whole render. grain: the shared map (may be null: no grain); docScale
 // only reaches the grain operation, where a given map makes it irrelevant.
+// With a cache (SxAgedPhotoCache.h) the render reuses and keeps what the
+// parameters it depends on leave unchanged; the bytes are the same.
 void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxImageGreyBytes* grain,
-                       float docScale, int piece, int totalPieces, SxSize whole);
+                       float docScale, int piece, int totalPieces, SxSize whole,
+                       SxAgedPhotoCache* cache = nullptr);
 
 // The stages, for the render and its tests. w and h are the image's size.
 

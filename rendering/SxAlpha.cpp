@@ -1,6 +1,10 @@
 #include "SxAlpha.h"
 
+#include "SxParallel.h"
 #include "SxResample.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -50,6 +54,57 @@ void CopySameSize(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRe
     }
 }
 
+// SxBlendPixelToward's mix of one channel.
+inline uint8_t MixChannel(uint8_t a, uint8_t b, float u, float t) {
+    const int n = int(float(a) * u + float(b) * t);
+    return uint8_t(n < 0 ? 0 : (n > 255 ? 255 : n));
+}
+
+// SxImageSample's bilinear alpha at every position of the placement, with
+// the column taps and fractions worked out once per column instead of once
+// per pixel: the same clamping and the same three mixes, so the same bytes.
+void DrawAlphaBilinear(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,
+                       int x0, int y0, int x1, int y1) {
+    if (src->width <= 0 || src->height <= 0) { // every sample of an empty image is 0
+        for (int y = y0; y <= y1; ++y)
+            std::memset(SxGreyRow(map, y) + x0, 0, size_t(x1 - x0 + 1));
+        return;
+    }
+    const float invW = 1.0f / float(SxMaxInt(int(D.right - D.left), 1));
+    const float invH = 1.0f / float(SxMaxInt(int(D.bottom - D.top), 1));
+    const float sw = S.right - S.left;
+    const float sh = S.bottom - S.top;
+    struct Column {
+        int xa, xb;
+        float u, t;
+    };
+    std::vector<Column> cols(size_t(x1 - x0 + 1));
+    for (int x = x0; x <= x1; ++x) {
+        const float sx = S.left + ((float(x) - D.left) * sw) * invW;
+        const int ix = int(sx);
+        const int xa = SxMinInt(SxMaxInt(ix, 0), src->width - 1);
+        const float fx = sx - float(ix);
+        cols[size_t(x - x0)] = Column{xa, xa < src->width - 1 ? xa + 1 : xa, 1.0f - fx, fx};
+    }
+    SxParallelRows(y1 - y0 + 1, cols.size(), [&](int rowFirst, int rowEnd) {
+        for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
+            const float sy = ((float(y) - D.top) * sh) * invH + S.top;
+            const int ya = SxMinInt(SxMaxInt(int(sy), 0), src->height - 1);
+            const SxRgbaBytes* rowA = SxImageRow(src, ya);
+            const SxRgbaBytes* rowB = SxImageRow(src, ya < src->height - 1 ? ya + 1 : ya);
+            const float fy = sy - float(ya);
+            const float uy = 1.0f - fy;
+            uint8_t* out = SxGreyRow(map, y) + x0;
+            const Column* c = cols.data();
+            for (size_t i = 0, n = cols.size(); i < n; ++i) {
+                const uint8_t top = MixChannel(rowA[c[i].xa].alpha, rowA[c[i].xb].alpha, c[i].u, c[i].t);
+                const uint8_t bottom = MixChannel(rowB[c[i].xa].alpha, rowB[c[i].xb].alpha, c[i].u, c[i].t);
+                out[i] = MixChannel(top, bottom, uy, fy);
+            }
+        }
+    });
+}
+
 } // namespace
 
 void SxImageMaskAlpha(SxImageRgbaBytes* img, const SxImageGreyBytes* map) {
@@ -58,11 +113,13 @@ void SxImageMaskAlpha(SxImageRgbaBytes* img, const SxImageGreyBytes* map) {
     float scale[256];
     for (int m = 0; m < 256; ++m)
         scale[m] = float(m) / 255.0f;
-    const size_t count = img->pixelCount();
-    SxRgbaBytes* p = img->pixels;
-    const uint8_t* m = map->data;
-    for (size_t i = 0; i < count; ++i)
-        p[i].alpha = ClampToByte(int(float(p[i].alpha) * scale[m[i]]));
+    const size_t w = size_t(img->width);
+    SxParallelRows(img->height, w, [&](int rowFirst, int rowEnd) {
+        SxRgbaBytes* p = img->pixels;
+        const uint8_t* m = map->data;
+        for (size_t i = size_t(rowFirst) * w, end = size_t(rowEnd) * w; i < end; ++i)
+            p[i].alpha = ClampToByte(int(float(p[i].alpha) * scale[m[i]]));
+    });
 }
 
 void SxImageFadeAlpha(SxImageRgbaBytes* img, float fade) {
@@ -70,10 +127,12 @@ void SxImageFadeAlpha(SxImageRgbaBytes* img, float fade) {
     uint8_t faded[256];
     for (int a = 0; a < 256; ++a)
         faded[a] = ClampToByte(int(float(a) * k));
-    const size_t count = img->pixelCount();
-    SxRgbaBytes* p = img->pixels;
-    for (size_t i = 0; i < count; ++i)
-        p[i].alpha = faded[p[i].alpha];
+    const size_t w = size_t(img->width);
+    SxParallelRows(img->height, w, [&](int rowFirst, int rowEnd) {
+        SxRgbaBytes* p = img->pixels;
+        for (size_t i = size_t(rowFirst) * w, end = size_t(rowEnd) * w; i < end; ++i)
+            p[i].alpha = faded[p[i].alpha];
+    });
 }
 
 void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect* srcRect,
@@ -105,15 +164,21 @@ void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, con
         return;
     }
 
-    if (mode != SxResampleBoxAverage) { // bilinear, bicubic
+    if (mode == SxResampleBilinear) {
+        DrawAlphaBilinear(map, src, S, D, x0, y0, x1, y1);
+        return;
+    }
+    if (mode == SxResampleBicubic) {
         const float invW = 1.0f / float(wd);
         const float invH = 1.0f / float(hd);
-        for (int y = y0; y <= y1; ++y) {
-            const float fy = ((float(y) - D.top) * sh) * invH + S.top;
-            uint8_t* out = SxGreyRow(map, y);
-            for (int x = x0; x <= x1; ++x)
-                out[x] = SxImageSample(src, mode, S.left + ((float(x) - D.left) * sw) * invW, fy).alpha;
-        }
+        SxParallelRows(y1 - y0 + 1, size_t(x1 - x0 + 1), [&](int rowFirst, int rowEnd) {
+            for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
+                const float fy = ((float(y) - D.top) * sh) * invH + S.top;
+                uint8_t* out = SxGreyRow(map, y);
+                for (int x = x0; x <= x1; ++x)
+                    out[x] = SxImageSample(src, mode, S.left + ((float(x) - D.left) * sw) * invW, fy).alpha;
+            }
+        });
         return;
     }
 
@@ -121,26 +186,28 @@ void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, con
     // source adding 0 but counted, the mean truncated.
     const float invW = 1.0f / (D.right - D.left);
     const float invH = 1.0f / (D.bottom - D.top);
-    for (int y = y0; y <= y1; ++y) {
-        const Span rows = BoxSpan(S.top + ((float(y) - D.top) * sh) * invH,
-                                  S.top + ((float(y + 1) - D.top) * sh) * invH, src->height);
-        const int rowCount = rows.end > rows.first ? rows.end - rows.first : 0;
-        uint8_t* out = SxGreyRow(map, y);
-        for (int x = x0; x <= x1; ++x) {
-            const Span cols = BoxSpan(S.left + ((float(x) - D.left) * sw) * invW,
-                                      S.left + ((float(x + 1) - D.left) * sw) * invW, src->width);
-            const int n = rowCount * (cols.end > cols.first ? cols.end - cols.first : 0);
-            if (n == 0) {
-                out[x] = 0;
-                continue;
+    SxParallelRows(y1 - y0 + 1, size_t(x1 - x0 + 1), [&](int rowFirst, int rowEnd) {
+        for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
+            const Span rows = BoxSpan(S.top + ((float(y) - D.top) * sh) * invH,
+                                      S.top + ((float(y + 1) - D.top) * sh) * invH, src->height);
+            const int rowCount = rows.end > rows.first ? rows.end - rows.first : 0;
+            uint8_t* out = SxGreyRow(map, y);
+            for (int x = x0; x <= x1; ++x) {
+                const Span cols = BoxSpan(S.left + ((float(x) - D.left) * sw) * invW,
+                                          S.left + ((float(x + 1) - D.left) * sw) * invW, src->width);
+                const int n = rowCount * (cols.end > cols.first ? cols.end - cols.first : 0);
+                if (n == 0) {
+                    out[x] = 0;
+                    continue;
+                }
+                float sum = 0.0f;
+                for (int r = SxMaxInt(rows.first, 0); r < rows.end; ++r) {
+                    const SxRgbaBytes* row = SxImageRow(src, r);
+                    for (int c = SxMaxInt(cols.first, 0); c < cols.end; ++c)
+                        sum += float(row[c].alpha);
+                }
+                out[x] = ClampToByte(int(sum * (1.0f / float(n))));
             }
-            float sum = 0.0f;
-            for (int r = SxMaxInt(rows.first, 0); r < rows.end; ++r) {
-                const SxRgbaBytes* row = SxImageRow(src, r);
-                for (int c = SxMaxInt(cols.first, 0); c < cols.end; ++c)
-                    sum += float(row[c].alpha);
-            }
-            out[x] = ClampToByte(int(sum * (1.0f / float(n))));
         }
-    }
+    });
 }

@@ -1,6 +1,7 @@
 #include "SxComposite.h"
 
 #include "SxBlend.h"
+#include "SxParallel.h"
 
 #include <memory>
 
@@ -60,17 +61,19 @@ void SxImageSoftLight(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const
         return;
     const uint8_t* table = SoftLightTable();
     const SxRgbaBytes none{0, 0, 0, 0};
-    for (int y = 0; y < base->height; ++y) {
-        const SxRgbaBytes* b = SxImageRow(base, y);
-        const int lw = LayerColumns(layer, base, y);
-        const SxRgbaBytes* l = lw > 0 ? SxImageRow(layer, y) : nullptr;
-        SxRgbaBytes* out = SxImageRow(dst, y);
-        int x = 0;
-        for (; x < lw; ++x)
-            out[x] = SoftLightPixel(table, l[x], b[x]);
-        for (; x < base->width; ++x)
-            out[x] = SoftLightPixel(table, none, b[x]);
-    }
+    SxParallelRows(base->height, size_t(base->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            const SxRgbaBytes* b = SxImageRow(base, y);
+            const int lw = LayerColumns(layer, base, y);
+            const SxRgbaBytes* l = lw > 0 ? SxImageRow(layer, y) : nullptr;
+            SxRgbaBytes* out = SxImageRow(dst, y);
+            int x = 0;
+            for (; x < lw; ++x)
+                out[x] = SoftLightPixel(table, l[x], b[x]);
+            for (; x < base->width; ++x)
+                out[x] = SoftLightPixel(table, none, b[x]);
+        }
+    });
 }
 
 void SxImageMultiply(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const SxImageRgbaBytes* layer) {
@@ -80,15 +83,17 @@ void SxImageMultiply(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const 
     for (int a = 0; a < 256; ++a)
         opacity[a] = float(a) / 255.0f;
     const SxRgbaBytes none{0, 0, 0, 0};
-    for (int y = 0; y < base->height; ++y) {
-        const SxRgbaBytes* b = SxImageRow(base, y);
-        const int lw = LayerColumns(layer, base, y);
-        const SxRgbaBytes* l = lw > 0 ? SxImageRow(layer, y) : nullptr;
-        SxRgbaBytes* out = SxImageRow(dst, y);
-        int x = 0;
-        for (; x < lw; ++x)
-            out[x] = MultiplyPixel(opacity, out[x], b[x], l[x]);
-        for (; x < base->width; ++x)
-            out[x] = MultiplyPixel(opacity, out[x], b[x], none);
-    }
+    SxParallelRows(base->height, size_t(base->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            const SxRgbaBytes* b = SxImageRow(base, y);
+            const int lw = LayerColumns(layer, base, y);
+            const SxRgbaBytes* l = lw > 0 ? SxImageRow(layer, y) : nullptr;
+            SxRgbaBytes* out = SxImageRow(dst, y);
+            int x = 0;
+            for (; x < lw; ++x)
+                out[x] = MultiplyPixel(opacity, out[x], b[x], l[x]);
+            for (; x < base->width; ++x)
+                out[x] = MultiplyPixel(opacity, out[x], b[x], none);
+        }
+    });
 }

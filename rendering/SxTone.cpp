@@ -3,9 +3,12 @@
 #include "SxBlend.h"
 #include "SxGreyBlur.h"
 #include "SxNoise.h"
+#include "SxParallel.h"
 #include "SxPixelSimd.h"
 
+#include <bit>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -22,6 +25,34 @@ void MixTable(uint8_t toward, float t, uint8_t* out) {
         SxBlendPixelToward(&px, SxRgbaBytes{toward, 0, 0, 0}, t);
         out[v] = px.alpha;
     }
+}
+
+// The 256 x 256 results of a grain byte g on a channel byte c, read a grain
+// row at a time. Building it costs about as much as a preview's pass, and
+// every render asks for the same amount, so the last table is kept (shared,
+// so that a caller on another thread with another amount cannot pull it away).
+std::shared_ptr<const std::vector<uint8_t>> GrainTable(float amount) {
+    static std::mutex mutex;
+    static std::shared_ptr<const std::vector<uint8_t>> last;
+    static uint32_t lastAmount = 0;
+    std::lock_guard<std::mutex> lock(mutex);
+    const uint32_t bits = std::bit_cast<uint32_t>(amount);
+    if (last && bits == lastAmount)
+        return last;
+    const float u = 1.0f - amount;
+    auto made = std::make_shared<std::vector<uint8_t>>(size_t(256) * 256);
+    std::vector<uint8_t>& table = *made;
+    for (int g = 0; g < 256; ++g) {
+        const float e = float(g - 127);
+        for (int c = 0; c < 256; ++c) {
+            SxRgbaBytes n{ClampToByte(int(float(c) + e)), 0, 0, 0};
+            SxBlendPixelToward(&n, SxRgbaBytes{uint8_t(c), 0, 0, 0}, u);
+            table[size_t(g) * 256 + size_t(c)] = n.alpha;
+        }
+    }
+    last = std::move(made);
+    lastAmount = bits;
+    return last;
 }
 
 } // namespace
@@ -63,19 +94,21 @@ void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
                                        _mm_and_ps(_mm_mul_ps(v, amountV), alphaLane));
         return _mm_add_ps(_mm_mul_ps(v, keepV), share);
     };
-    for (int y = 0; y < img->height; ++y) {
-        SxRgbaBytes* row = SxImageRow(img, y);
-        int x = 0;
-        for (; x + 4 <= img->width; x += 4) {
-            __m128 v[4];
-            SxSimdLoad4Pixels(row + x, v);
-            for (int k = 0; k < 4; ++k)
-                v[k] = mix(row[x + k], v[k]);
-            SxSimdTruncateTo4Pixels(row + x, v);
+    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* row = SxImageRow(img, y);
+            int x = 0;
+            for (; x + 4 <= img->width; x += 4) {
+                __m128 v[4];
+                SxSimdLoad4Pixels(row + x, v);
+                for (int k = 0; k < 4; ++k)
+                    v[k] = mix(row[x + k], v[k]);
+                SxSimdTruncateTo4Pixels(row + x, v);
+            }
+            for (; x < img->width; ++x)
+                row[x] = SxSimdTruncateToPixel(mix(row[x], SxSimdPixelToFloats(row[x])));
         }
-        for (; x < img->width; ++x)
-            row[x] = SxSimdTruncateToPixel(mix(row[x], SxSimdPixelToFloats(row[x])));
-    }
+    });
 #else
     float keep[256];
     uint8_t alphaOut[256];
@@ -83,16 +116,18 @@ void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
         keep[v] = float(v) * keepShare;
         alphaOut[v] = ClampToByte(int(keep[v] + float(v) * amount));
     }
-    for (int y = 0; y < img->height; ++y) {
-        SxRgbaBytes* row = SxImageRow(img, y);
-        for (int x = 0; x < img->width; ++x) {
-            const SxRgbaBytes p = row[x];
-            const float* s = rampShare[p.red + p.green + p.blue];
-            row[x] =
-                SxRgbaBytes{alphaOut[p.alpha], ClampToByte(int(keep[p.red] + s[1])),
-                            ClampToByte(int(keep[p.green] + s[2])), ClampToByte(int(keep[p.blue] + s[3]))};
+    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* row = SxImageRow(img, y);
+            for (int x = 0; x < img->width; ++x) {
+                const SxRgbaBytes p = row[x];
+                const float* s = rampShare[p.red + p.green + p.blue];
+                row[x] = SxRgbaBytes{alphaOut[p.alpha], ClampToByte(int(keep[p.red] + s[1])),
+                                     ClampToByte(int(keep[p.green] + s[2])),
+                                     ClampToByte(int(keep[p.blue] + s[3]))};
+            }
         }
-    }
+    });
 #endif
 }
 
@@ -110,17 +145,8 @@ void SxImageAddGrain(SxImageRgbaBytes* img, const SxImageGreyBytes* grain, int s
 
     // A channel's result depends only on its own byte c and the grain byte g:
     // n = clamp(int(c + (g - 127))), then n mixed back toward c by 1 - amount.
-    // 256 x 256 bytes, built once per call and read a grain row at a time.
+    const std::shared_ptr<const std::vector<uint8_t>> table = GrainTable(amount);
     const float u = 1.0f - amount;
-    std::vector<uint8_t> table(size_t(256) * 256);
-    for (int g = 0; g < 256; ++g) {
-        const float e = float(g - 127);
-        for (int c = 0; c < 256; ++c) {
-            SxRgbaBytes n{ClampToByte(int(float(c) + e)), 0, 0, 0};
-            SxBlendPixelToward(&n, SxRgbaBytes{uint8_t(c), 0, 0, 0}, u);
-            table[size_t(g) * 256 + size_t(c)] = n.alpha;
-        }
-    }
     uint8_t alphaOut[256]; // alpha is kept, then mixed toward itself
     for (int a = 0; a < 256; ++a) {
         SxRgbaBytes n{uint8_t(a), 0, 0, 0};
@@ -128,15 +154,17 @@ void SxImageAddGrain(SxImageRgbaBytes* img, const SxImageGreyBytes* grain, int s
         alphaOut[a] = n.alpha;
     }
 
-    for (int y = 0; y < img->height; ++y) {
-        SxRgbaBytes* row = SxImageRow(img, y);
-        const uint8_t* g = SxGreyRow(grain, y);
-        for (int x = 0; x < img->width; ++x) {
-            const SxRgbaBytes p = row[x];
-            const uint8_t* t = table.data() + size_t(g[x]) * 256;
-            row[x] = SxRgbaBytes{alphaOut[p.alpha], t[p.red], t[p.green], t[p.blue]};
+    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* row = SxImageRow(img, y);
+            const uint8_t* g = SxGreyRow(grain, y);
+            for (int x = 0; x < img->width; ++x) {
+                const SxRgbaBytes p = row[x];
+                const uint8_t* t = table->data() + size_t(g[x]) * 256;
+                row[x] = SxRgbaBytes{alphaOut[p.alpha], t[p.red], t[p.green], t[p.blue]};
+            }
         }
-    }
+    });
 }
 
 void SxImageBlendColor(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
@@ -145,11 +173,13 @@ void SxImageBlendColor(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) 
     MixTable(colour.red, amount, r);
     MixTable(colour.green, amount, g);
     MixTable(colour.blue, amount, b);
-    for (int y = 0; y < img->height; ++y) {
-        SxRgbaBytes* row = SxImageRow(img, y);
-        for (int x = 0; x < img->width; ++x) {
-            const SxRgbaBytes p = row[x];
-            row[x] = SxRgbaBytes{a[p.alpha], r[p.red], g[p.green], b[p.blue]};
+    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* row = SxImageRow(img, y);
+            for (int x = 0; x < img->width; ++x) {
+                const SxRgbaBytes p = row[x];
+                row[x] = SxRgbaBytes{a[p.alpha], r[p.red], g[p.green], b[p.blue]};
+            }
         }
-    }
+    });
 }

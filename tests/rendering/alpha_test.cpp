@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlaceCase{{0, 0, 13, 9}, {0, 0, 20, 16}, SxResampleBilinear, "bilinear_stretch_whole_map"},
         PlaceCase{{2, 1, 11, 8}, {-3, 4, 25, 12}, SxResampleBilinear, "bilinear_clipped"},
+        PlaceCase{
+            {0.5f, 0.25f, 12.7f, 8.9f}, {0, 0, 20, 16}, SxResampleBilinear, "bilinear_fractional_source"},
+        PlaceCase{{-2, -1, 15, 11}, {0, 0, 20, 16}, SxResampleBilinear, "bilinear_source_past_its_edges"},
+        PlaceCase{{0, 0, 13, 9}, {0, 0, 5, 3}, SxResampleBilinear, "bilinear_reduce"},
         PlaceCase{{0, 0, 13, 9}, {1, 2, 18, 15}, SxResampleBicubic, "bicubic"},
         PlaceCase{{0, 0, 13, 9}, {0, 0, 6, 4}, SxResampleBoxAverage, "box_reduce"},
         PlaceCase{{0, 0, 13, 9}, {0, 0, 20, 16}, SxResampleBoxAverage, "box_enlarge"}),

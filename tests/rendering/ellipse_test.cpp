@@ -84,19 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 TEST(EllipseMask, EveryByteFollowsTheSmoothstepOfTheDistance) {
-    // A rotated, off-centre ellipse with a core: the map against the falloff
-    // worked per pixel from the distance.
-    SxEllipse e = MakeEllipse({13.25f, 7.5f}, {11.0f, 6.5f}, 0.3, 0.2);
-    SxImageGreyBytes map(29, 17);
-    SxEllipseDrawMask(e, map, true);
-    for (int y = 0; y < map.height; ++y)
-        for (int x = 0; x < map.width; ++x) {
-            const double d = SxEllipseDistance(e, {float(x), float(y)});
-            float t = float((d - 0.2) / 0.8);
-            t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-            const float s = 1.0f - (t * t) * (3.0f - 2.0f * t);
-            ASSERT_EQ(MaskByte(map, x, y), uint8_t(int(s * 255.0f))) << x << "," << y;
-        }
+    // Off-centre ellipses, rotated and not (unrotated ones take the
+    // tabulated path), with a core and without (the vignettes' case): the
+    // map against the falloff worked per pixel from the distance.
+    const struct { double angle, inner; } shapes[] = {{0.3, 0.2}, {0.0, 0.2}, {0.0, 0.0}};
+    for (const auto [angle, inner] : shapes) {
+        SxEllipse e = MakeEllipse({13.25f, 7.5f}, {11.0f, 6.5f}, angle, inner);
+        SxImageGreyBytes map(29, 17);
+        SxEllipseDrawMask(e, map, true);
+        for (int y = 0; y < map.height; ++y)
+            for (int x = 0; x < map.width; ++x) {
+                const double d = SxEllipseDistance(e, {float(x), float(y)});
+                float t = float((d - inner) / (1.0 - inner));
+                t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+                const float s = 1.0f - (t * t) * (3.0f - 2.0f * t);
+                ASSERT_EQ(MaskByte(map, x, y), uint8_t(int(s * 255.0f)))
+                    << x << "," << y << " angle " << angle << " core " << inner;
+            }
+    }
 }
 
 } // namespace

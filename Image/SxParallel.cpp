@@ -1,0 +1,144 @@
+#include "SxParallel.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int defaultThreadCount() {
+    if (const char* env = std::getenv("TINTAGLOW_THREADS")) {
+        const int n = std::atoi(env);
+        if (n >= 1 && n <= 64)
+            return n;
+    }
+    const unsigned hw = std::thread::hardware_concurrency();
+    return int(std::clamp(hw, 1u, 16u));
+}
+
+// Workers wait for a job generation, take bands from a shared counter and
+// report when their last band is done. One job at a time.
+class Pool {
+  public:
+    static Pool& instance() {
+        static Pool pool;
+        return pool;
+    }
+
+    int threads = defaultThreadCount();
+
+    void run(int bands, const std::function<void(int)>& band) {
+        // Callers on different threads take turns: one job at a time.
+        std::lock_guard<std::mutex> turn(jobMutex_);
+        ensureWorkers(threads - 1);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &band;
+            bandCount_ = bands;
+            nextBand_ = 0;
+            pending_ = bands;
+            ++generation_;
+        }
+        wake_.notify_all();
+        work();
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+        job_ = nullptr;
+    }
+
+  private:
+    Pool() = default;
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : workers_)
+            t.join();
+    }
+
+    void ensureWorkers(int count) {
+        while (int(workers_.size()) < count)
+            workers_.emplace_back([this] { loop(); });
+    }
+
+    // Takes bands of the current job until none is left.
+    void work() {
+        for (;;) {
+            const std::function<void(int)>* job;
+            int band;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (!job_ || nextBand_ >= bandCount_)
+                    return;
+                job = job_;
+                band = nextBand_++;
+            }
+            (*job)(band);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (--pending_ == 0)
+                done_.notify_all();
+        }
+    }
+
+    void loop() {
+        unsigned long seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_)
+                    return;
+                seen = generation_;
+            }
+            work();
+        }
+    }
+
+    std::mutex jobMutex_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> workers_;
+    const std::function<void(int)>* job_ = nullptr;
+    int bandCount_ = 0, nextBand_ = 0, pending_ = 0;
+    unsigned long generation_ = 0;
+    bool stop_ = false;
+};
+
+thread_local bool tInsideJob = false;
+
+} // namespace
+
+int SxParallelThreadCount() {
+    return Pool::instance().threads;
+}
+
+void SxParallelSetThreadCount(int count) {
+    Pool::instance().threads = std::clamp(count, 1, 64);
+}
+
+void SxParallelRows(int rows, size_t pixelsPerRow, const std::function<void(int first, int end)>& body) {
+    if (rows <= 0)
+        return;
+    Pool& pool = Pool::instance();
+    const size_t perRow = std::max<size_t>(pixelsPerRow, 1);
+    const size_t byWork = (size_t(rows) * perRow) / SxParallelMinPixelsPerBand;
+    const int bands =
+        int(std::min<size_t>({size_t(pool.threads), size_t(rows), std::max<size_t>(byWork, 1)}));
+    if (bands <= 1 || tInsideJob) {
+        body(0, rows);
+        return;
+    }
+    pool.run(bands, [&](int band) {
+        tInsideJob = true;
+        const int first = int(int64_t(rows) * band / bands);
+        const int end = int(int64_t(rows) * (band + 1) / bands);
+        body(first, end);
+        tInsideJob = false;
+    });
+}

@@ -1,0 +1,110 @@
+#include "SxAgedPhotoCache.h"
+
+#include "SxAgedPhoto.h"
+
+#include <bit>
+
+namespace {
+
+uint32_t bitsOf(float v) {
+    return std::bit_cast<uint32_t>(v);
+}
+uint64_t bitsOf(double v) {
+    return std::bit_cast<uint64_t>(v);
+}
+
+bool hasSize(const SxImageRgbaBytes* img, int w, int h) {
+    return img && img->width == w && img->height == h;
+}
+
+} // namespace
+
+void SxAgedPhotoCache::Clear() {
+    vignette_.reset();
+    rawPaper_.reset();
+    borderMask_.reset();
+    recolouredPaper_.reset();
+    photoLayer_.reset();
+}
+
+size_t SxAgedPhotoCache::ByteCount() const {
+    size_t bytes = 0;
+    for (const auto* img : {rawPaper_.get(), recolouredPaper_.get(), photoLayer_.get()})
+        if (img)
+            bytes += size_t(img->width) * size_t(img->height) * sizeof(SxRgbaBytes);
+    for (const auto* map : {vignette_.get(), borderMask_.get()})
+        if (map)
+            bytes += map->byteCount();
+    return bytes;
+}
+
+const SxImageGreyBytes* SxAgedPhotoCache::VignetteMask(const SxEllipse& e, int w, int h) {
+    const VignetteKey key{bitsOf(e.center.x),
+                          bitsOf(e.center.y),
+                          bitsOf(e.radius.x),
+                          bitsOf(e.radius.y),
+                          bitsOf(e.angle),
+                          bitsOf(e.innerRadius),
+                          w,
+                          h};
+    if (vignette_ && key == vignetteKey_)
+        return vignette_.get();
+    vignette_.reset();
+    auto mask = std::make_unique<SxImageGreyBytes>(w, h);
+    SxEllipse ellipse = e;
+    SxEllipseDrawMask(ellipse, *mask, true);
+    vignette_ = std::move(mask);
+    vignetteKey_ = key;
+    return vignette_.get();
+}
+
+SxAgedPhotoCache::Paper SxAgedPhotoCache::TexturedPaper(const SxAgedPhotoLook& look, int w, int h, int piece,
+                                                        int totalPieces, SxSize whole) {
+    PlacementKey placement;
+    placement.background = look.background;
+    placement.border = look.border;
+    if (look.background) {
+        placement.backgroundWidth = look.background->width;
+        placement.backgroundHeight = look.background->height;
+    }
+    if (look.border) {
+        placement.borderWidth = look.border->width;
+        placement.borderHeight = look.border->height;
+    }
+    placement.w = w;
+    placement.h = h;
+    placement.piece = piece;
+    placement.totalPieces = totalPieces;
+    placement.wholeWidth = whole.width;
+    placement.wholeHeight = whole.height;
+
+    if (!rawPaper_ || !(placement == placementKey_)) {
+        recolouredPaper_.reset();
+        borderMask_.reset();
+        if (!hasSize(rawPaper_.get(), w, h)) {
+            rawPaper_.reset();
+            rawPaper_ = std::make_unique<SxImageRgbaBytes>(w, h);
+        }
+        borderMask_ = SxAgedPhotoDrawPaper(rawPaper_.get(), look, piece, totalPieces, whole);
+        placementKey_ = placement;
+    }
+
+    const RecolourKey recolour{SxRgbaWord(look.paper.rampColour), SxRgbaWord(look.paper.washColour),
+                               bitsOf(look.paper.rampAmount), bitsOf(look.textureStrength)};
+    if (!recolouredPaper_ || !(recolour == recolourKey_)) {
+        if (!recolouredPaper_)
+            recolouredPaper_ = std::make_unique<SxImageRgbaBytes>(w, h);
+        SxImageCopyPixels(recolouredPaper_.get(), rawPaper_.get());
+        SxAgedPhotoRecolourPaper(recolouredPaper_.get(), look.paper, look.textureStrength);
+        recolourKey_ = recolour;
+    }
+    return Paper{recolouredPaper_.get(), borderMask_.get()};
+}
+
+SxImageRgbaBytes* SxAgedPhotoCache::PhotoLayer(int w, int h) {
+    if (!hasSize(photoLayer_.get(), w, h)) {
+        photoLayer_.reset();
+        photoLayer_ = std::make_unique<SxImageRgbaBytes>(w, h);
+    }
+    return photoLayer_.get();
+}

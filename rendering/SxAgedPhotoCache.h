@@ -1,0 +1,80 @@
+// What a preview render keeps between calls, so that a slider step redoes
+// only the stages the step changes: the vignette mask for the current
+// fade-out, the paper (background and border stretched to the image and
+// soft-light merged, then recoloured) with the border's alpha map, and a
+// scratch buffer for the photo layer.
+//
+// Every entry is keyed by everything it is computed from, compared exactly
+// (floats by their bits), so a cached render gives the same bytes as an
+// uncached one. Textures are keyed by address and size: whoever replaces a
+// texture's pixels in place, or frees a texture and may get the same address
+// back for a new one, must call Clear. The owner also clears it when the
+// photograph changes and when it is told to drop cached data.
+//
+// One render at a time: the cache is not safe to share between threads.
+#pragma once
+
+#include "SxEllipse.h"
+#include "SxGeometry.h"
+#include "SxImage.h"
+
+#include <memory>
+
+struct SxAgedPhotoLook;
+struct SxPaperRecolour;
+
+class SxAgedPhotoCache {
+  public:
+    // Drops every entry and frees its memory.
+    void Clear();
+
+    // The bytes held, for tests and memory accounting.
+    size_t ByteCount() const;
+
+    // The vignette mask of ellipse e on a w x h map.
+    const SxImageGreyBytes* VignetteMask(const SxEllipse& e, int w, int h);
+
+    // The recoloured paper for a look with a background and/or border, and
+    // the border's alpha map (null without a border). The background alone
+    // must be non-empty (its placement then covers every pixel).
+    struct Paper {
+        const SxImageRgbaBytes* recoloured;
+        const SxImageGreyBytes* borderMask;
+    };
+    Paper TexturedPaper(const SxAgedPhotoLook& look, int w, int h, int piece, int totalPieces, SxSize whole);
+
+    // A w x h buffer of unspecified contents, kept for the next call.
+    SxImageRgbaBytes* PhotoLayer(int w, int h);
+
+  private:
+    struct PlacementKey {
+        const SxImageRgbaBytes* background = nullptr;
+        int backgroundWidth = 0, backgroundHeight = 0;
+        const SxImageRgbaBytes* border = nullptr;
+        int borderWidth = 0, borderHeight = 0;
+        int w = 0, h = 0, piece = 0, totalPieces = 0;
+        double wholeWidth = 0, wholeHeight = 0;
+        bool operator==(const PlacementKey&) const = default;
+    };
+    struct RecolourKey {
+        uint32_t rampColour = 0, washColour = 0, rampAmount = 0, textureStrength = 0;
+        bool operator==(const RecolourKey&) const = default;
+    };
+    struct VignetteKey {
+        uint32_t centerX = 0, centerY = 0, radiusX = 0, radiusY = 0;
+        uint64_t angle = 0, innerRadius = 0;
+        int w = 0, h = 0;
+        bool operator==(const VignetteKey&) const = default;
+    };
+
+    VignetteKey vignetteKey_;
+    std::unique_ptr<SxImageGreyBytes> vignette_;
+
+    PlacementKey placementKey_;
+    std::unique_ptr<SxImageRgbaBytes> rawPaper_;
+    std::unique_ptr<SxImageGreyBytes> borderMask_;
+    RecolourKey recolourKey_;
+    std::unique_ptr<SxImageRgbaBytes> recolouredPaper_;
+
+    std::unique_ptr<SxImageRgbaBytes> photoLayer_;
+};

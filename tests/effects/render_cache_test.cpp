@@ -1,0 +1,157 @@
+// The preview render's cache: after every kind of change a cached render
+// must give the bytes an uncached render of the same parameters gives. Each
+// step changes one thing after the cache was filled by the step before, so a
+// stale entry shows.
+#include "Antique.h"
+#include "EffectTestSupport.h"
+#include "SxAgedPhoto.h"
+#include "SxSharedGrain.h"
+#include "Tintaglow.h"
+#include "image/image_test_helpers.h"
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<SxImageRgbaBytes> randomImage(int w, int h, uint32_t seed, bool frame) {
+    auto img = std::make_unique<SxImageRgbaBytes>(RandomImage(w, h, seed));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+            img->pixels[size_t(y) * size_t(w) + size_t(x)].alpha = frame && !edge ? (x % 2 ? 0 : 90) : 255;
+        }
+    return img;
+}
+
+PlatformControlValue chip(double r, double g, double b) {
+    PlatformControlValue v;
+    v.red = r;
+    v.green = g;
+    v.blue = b;
+    v.alpha = 1.0;
+    return v;
+}
+
+// What a render is called with besides the effect's own parameters.
+struct Scene {
+    std::unique_ptr<SxImageRgbaBytes> photo;
+    int piece = 1, totalPieces = 1;
+    SxSize whole{0, 0};
+};
+
+struct Step {
+    const char* name;
+    std::function<void(AgedPhotoEffect&, Scene&)> change;
+};
+
+Antique* asAntique(AgedPhotoEffect& e) {
+    return dynamic_cast<Antique*>(&e);
+}
+
+const std::vector<Step>& steps() {
+    static const std::vector<Step> all = {
+        {"first render", [](AgedPhotoEffect&, Scene&) {}},
+        {"same parameters again", [](AgedPhotoEffect&, Scene&) {}},
+        {"strength", [](AgedPhotoEffect& e, Scene&) { e.strengthSliderChangedValue(0.8f); }},
+        {"imageFade", [](AgedPhotoEffect& e, Scene&) { e.imageFadeSliderChangedValue(0.3f); }},
+        {"imageFadeOut", [](AgedPhotoEffect& e, Scene&) { e.imageFadeOutSliderChangedValue(0.1f); }},
+        {"imageFadeOut back", [](AgedPhotoEffect& e, Scene&) { e.imageFadeOutSliderChangedValue(0.5f); }},
+        {"textureStrength", [](AgedPhotoEffect& e, Scene&) { e.textureStrengthSliderChanged(0.9f); }},
+        {"ageColor", [](AgedPhotoEffect& e, Scene&) { e.colorChipPressed(chip(0.2, 0.6, 0.9)); }},
+        {"paper sliders and colour of Antique",
+         [](AgedPhotoEffect& e, Scene&) {
+             if (Antique* a = asAntique(e)) {
+                 a->paperAgeNewStrengthSliderChanged(0.2f);
+                 a->paperAgeColorChipPressed(chip(0.9, 0.1, 0.4));
+             }
+         }},
+        {"mergeStyle 1", [](AgedPhotoEffect& e, Scene&) { e.mergeStyle = 1; }},
+        {"mergeStyle 0", [](AgedPhotoEffect& e, Scene&) { e.mergeStyle = 0; }},
+        {"new background",
+         [](AgedPhotoEffect& e, Scene&) { e.backgroundImage = randomImage(31, 23, 21, false); }},
+        {"new border", [](AgedPhotoEffect& e, Scene&) { e.borderImage = randomImage(29, 17, 22, true); }},
+        {"no border", [](AgedPhotoEffect& e, Scene&) { e.borderImage.reset(); }},
+        {"no background, flat paper", [](AgedPhotoEffect& e, Scene&) { e.backgroundImage.reset(); }},
+        {"border only", [](AgedPhotoEffect& e, Scene&) { e.borderImage = randomImage(40, 30, 23, true); }},
+        {"background and border",
+         [](AgedPhotoEffect& e, Scene&) { e.backgroundImage = randomImage(50, 40, 24, false); }},
+        {"pixels changed in place, then cleared",
+         [](AgedPhotoEffect& e, Scene&) {
+             SxImageFill(e.backgroundImage.get(), SxRgba(255, 10, 200, 30));
+             e.DeleteCachedData();
+         }},
+        {"new photo of another size",
+         [](AgedPhotoEffect& e, Scene& s) {
+             s.photo = randomImage(48, 64, 25, false);
+             e.PhotoChanged(SxPoint{480, 640}, SxPoint{48, 64});
+         }},
+        {"a quadrant",
+         [](AgedPhotoEffect&, Scene& s) {
+             s.piece = 2, s.totalPieces = 4, s.whole = SxSize{96, 128};
+         }},
+        {"another quadrant", [](AgedPhotoEffect&, Scene& s) { s.piece = 3; }},
+        {"whole picture again", [](AgedPhotoEffect&, Scene& s) { s.piece = 1, s.totalPieces = 1; }},
+        {"DeleteCachedData", [](AgedPhotoEffect& e, Scene&) { e.DeleteCachedData(); }},
+        {"empty background alone",
+         [](AgedPhotoEffect& e, Scene&) {
+             e.borderImage.reset();
+             e.backgroundImage = std::make_unique<SxImageRgbaBytes>(0, 0);
+         }},
+    };
+    return all;
+}
+
+template <class Effect> class RenderCache : public HeadlessFixture {
+  protected:
+    void TearDown() override {
+        SxDropSharedGrainImage();
+        HeadlessFixture::TearDown();
+    }
+    void runSteps() {
+        Effect effect;
+        effect.backgroundImage = randomImage(37, 29, 20, false);
+        Scene scene;
+        scene.photo = randomImage(64, 48, 26, false);
+        effect.PhotoChanged(SxPoint{640, 480}, SxPoint{64, 48});
+        const SxEllipse unused{};
+        for (const Step& step : steps()) {
+            SCOPED_TRACE(step.name);
+            step.change(effect, scene);
+            SxImageRgbaBytes cached(*scene.photo), plain(*scene.photo);
+            effect.RenderEffect(&cached, scene.photo.get(), 1.0f, unused, scene.piece, scene.totalPieces,
+                                false, scene.whole);
+            SxAgedPhotoRender(&plain, effect.renderLook(), SxSharedGrainImage(), 1.0f, scene.piece,
+                              scene.totalPieces, scene.whole);
+            ASSERT_EQ(std::memcmp(cached.pixels, plain.pixels, plain.pixelCount() * 4), 0);
+        }
+        EXPECT_GT(effect.renderCache.ByteCount(), 0u);
+        effect.DeleteCachedData();
+        EXPECT_EQ(effect.renderCache.ByteCount(), 0u);
+    }
+};
+
+using Effects = ::testing::Types<Tintaglow, Antique>;
+class EffectNames {
+  public:
+    template <class T> static std::string GetName(int) {
+        return std::is_same_v<T, Tintaglow> ? "Tintaglow" : "Antique";
+    }
+};
+TYPED_TEST_SUITE(RenderCache, Effects, EffectNames);
+
+TYPED_TEST(RenderCache, EveryChangeRendersAsWithoutTheCache) {
+    this->runSteps();
+}
+
+TEST_F(HeadlessFixture, AFullResolutionRenderKeepsNothing) {
+    Tintaglow t;
+    t.backgroundImage = randomImage(37, 29, 20, false);
+    SxImageRgbaBytes photo = RandomImage(64, 48, 3);
+    const SxEllipse unused{};
+    t.RenderEffect(&photo, nullptr, 1.0f, unused, 1, 1, true, SxSize{64, 48});
+    EXPECT_EQ(t.renderCache.ByteCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// Row-parallel kernels: the bands cover every row once, and the whole render
+// gives the same bytes whatever the thread count.
+#include "SxAgedPhoto.h"
+#include "SxGreyBlur.h"
+#include "SxNoise.h"
+#include "SxParallel.h"
+#include "rgba_test_util.h"
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Restores the process's thread count after a test changes it.
+class ThreadCount : public ::testing::Test {
+  protected:
+    void TearDown() override { SxParallelSetThreadCount(saved); }
+    const int saved = SxParallelThreadCount();
+};
+
+struct BandCase {
+    const char* name;
+    int rows;
+    size_t width;
+    int threads;
+};
+
+class Bands : public ThreadCount, public ::testing::WithParamInterface<BandCase> {};
+
+TEST_P(Bands, CoverEveryRowExactlyOnce) {
+    const BandCase c = GetParam();
+    SxParallelSetThreadCount(c.threads);
+    std::vector<std::atomic<int>> visits(size_t(c.rows > 0 ? c.rows : 0));
+    SxParallelRows(c.rows, c.width, [&](int first, int end) {
+        ASSERT_LE(first, end);
+        for (int y = first; y < end; ++y)
+            visits[size_t(y)]++;
+    });
+    for (size_t y = 0; y < visits.size(); ++y)
+        EXPECT_EQ(visits[y].load(), 1) << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, Bands,
+                         ::testing::Values(BandCase{"NoRows", 0, 100, 4},              // nothing to call
+                                           BandCase{"SmallJobOnOneThread", 10, 10, 4}, // below the band size
+                                           BandCase{"MoreThreadsThanRows", 3, 1 << 20, 8}, // one row per band
+                                           BandCase{"UnevenSplit", 1001, 4000, 3}, // bands differ by a row
+                                           BandCase{"OneThread", 500, 4000, 1}),
+                         [](const ::testing::TestParamInfo<BandCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ThreadCount, NestedCallsRunOnTheCallingBand) {
+    SxParallelSetThreadCount(4);
+    std::atomic<int> inner{0};
+    SxParallelRows(8, 1 << 16, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            SxParallelRows(4, 1 << 16, [&](int a, int b) { inner += b - a; });
+    });
+    EXPECT_EQ(inner.load(), 32);
+}
+
+std::vector<uint8_t> renderWithThreads(int threads) {
+    SxParallelSetThreadCount(threads);
+    const int w = 640, h = 480;
+    SxImageRgbaBytes image = RandomImage(w, h, 1);
+    SxImageRgbaBytes background = RandomImage(301, 217, 2);
+    SxImageRgbaBytes border = RandomImage(263, 191, 3);
+    SxImageGreyBytes grain(w, h);
+    const float detail = float(w) / 2024.0f;
+    SxGreyFillNoise(&grain, 0, 6.0f, detail);
+    SxGreyBlur(&grain, &grain, detail * 1.5f);
+
+    SxAgedPhotoLook look{};
+    look.ageColor = SxRgba(255, 170, 130, 40);
+    look.strength = 0.6f;
+    look.imageFade = 0.7f;
+    look.imageFadeOut = 0.45f;
+    look.textureStrength = 0.3f;
+    look.mergeStyle = 1;
+    look.background = &background;
+    look.border = &border;
+    look.paper = SxAntiquePaperRecolour(SxRgba(255, 90, 60, 30), 0.4f);
+    SxAgedPhotoRender(&image, look, &grain, detail, 1, 1, SxSize{0, 0});
+    std::vector<uint8_t> bytes(image.pixelCount() * 4 + grain.byteCount());
+    std::memcpy(bytes.data(), image.pixels, image.pixelCount() * 4);
+    std::memcpy(bytes.data() + image.pixelCount() * 4, grain.data, grain.byteCount());
+    return bytes;
+}
+
+TEST_F(ThreadCount, TheRenderAndItsGrainAreTheSameOnOneThreadAndOnMany) {
+    const std::vector<uint8_t> one = renderWithThreads(1);
+    for (int threads : {2, 3, 7})
+        EXPECT_TRUE(renderWithThreads(threads) == one) << threads << " threads";
+}
+
+} // namespace
