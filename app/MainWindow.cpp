@@ -2,11 +2,14 @@
 
 #include "DocumentView.h"
 #include "DrawerView.h"
+#include "FloatingWindow.h"
 #include "HeadsUpDisplay.h"
 #include "MouseDownButton.h"
+#include "SavePresetSheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -56,4 +59,52 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     setCentralWidget(central);
     resize(1000, 680);
+
+    getPhotoButtonRef->setToolTip(tr("Open a photograph (JPEG, PNG, TIFF or PSD)."));
+    styleButtonRef->setToolTip(tr("Show the presets of both effects."));
+    adjustButtonRef->setToolTip(tr("Show the current effect's adjustments."));
+    bordersButtonRef->setToolTip(tr("Choose a border for the picture."));
+    overlaysButtonRef->setToolTip(tr("Choose the paper texture the photograph is printed on."));
+    randomizeButtonRef->setToolTip(tr("Apply a preset picked at random."));
+    originalButton->setToolTip(tr("Hold to see the photograph without the effect."));
+    saveButtonRef->setToolTip(tr("Save the picture at full size as JPEG, PNG or TIFF."));
+
+    floatingWindow = new FloatingWindow(this);
+}
+
+std::array<QAbstractButton*, 8> MainWindow::mainButtons() const {
+    return {getPhotoButtonRef, styleButtonRef, adjustButtonRef, bordersButtonRef,
+            overlaysButtonRef, saveButtonRef,  originalButton,  randomizeButtonRef};
+}
+
+void MainWindow::setMainButtonsEnabled(bool enabled) {
+    for (QAbstractButton* button : mainButtons())
+        button->setEnabled(enabled);
+}
+
+void MainWindow::showHUD() {
+    hud->showHUD();
+}
+
+void MainWindow::killHUD() {
+    hud->killHUD();
+}
+
+SavePresetSheet* MainWindow::savePresetSheet() {
+    if (!savePresetSheet_)
+        savePresetSheet_ = new SavePresetSheet(this);
+    return savePresetSheet_;
+}
+
+bool MainWindow::askYesNo(const QString& title, const QString& message) {
+    QMessageBox question(QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No, this);
+    question.setWindowModality(Qt::WindowModal);
+    question.setDefaultButton(QMessageBox::No);
+    return question.exec() == QMessageBox::Yes;
+}
+
+void MainWindow::showError(const QString& title, const QString& message) {
+    QMessageBox report(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+    report.setWindowModality(Qt::WindowModal);
+    report.exec();
 }

@@ -1,6 +1,8 @@
 #include "QtPlatform.h"
 
+#include "ColorChip.h"
 #include "PlatformFolders.h"
+#include "QtPanel.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -14,6 +16,8 @@
 #include <cstdio>
 
 QtPlatform::QtPlatform(std::string defaultsPath) : defaults_(std::move(defaultsPath)) {}
+
+QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::performAfterDelay(double seconds, std::function<void()> call) {
     // Rounded up to whole milliseconds: the call may come late, never early.
@@ -89,6 +93,16 @@ uint32_t QtPlatform::random32() {
     return QRandomGenerator::system()->generate();
 }
 
-PlatformPanel* QtPlatform::loadPanel(const std::string&, PlatformPanelOwner*) {
-    return nullptr;
+PlatformPanel* QtPlatform::loadPanel(const std::string& name, PlatformPanelOwner* owner) {
+    if (!owner)
+        return nullptr;
+    std::unique_ptr<QtPanelResource> resource = QtPanelResource::load(name, owner);
+    if (!resource)
+        return nullptr;
+    panels_.push_back(std::move(resource));
+    return panels_.back()->mainPanel();
+}
+
+void QtPlatform::setColorPanelContinuous(bool continuous) {
+    TgSetSharedColorDialogContinuous(continuous);
 }

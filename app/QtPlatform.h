@@ -3,18 +3,24 @@
 // Deferred calls and hand-overs run on the thread of the QApplication (the
 // main thread), which must exist before either is used. User defaults share
 // the settings file of the headless platform, so the command line and the
-// desktop see the same values. There are no named panels yet: loadPanel
-// answers null.
+// desktop see the same values. Named panels are the effects' panel resources
+// (QtPanel.h), kept until the platform is destroyed, which must happen
+// while the QApplication still exists.
 #pragma once
 
 #include "PlatformServices.h"
 #include "UserDefaultsStore.h"
 
+#include <memory>
 #include <string>
+#include <vector>
+
+class QtPanelResource;
 
 class QtPlatform final : public PlatformServices {
   public:
     explicit QtPlatform(std::string defaultsPath = UserDefaultsStore::defaultPath());
+    ~QtPlatform() override;
 
     void performAfterDelay(double seconds, std::function<void()> call) override;
     void performOnMainThread(std::function<void()> call) override;
@@ -35,8 +41,13 @@ class QtPlatform final : public PlatformServices {
     bool openUrl(const std::string& address) override;
     uint32_t random32() override;
 
+    // The main panel ("effectView") of the resource "Tintaglow" or "Antique",
+    // built for `owner`; null for any other name.
     PlatformPanel* loadPanel(const std::string& name, PlatformPanelOwner* owner) override;
+    // Applies to the one shared colour dialog of every colour chip.
+    void setColorPanelContinuous(bool continuous) override;
 
   private:
     UserDefaultsStore defaults_;
+    std::vector<std::unique_ptr<QtPanelResource>> panels_;
 };

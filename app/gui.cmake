@@ -6,9 +6,12 @@ file(GLOB TG_APP_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt/*.cpp)
 list(REMOVE_ITEM TG_APP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+# The panel resources (Qt Designer layouts), compiled by uic.
+file(GLOB TG_APP_PANELS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/panels/*.ui)
 
-add_library(tg_app STATIC ${TG_APP_SOURCES})
-set_target_properties(tg_app PROPERTIES AUTOMOC ON AUTOUIC ON)
+add_library(tg_app STATIC ${TG_APP_SOURCES} ${TG_APP_PANELS})
+set_target_properties(tg_app PROPERTIES AUTOMOC ON AUTOUIC ON
+  AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_LIST_DIR}/panels)
 target_include_directories(tg_app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # The effects folder is configured after this one; the generator expression
 # is resolved once every target is known.
@@ -25,3 +28,15 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/tintaglow.desktop DESTINATION ${CMAKE_IN
 # The icon is generated into the resource folder; installed when present.
 install(FILES ${TG_RESOURCE_DIR}/icons/tintaglow.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps OPTIONAL)
+
+# The user guide: copied into the resource folder at build time (the info
+# button opens it from there) and installed with the other resources.
+set(TG_GUIDE_SOURCE ${PROJECT_SOURCE_DIR}/resources/guide)
+file(GLOB TG_GUIDE_FILES CONFIGURE_DEPENDS ${TG_GUIDE_SOURCE}/*)
+add_custom_command(OUTPUT ${TG_RESOURCE_DIR}/guide/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TG_GUIDE_SOURCE} ${TG_RESOURCE_DIR}/guide
+  COMMAND ${CMAKE_COMMAND} -E touch ${TG_RESOURCE_DIR}/guide/index.html
+  DEPENDS ${TG_GUIDE_FILES}
+  COMMENT "Copying the user guide into the resource folder")
+add_custom_target(tg_guide ALL DEPENDS ${TG_RESOURCE_DIR}/guide/index.html)
+install(DIRECTORY ${TG_GUIDE_SOURCE}/ DESTINATION ${TG_INSTALL_DATADIR}/guide)

@@ -207,6 +207,14 @@ void AgedPhotoEffect::showColor(PlatformPanel* panel, const char* control, SxRgb
     panel->setControlColor(control, TgChipColorFromBytes(colour));
 }
 
+void AgedPhotoEffect::showImageMarks(PlatformPanel* panel) const {
+    panel->setImageListMark("backgroundList", backGroundFileName
+                                                  ? std::vector<std::string>{*backGroundFileName}
+                                                  : std::vector<std::string>{"0a-none.png", "a-none.png"});
+    panel->setImageListMark("borderList", borderFileName ? std::vector<std::string>{*borderFileName}
+                                                         : std::vector<std::string>{"a-none.png"});
+}
+
 float PresetRecordReader::floatAt(size_t line, float fallback) const {
     return has(line) ? TgReadLeadingFloat(lines_[line]) : fallback;
 }

@@ -104,6 +104,9 @@ protected:
     // Refresh helpers for the panels.
     static void showSlider(PlatformPanel* panel, const char* control, float value);
     static void showColor(PlatformPanel* panel, const char* control, SxRgbaBytes colour);
+    // Marks the background and border in use in their lists (the "none"
+    // entry when there is none); changes no parameter.
+    void showImageMarks(PlatformPanel* panel) const;
 };
 
 // The default background texture of both effects.

@@ -97,6 +97,7 @@ PlatformPanel* Antique::loadEffectView() {
     panel->setControlValue("mergeStyleSegment", mergeStyle);
     PlatformServices::current().setColorPanelContinuous(false);
     showColor(panel, "colorChip", ageColor);
+    showImageMarks(panel);
     showColor(panel, "paperAgeColorChip", paperAgeColor);
     return panel;
 }
@@ -107,6 +108,7 @@ PlatformPanel* Antique::loadEffectView2() {
         return nullptr;
     panel->setImageList("backgroundList", kBackgroundListName);
     panel->setImageList("borderList", kBorderListName);
+    showImageMarks(panel);
     return panel->subPanel("effectView2");
 }
 
@@ -116,5 +118,6 @@ PlatformPanel* Antique::loadEffectView3() {
         return nullptr;
     panel->setImageList("borderList", kBorderListName);
     showColor(panel, "paperColorChip", paperColor);
+    showImageMarks(panel);
     return panel->subPanel("effectView3");
 }

@@ -71,6 +71,7 @@ PlatformPanel* Tintaglow::loadEffectView() {
     showSlider(panel, "textureStrengthSlider", textureStrength);
     PlatformServices::current().setColorPanelContinuous(false);
     showColor(panel, "colorChip", ageColor);
+    showImageMarks(panel);
     return panel;
 }
 
@@ -79,6 +80,7 @@ PlatformPanel* Tintaglow::loadEffectView2() {
     if (!panel)
         return nullptr;
     panel->setImageList("backgroundList", kBackgroundListName);
+    showImageMarks(panel);
     return panel->subPanel("effectView2");
 }
 
@@ -88,5 +90,6 @@ PlatformPanel* Tintaglow::loadEffectView3() {
         return nullptr;
     panel->setImageList("borderList", kBorderListName);
     showColor(panel, "paperColorChip", paperColor);
+    showImageMarks(panel);
     return panel->subPanel("effectView3");
 }

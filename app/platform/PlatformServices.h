@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A control's value as an action reports it: a slider's value or a
 // segmented switch's selected index in `number`; a colour chip's colour as
@@ -41,6 +42,10 @@ public:
     // A thumbnail list shows the bundle folder listName and reports choices
     // to the panel's owner (which implements the image-list callback).
     virtual void setImageList(const std::string& control, const std::string& listName) {}
+    // Marks the entry of a thumbnail list that is in use: the first whose
+    // file name equals one of `titles`, ignoring letter case (none when
+    // empty). Only what the list shows changes.
+    virtual void setImageListMark(const std::string& control, const std::vector<std::string>& titles) {}
     // A further panel of the same resource ("effectView2"), or null.
     virtual PlatformPanel* subPanel(const std::string& name) { return nullptr; }
 };

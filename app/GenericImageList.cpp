@@ -1,0 +1,199 @@
+#include "GenericImageList.h"
+
+#include "GenericImageListProtocol.h"
+#include "PlatformServices.h"
+#include "SxFiles.h"
+#include "SxImageResource.h"
+#include "SxQtImage.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int kTile = GenericImageList::kTileSize;
+// Room left around a thumbnail for the tile's frame.
+constexpr int kThumbnailRoom = kTile - 8;
+
+bool isListedImageName(const std::string& name) {
+    // Exactly these endings, letter case as written.
+    for (const char* ending : {".jpg", ".JPG", ".png", ".PNG"}) {
+        const size_t length = std::char_traits<char>::length(ending);
+        if (name.size() > length && name.compare(name.size() - length, length, ending) == 0)
+            return true;
+    }
+    return false;
+}
+
+int compareIgnoringCase(const std::string& a, const std::string& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = (unsigned char)(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = (unsigned char)(y + 32);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+QString titleOf(const QToolButton* tile) {
+    return tile->property("title").toString();
+}
+
+const char* kTileStyle = "QToolButton { background: black; color: #ddd; border: 1px solid #202020; }"
+                         "QToolButton:hover { border: 1px solid #707070; }"
+                         "QToolButton:checked { border: 3px solid #f0b030; }";
+
+} // namespace
+
+GenericImageList::GenericImageList(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+}
+
+std::vector<std::string> GenericImageList::listEdgeImages() const {
+    std::vector<std::string> names;
+    if (!list_)
+        return names;
+    const std::string folder = SxPathJoin(PlatformServices::current().resourceFolder(), *list_);
+    for (std::string& name : SxListDirectory(folder))
+        if (isListedImageName(name) && !SxIsDirectory(SxPathJoin(folder, name)))
+            names.push_back(std::move(name));
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return compareIgnoringCase(a, b) < 0;
+    });
+    return names;
+}
+
+void GenericImageList::buildViews() {
+    if (scroller_ || !list_)
+        return;
+    const std::vector<std::string> names = listEdgeImages();
+
+    scroller_ = new QScrollArea(this);
+    scroller_->setObjectName(QStringLiteral("scroller"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller_->setWidgetResizable(false);
+    QPalette black = scroller_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    scroller_->setPalette(black);
+    scroller_->viewport()->setAutoFillBackground(true);
+    scroller_->viewport()->setPalette(black);
+    scroller_->setGeometry(rect());
+
+    documentView_ = new QWidget;
+    documentView_->setObjectName(QStringLiteral("documentView"));
+    documentView_->setAutoFillBackground(true);
+    documentView_->setPalette(black);
+    documentView_->setStyleSheet(QString::fromLatin1(kTileStyle));
+
+    const std::string root = PlatformServices::current().resourceFolder();
+    const std::string thumbnails = SxPathJoin(root, "Thumbnail_" + *list_);
+    for (const std::string& name : names) {
+        const QString title = QString::fromStdString(name);
+        const QString shown = QString::fromStdString(SxPathDeletingExtension(name));
+        auto* tile = new QToolButton(documentView_);
+        tile->setProperty("title", title);
+        tile->setToolTip(shown);
+        tile->setAccessibleName(shown);
+        tile->setCheckable(true);
+        tile->setFixedSize(kTile, kTile);
+        tile->setFocusPolicy(Qt::TabFocus);
+
+        std::unique_ptr<SxImageRgbaBytes> thumbnail(SxLoadImageResource(SxPathJoin(thumbnails, name)));
+        const QImage picture = SxImageCreateNSImage(thumbnail.get());
+        if (!picture.isNull()) {
+            // Scaled down to fit, keeping its proportions; never scaled up.
+            QSize size = picture.size();
+            if (size.width() > kThumbnailRoom || size.height() > kThumbnailRoom)
+                size.scale(kThumbnailRoom, kThumbnailRoom, Qt::KeepAspectRatio);
+            tile->setIcon(QPixmap::fromImage(picture));
+            tile->setIconSize(size);
+            tile->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        } else {
+            tile->setText(shown);
+            tile->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        }
+        connect(tile, &QToolButton::clicked, this, [this, tile] { buttonSelected(tile); });
+        tiles_.push_back(tile);
+    }
+    placeTiles();
+    scroller_->setWidget(documentView_);
+    scroller_->show();
+    applyMark();
+}
+
+void GenericImageList::placeTiles() {
+    if (!documentView_)
+        return;
+    // At least one column, so a list narrower than a tile still shows every tile.
+    const int columns = std::max(1, width() / kTile);
+    const int count = int(tiles_.size());
+    const int rows = (count + columns - 1) / columns;
+    documentView_->resize(columns * kTile, rows * kTile);
+    for (int i = 0; i < count; ++i)
+        tiles_[size_t(i)]->move((i % columns) * kTile, (i / columns) * kTile);
+}
+
+void GenericImageList::markTitles(const std::vector<std::string>& titles) {
+    markCandidates_ = titles;
+    applyMark();
+}
+
+void GenericImageList::applyMark() {
+    QToolButton* marked = nullptr;
+    for (QToolButton* tile : tiles_) {
+        const std::string title = titleOf(tile).toStdString();
+        for (const std::string& candidate : markCandidates_)
+            if (!marked && compareIgnoringCase(title, candidate) == 0)
+                marked = tile;
+    }
+    for (QToolButton* tile : tiles_)
+        tile->setChecked(tile == marked);
+}
+
+QString GenericImageList::markedTitle() const {
+    for (QToolButton* tile : tiles_)
+        if (tile->isChecked())
+            return titleOf(tile);
+    return {};
+}
+
+void GenericImageList::buttonSelected(QToolButton* button) {
+    const QString title = titleOf(button);
+    markTitles({title.toStdString()});
+    if (delegate_ && list_)
+        delegate_->imageSelected(*list_, title.toStdString());
+}
+
+void GenericImageList::showEvent(QShowEvent* event) {
+    buildViews();
+    QWidget::showEvent(event);
+}
+
+void GenericImageList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (scroller_) {
+        scroller_->setGeometry(rect());
+        placeTiles();
+    }
+}
+
+void GenericImageList::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::black);
+}

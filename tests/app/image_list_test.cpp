@@ -1,0 +1,225 @@
+// The thumbnail lists: which files they show, in which order and where, when
+// they are built, what a tile reports, and the current choice's mark.
+#include "Antique.h"
+#include "GenericImageList.h"
+#include "GenericImageListProtocol.h"
+#include "QtPanel.h"
+#include "Tintaglow.h"
+#include "panel_test_support.h"
+
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace {
+
+struct RecordingListDelegate : GenericImageListProtocol {
+    std::vector<std::pair<std::string, std::string>> choices;
+    void imageSelected(const std::string& listName, const std::string& title) override {
+        choices.emplace_back(listName, title);
+    }
+};
+
+class ImageList : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name :
+             {"Bricks.png", "a-none.png", "grunge-02.png", "0a-none.png", "photo.JPG", "cloth.jpg"})
+            ASSERT_TRUE(resources.writeListImage("Overlays", name));
+        // Not listed: endings in another letter case or spelling, and folders.
+        for (const char* name : {"photo.Jpg", "scan.jpeg", "notes.txt"})
+            ASSERT_TRUE(resources.writeImage("Overlays", name));
+        QDir(resources.path()).mkpath("Overlays/sub.png");
+    }
+
+    std::vector<std::string> titles(const GenericImageList& list) {
+        std::vector<std::string> out;
+        for (QToolButton* tile : list.tiles())
+            out.push_back(tile->property("title").toString().toStdString());
+        return out;
+    }
+
+    TgTempResources resources;
+    TgCurrentQtPlatform platform;
+};
+
+const std::vector<std::string> kListed = {"0a-none.png", "a-none.png",    "Bricks.png",
+                                          "cloth.jpg",   "grunge-02.png", "photo.JPG"};
+
+TEST_F(ImageList, ListsTheFourEndingsSortedIgnoringCase) {
+    GenericImageList list;
+    EXPECT_TRUE(list.listEdgeImages().empty()) << "no list name yet";
+    list.setList("Overlays");
+    EXPECT_EQ(list.listEdgeImages(), kListed);
+    list.setList("NoSuchFolder");
+    EXPECT_TRUE(list.listEdgeImages().empty());
+}
+
+TEST_F(ImageList, PlacesThreeTilesARowAt350PointsWide) {
+    GenericImageList list;
+    list.resize(350, 250);
+    list.setList("Overlays");
+    list.show();
+    ASSERT_TRUE(list.isBuilt());
+    ASSERT_EQ(titles(list), kListed);
+    const std::vector<QPoint> expected = {{0, 0}, {100, 0}, {200, 0}, {0, 100}, {100, 100}, {200, 100}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(list.tiles()[i]->geometry(), QRect(expected[i], QSize(100, 100))) << kListed[i];
+    }
+    EXPECT_EQ(list.scroller()->geometry(), QRect(0, 0, 350, 250));
+    EXPECT_EQ(list.scroller()->widget()->size(), QSize(300, 200));
+    EXPECT_EQ(list.tiles()[2]->toolTip(), "Bricks") << "the name without its extension";
+}
+
+TEST_F(ImageList, NarrowerThanATileShowsOneColumn) {
+    GenericImageList list;
+    list.resize(60, 200);
+    list.setList("Overlays");
+    list.show();
+    ASSERT_EQ(list.tiles().size(), kListed.size());
+    for (size_t i = 0; i < kListed.size(); ++i)
+        EXPECT_EQ(list.tiles()[i]->pos(), QPoint(0, int(i) * 100));
+}
+
+TEST_F(ImageList, BuiltOnceWhenFirstShown) {
+    GenericImageList list;
+    list.resize(350, 250);
+    list.show();
+    EXPECT_FALSE(list.isBuilt()) << "nothing to build without a list name";
+    list.hide();
+    list.setList("Overlays");
+    EXPECT_FALSE(list.isBuilt()) << "naming builds nothing by itself";
+    list.show();
+    ASSERT_TRUE(list.isBuilt());
+    QScrollArea* scroller = list.scroller();
+    QToolButton* first = list.tiles().front();
+
+    ASSERT_TRUE(resources.writeListImage("Overlays", "added.png"));
+    list.setList("Overlays");
+    list.hide();
+    list.show();
+    list.buildViews();
+    EXPECT_EQ(list.scroller(), scroller);
+    EXPECT_EQ(list.tiles().front(), first);
+    EXPECT_EQ(titles(list), kListed) << "the grid stays as built";
+}
+
+TEST_F(ImageList, MissingFolderGivesAnEmptyGrid) {
+    GenericImageList list;
+    list.resize(350, 250);
+    list.setList("OldBorders");
+    list.show();
+    ASSERT_TRUE(list.isBuilt());
+    EXPECT_TRUE(list.tiles().empty());
+    EXPECT_EQ(list.scroller()->widget()->height(), 0);
+}
+
+TEST_F(ImageList, TileReportsItsFileNameAndBecomesTheMarkedOne) {
+    RecordingListDelegate delegate;
+    GenericImageList list;
+    list.resize(350, 250);
+    list.setList("Overlays");
+    list.show();
+    list.tiles()[5]->click(); // no delegate: nothing reported, nothing breaks
+    list.setDelegate(&delegate);
+    list.tiles()[5]->click();
+    ASSERT_EQ(delegate.choices.size(), 1u);
+    EXPECT_EQ(delegate.choices[0], std::make_pair(std::string("Overlays"), std::string("photo.JPG")));
+    EXPECT_EQ(list.markedTitle(), "photo.JPG");
+    int marked = 0;
+    for (QToolButton* tile : list.tiles())
+        marked += tile->isChecked();
+    EXPECT_EQ(marked, 1);
+}
+
+TEST_F(ImageList, TileWithoutThumbnailShowsItsName) {
+    ASSERT_TRUE(resources.writeImage("Overlays", "bare.png"));
+    ASSERT_TRUE(resources.writeListImage("Overlays", "pictured.png"));
+    GenericImageList list;
+    list.resize(350, 250);
+    list.setList("Overlays");
+    list.show();
+    for (QToolButton* tile : list.tiles()) {
+        const QString title = tile->property("title").toString();
+        if (title == "bare.png") {
+            EXPECT_TRUE(tile->icon().isNull());
+            EXPECT_EQ(tile->text(), "bare");
+        } else if (title == "pictured.png") {
+            EXPECT_FALSE(tile->icon().isNull());
+            EXPECT_LE(tile->iconSize().width(), 60) << "never scaled up";
+        }
+    }
+}
+
+// Through the effects' panels: the choices land in the effect, each "none"
+// name clears, and the current choice is the marked tile.
+class ImageListInPanels : public ImageList {
+  protected:
+    void SetUp() override {
+        ImageList::SetUp();
+        for (const char* name : {"a-none.png", "frame.png"})
+            ASSERT_TRUE(resources.writeListImage("OldBorders", name));
+    }
+
+    GenericImageList* shownList(AgedPhotoEffect& effect, const char* name) {
+        QWidget* view = TgPanelWidget(std::string(name) == "backgroundList" ? effect.loadEffectView2()
+                                                                            : effect.loadEffectView3());
+        view->resize(350, 400);
+        view->show();
+        auto* list = view->findChild<GenericImageList*>(name);
+        return list && list->isBuilt() ? list : nullptr;
+    }
+    QToolButton* tile(GenericImageList* list, const char* title) {
+        for (QToolButton* each : list->tiles())
+            if (each->property("title").toString() == title)
+                return each;
+        return nullptr;
+    }
+};
+
+TEST_F(ImageListInPanels, ChoicesReachTheEffectAndRenderLater) {
+    Tintaglow tintaglow;
+    TgRecordingDelegate delegate;
+    tintaglow.setDelegate(&delegate);
+    GenericImageList* textures = shownList(tintaglow, "backgroundList");
+    GenericImageList* borders = shownList(tintaglow, "borderList");
+    ASSERT_TRUE(textures && borders);
+    EXPECT_EQ(textures->markedTitle(), "grunge-02.png") << "the default background is marked";
+    EXPECT_EQ(borders->markedTitle(), "a-none.png") << "no border: the none entry is marked";
+
+    tile(textures, "Bricks.png")->click();
+    EXPECT_EQ(tintaglow.backGroundFileName, "Bricks.png");
+    EXPECT_EQ(delegate.counts->immediate, 0);
+    EXPECT_EQ(delegate.counts->scheduled, 1);
+    tile(borders, "frame.png")->click();
+    EXPECT_EQ(tintaglow.borderFileName, "frame.png");
+    EXPECT_TRUE(delegate.waitForDeferredRenders());
+    EXPECT_EQ(delegate.counts->deferred, 2);
+
+    // A preset changes the choice behind the lists' backs; the next refresh
+    // moves the marks and stores nothing.
+    tintaglow.backGroundFileName = "cloth.jpg";
+    tintaglow.borderFileName.reset();
+    tintaglow.loadEffectView2();
+    tintaglow.loadEffectView3();
+    EXPECT_EQ(textures->markedTitle(), "cloth.jpg");
+    EXPECT_EQ(borders->markedTitle(), "a-none.png");
+    EXPECT_EQ(delegate.counts->scheduled, 2);
+}
+
+TEST_F(ImageListInPanels, EachEffectsNoneNamesClear) {
+    Tintaglow tintaglow;
+    Antique antique;
+    GenericImageList* tintaglowTextures = shownList(tintaglow, "backgroundList");
+    GenericImageList* antiqueBorders = shownList(antique, "borderList");
+    ASSERT_TRUE(tintaglowTextures && antiqueBorders);
+
+    tile(tintaglowTextures, "0a-none.png")->click();
+    EXPECT_FALSE(tintaglow.backGroundFileName.has_value());
+    EXPECT_EQ(tintaglow.backgroundImage, nullptr);
+
+    antique.borderFileName = "frame.png";
+    tile(antiqueBorders, "a-none.png")->click();
+    EXPECT_FALSE(antique.borderFileName.has_value());
+}
+
+} // namespace
