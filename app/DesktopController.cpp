@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -118,9 +119,12 @@ void DesktopController::updateActions() {
     openAction->setEnabled(!busy);
     saveAction->setEnabled(!busy && controller_->document().scaledCropPhoto != nullptr);
     quitAction->setEnabled(!busy);
-    // The floating window's panels change the effects the render reads; the
-    // colour dialog is one of its windows and goes with it.
+    // The floating window's panels and the colour chips' dialog change the
+    // effects the render reads.
     window_.floatingWindow->setEnabled(!busy);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* colours = qobject_cast<QColorDialog*>(top))
+            colours->setEnabled(!busy);
 }
 
 void DesktopController::showAbout() {
