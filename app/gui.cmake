@@ -29,6 +29,10 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/tintaglow.desktop DESTINATION ${CMAKE_IN
 # The icon is generated into the resource folder; installed when present.
 install(FILES ${TG_RESOURCE_DIR}/icons/tintaglow.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps OPTIONAL)
+foreach(size 16 32 48 64 128)
+  install(FILES ${TG_RESOURCE_DIR}/icons/tintaglow-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tintaglow.png OPTIONAL)
+endforeach()
 
 # The user guide: copied into the resource folder at build time (the info
 # button opens it from there) and installed with the other resources.
