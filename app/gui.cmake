@@ -33,15 +33,3 @@ foreach(size 16 32 48 64 128)
   install(FILES ${TG_RESOURCE_DIR}/icons/tintaglow-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tintaglow.png OPTIONAL)
 endforeach()
-
-# The user guide: copied into the resource folder at build time (the info
-# button opens it from there) and installed with the other resources.
-set(TG_GUIDE_SOURCE ${PROJECT_SOURCE_DIR}/resources/guide)
-file(GLOB TG_GUIDE_FILES CONFIGURE_DEPENDS ${TG_GUIDE_SOURCE}/*)
-add_custom_command(OUTPUT ${TG_RESOURCE_DIR}/guide/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TG_GUIDE_SOURCE} ${TG_RESOURCE_DIR}/guide
-  COMMAND ${CMAKE_COMMAND} -E touch ${TG_RESOURCE_DIR}/guide/index.html
-  DEPENDS ${TG_GUIDE_FILES}
-  COMMENT "Copying the user guide into the resource folder")
-add_custom_target(tg_guide ALL DEPENDS ${TG_RESOURCE_DIR}/guide/index.html)
-install(DIRECTORY ${TG_GUIDE_SOURCE}/ DESTINATION ${TG_INSTALL_DATADIR}/guide)

@@ -84,6 +84,10 @@ struct SliderCase {
     std::function<float(AgedPhotoEffect&)> field;
 };
 
+void PrintTo(const SliderCase& c, std::ostream* os) {
+    *os << c.effect << " " << c.slider;
+}
+
 class SliderStores : public EffectPanels, public testing::WithParamInterface<SliderCase> {};
 
 TEST_P(SliderStores, PositionOverStepsAndRendersAtOnce) {
@@ -136,6 +140,10 @@ struct ChipCase {
     const char* chip;
     std::function<SxRgbaBytes(AgedPhotoEffect&)> field;
 };
+
+void PrintTo(const ChipCase& c, std::ostream* os) {
+    *os << c.effect << " " << c.chip;
+}
 
 class ChipStores : public EffectPanels, public testing::WithParamInterface<ChipCase> {};
 

@@ -1,6 +1,7 @@
 // Pictures of the floating window's four panes for the user guide, written
 // only when TG_SCREENSHOT_DIR names a folder (skipped otherwise). The lists
-// show made-up textures and borders from a temporary resource folder.
+// show the generated artwork of the resource folder when it is there, else
+// made-up textures and borders from a temporary folder.
 #include "Antique.h"
 #include "FloatingWindow.h"
 #include "QtPanel.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -39,12 +42,17 @@ TEST(PaneScreenshots, WrittenWhenAskedFor) {
         GTEST_SKIP() << "set TG_SCREENSHOT_DIR to write the pane pictures";
     ASSERT_TRUE(QDir().mkpath(out));
 
-    TgTempResources resources;
+    const bool realArtwork =
+        QDir(qEnvironmentVariable("TINTAGLOW_RESOURCES") + "/Thumbnail_Overlays").exists();
+    std::optional<TgTempResources> madeUp;
+    if (!realArtwork)
+        madeUp.emplace();
     const QColor papers[] = {QColor(214, 196, 160), QColor(190, 170, 130), QColor(226, 214, 190),
                              QColor(170, 150, 120), QColor(205, 185, 150), QColor(230, 220, 200)};
     const char* textures[] = {"a-none.png",    "canvas.png", "grunge-01.png",
                               "grunge-02.png", "linen.png",  "parchment.png"};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; madeUp && i < 6; ++i) {
+        const TgTempResources& resources = *madeUp;
         QDir(resources.path()).mkpath("Overlays");
         QDir(resources.path()).mkpath("Thumbnail_Overlays");
         paperTexture(papers[i], i).save(resources.path() + "/Overlays/" + textures[i]);
@@ -52,7 +60,8 @@ TEST(PaneScreenshots, WrittenWhenAskedFor) {
             paperTexture(papers[i], i).save(resources.path() + "/Thumbnail_Overlays/" + textures[i]);
     }
     const char* borders[] = {"a-none.png", "deckle.png", "rounded.png", "scalloped.png"};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; madeUp && i < 4; ++i) {
+        const TgTempResources& resources = *madeUp;
         QDir(resources.path()).mkpath("OldBorders");
         QDir(resources.path()).mkpath("Thumbnail_OldBorders");
         borderPicture(4 + 6 * i).save(resources.path() + "/OldBorders/" + borders[i]);

@@ -1,0 +1,276 @@
+#include "PresetCategoryList.h"
+
+#include "GenericEffectController.h"
+#include "PresetBrowserButton.h"
+#include "PresetCategoryListDocView.h"
+#include "SxQtImage.h"
+#include "document/PresetListProtocol.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kBarPicture = "bar_bottom.png";
+constexpr const char* kEditPicture = "butn-add.png";
+constexpr const char* kEditPressedPicture = "butn-add-over.png";
+constexpr const char* kDeletePicture = "butn-close.png";
+constexpr const char* kDeletePressedPicture = "butn-close-OVER.png";
+
+// A category whose picture is missing gets a tile of this size showing the
+// effect's name instead: without a picture it would have no size and could
+// not be clicked.
+constexpr int kMissingCategoryWidth = kTgPresetTileSize;
+constexpr int kMissingCategoryHeight = 30;
+
+QRect toRect(const TgBox& box) {
+    return QRect(box.x, box.y, box.width, box.height);
+}
+
+// Takes a widget out of the pane now and deletes it once control is back in
+// the event loop: the widget may be the button whose click is being handled.
+void retire(QWidget* widget) {
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+std::vector<GenericEffectController*> effectList(PresetListProtocol* delegate) {
+    return delegate ? delegate->getEffectList() : std::vector<GenericEffectController*>();
+}
+
+GenericEffectController* effectAt(const std::vector<GenericEffectController*>& effects, int index) {
+    return index >= 0 && size_t(index) < effects.size() ? effects[size_t(index)] : nullptr;
+}
+
+} // namespace
+
+PresetCategoryList::PresetCategoryList(QWidget* parent) : QWidget(parent) {}
+
+PresetCategoryList::~PresetCategoryList() = default;
+
+void PresetCategoryList::awakeFromNib() {
+    if (delegate_)
+        buildStartViews();
+}
+
+void PresetCategoryList::buildStartViews() {
+    layOutCategoryStrip();
+}
+
+int PresetCategoryList::getVerticalStartViewsHeight() {
+    return layOutCategoryStrip();
+}
+
+int PresetCategoryList::layOutCategoryStrip() {
+    clearCategoryStrip();
+    const std::vector<GenericEffectController*> effects = effectList(delegate_);
+
+    std::vector<QImage> pictures;
+    std::vector<TgBox> sizes;
+    for (GenericEffectController* effect : effects) {
+        pictures.push_back(effect ? SxLoadNSImage(effect->getPresetPreviewImage()) : QImage());
+        const QImage& picture = pictures.back();
+        sizes.push_back(picture.isNull() ? TgBox{0, 0, kMissingCategoryWidth, kMissingCategoryHeight}
+                                         : TgBox{0, 0, picture.width(), picture.height()});
+    }
+    const TgStripLayout strip = TgLayOutCategoryStrip(sizes, width());
+
+    for (size_t i = 0; i < effects.size(); ++i) {
+        auto* tile = new PresetBrowserButton(this);
+        tile->setGeometry(toRect(strip.tiles[i]));
+        tile->setPicture(pictures[i]);
+        if (pictures[i].isNull() && effects[i])
+            tile->setCaption(QString::fromStdString(effects[i]->getEffectName()));
+        tile->setTag(int(i));
+        connect(tile, &QAbstractButton::clicked, this, [this, tile] { categorySelected(tile); });
+        tile->show();
+        categoryTiles_.push_back(tile);
+    }
+    updateMarks();
+    return strip.height;
+}
+
+void PresetCategoryList::clearCategoryStrip() {
+    for (PresetBrowserButton* tile : categoryTiles_)
+        retire(tile);
+    categoryTiles_.clear();
+}
+
+void PresetCategoryList::clearGrid() {
+    // The tiles, labels and delete buttons go with the scroll view, the edit
+    // button with the bar.
+    retire(scroller_);
+    retire(buttonFloatingButtomBar_);
+    scroller_ = nullptr;
+    buttonFloatingButtomBar_ = nullptr;
+    editButton_ = nullptr;
+    documentView_ = nullptr;
+    presetTiles_.clear();
+    deleteButtonList_.clear();
+    nameLabels_.clear();
+}
+
+void PresetCategoryList::buildViews() {
+    clearGrid();
+
+    const std::vector<GenericEffectController*> effects = effectList(delegate_);
+    GenericEffectController* effect = effectAt(effects, selectedEffect_);
+    const std::vector<std::string> names = effect ? effect->listEffectPresets() : std::vector<std::string>();
+
+    stripHeight_ = getVerticalStartViewsHeight();
+
+    buttonFloatingButtomBar_ = new QLabel(this);
+    buttonFloatingButtomBar_->setPixmap(QPixmap::fromImage(SxLoadNSImage(kBarPicture)));
+    buttonFloatingButtomBar_->setScaledContents(true);
+
+    editButton_ = new PresetBrowserButton(buttonFloatingButtomBar_);
+    editButton_->setGeometry(kTgEditButtonX, kTgEditButtonY, kTgSmallButtonSize, kTgSmallButtonSize);
+    editButton_->setTitle("EditButton");
+    editButton_->setPicture(SxLoadNSImage(kEditPicture));
+    editButton_->setPressedPicture(SxLoadNSImage(kEditPressedPicture));
+    editButton_->setToolTip(tr("Edit presets"));
+    connect(editButton_, &QAbstractButton::clicked, this,
+            [this, button = editButton_] { switchEditMode(button); });
+
+    scroller_ = new QScrollArea(this);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette black = scroller_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    scroller_->setPalette(black);
+    scroller_->setBackgroundRole(QPalette::Window);
+    scroller_->setAutoFillBackground(true);
+    placeBarAndGrid();
+
+    const int columns = TgPresetGridColumns(scroller_->width());
+    documentView_ = new PresetCategoryListDocView;
+    documentView_->setGeometry(toRect(TgPresetDocumentBox(int(names.size()), columns)));
+    for (size_t k = 0; k < names.size(); ++k) {
+        const QImage thumbnail = SxLoadNSImage(effect->loadThumbImage(names[k]));
+        addPreset(names[k], thumbnail, TgPresetTileBox(int(k), columns));
+    }
+    scroller_->setWidget(documentView_);
+
+    // The scroll view first, the bar over it, the edit button inside the bar.
+    scroller_->show();
+    buttonFloatingButtomBar_->show();
+    buttonFloatingButtomBar_->raise();
+    editButton_->show();
+    updateMarks();
+}
+
+void PresetCategoryList::addPreset(const std::string& name, const QImage& thumbnail, const TgBox& box) {
+    auto* tile = new PresetBrowserButton(documentView_);
+    tile->setGeometry(toRect(box));
+    tile->setPicture(thumbnail);
+    tile->setTitle(name);
+    tile->setTag(selectedEffect_);
+    connect(tile, &QAbstractButton::clicked, this, [this, tile] { presetClicked(tile); });
+    presetTiles_.push_back(tile);
+
+    // After the tile, so it lies on top of it.
+    auto* remove = new PresetBrowserButton(documentView_);
+    remove->setGeometry(toRect(TgDeleteButtonBox(box)));
+    remove->setTitle(name);
+    remove->setTag(selectedEffect_);
+    remove->setPicture(SxLoadNSImage(kDeletePicture));
+    remove->setPressedPicture(SxLoadNSImage(kDeletePressedPicture));
+    remove->setToolTip(tr("Move this preset to the trash"));
+    remove->setVisible(isEditing_);
+    connect(remove, &QAbstractButton::clicked, this, [this, remove] { deleteButtonClicked(remove); });
+    deleteButtonList_.push_back(remove);
+
+    auto* label = new QLabel(documentView_);
+    label->setGeometry(toRect(TgPresetLabelBox(box)));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromStdString(name));
+    label->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(9);
+    label->setFont(font);
+    QPalette white = label->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(white);
+    label->setAutoFillBackground(false);
+    nameLabels_.push_back(label);
+}
+
+void PresetCategoryList::setAppliedPreset(int effectIndex, const std::string& name) {
+    appliedEffect_ = name.empty() ? -1 : effectIndex;
+    appliedName_ = name;
+    updateMarks();
+}
+
+void PresetCategoryList::updateMarks() {
+    for (PresetBrowserButton* tile : categoryTiles_)
+        tile->setMarked(tile->tag() == selectedEffect_);
+    for (PresetBrowserButton* tile : presetTiles_)
+        tile->setMarked(appliedEffect_ >= 0 && tile->tag() == appliedEffect_ &&
+                        tile->title() == appliedName_);
+}
+
+void PresetCategoryList::categorySelected(PresetBrowserButton* tile) {
+    // Read first: the rebuild retires the tile.
+    const int effectIndex = tile->tag();
+    const std::string title = tile->title(); // empty: the effect's defaults
+    selectedEffect_ = effectIndex;
+    GenericEffectController* effect = effectAt(effectList(delegate_), effectIndex);
+    if (effect && !effect->listEffectPresets().empty())
+        buildViews();
+    else
+        updateMarks();
+    if (delegate_)
+        delegate_->presetSelected(title, effectIndex);
+}
+
+void PresetCategoryList::presetClicked(PresetBrowserButton* tile) {
+    if (delegate_)
+        delegate_->presetSelected(tile->title(), tile->tag());
+}
+
+void PresetCategoryList::deleteButtonClicked(PresetBrowserButton* button) {
+    if (!delegate_)
+        return;
+    const std::string name = button->title();
+    const int effectIndex = button->tag();
+    delegate_->presetDeleteButtonClicked(name, effectIndex);
+    buildViews();
+    switchEditMode(button);
+}
+
+void PresetCategoryList::switchEditMode(QObject*) {
+    isEditing_ = !isEditing_;
+    for (PresetBrowserButton* button : deleteButtonList_)
+        button->setVisible(isEditing_);
+}
+
+void PresetCategoryList::cancel(QObject*) {
+    if (delegate_)
+        delegate_->cancelPreset();
+}
+
+void PresetCategoryList::changePaintStyle(QObject*) {
+    retire(presetList_);
+    presetList_ = nullptr;
+}
+
+void PresetCategoryList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeBarAndGrid();
+}
+
+void PresetCategoryList::placeBarAndGrid() {
+    if (buttonFloatingButtomBar_)
+        buttonFloatingButtomBar_->setGeometry(0, height() - kTgBottomBarHeight, kTgBottomBarWidth,
+                                              kTgBottomBarHeight);
+    if (scroller_)
+        scroller_->setGeometry(0, stripHeight_, width(),
+                               std::max(0, height() - stripHeight_ - kTgBottomBarHeight));
+}
