@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "MouseDownButton.h"
 #include "PhotoDialogs.h"
+#include "PresetCategoryList.h"
 #include "SavePresetSheet.h"
 #include "SxFiles.h"
 #include "SxQtImage.h"
@@ -65,6 +66,8 @@ DesktopController::~DesktopController() {
         delete hiResWatcher_.result();
     }
     window_.removeEventFilter(this);
+    if (presetBrowser_)
+        presetBrowser_->setDelegate(nullptr);
     if (window_.documentView->delegate() == this)
         window_.documentView->setDelegate(nullptr);
     // The effects' panels sit in the floating window's panes; take them out
@@ -76,6 +79,12 @@ DesktopController::~DesktopController() {
 void DesktopController::connectWindow() {
     window_.documentView->setDelegate(this);
     window_.installEventFilter(this);
+
+    presetBrowser_ = new PresetCategoryList;
+    presetBrowser_->setDelegate(this);
+    window_.floatingWindow->setPresetBrowser(presetBrowser_);
+    presetBrowser_->awakeFromNib();
+    presetBrowser_->buildViews();
 
     Tintaglow_MacAppDelegate* c = controller_.get();
     connect(window_.getPhotoButtonRef, &QPushButton::clicked, this, &DesktopController::getPhotoButton);
@@ -173,6 +182,25 @@ void DesktopController::getPhotoButton() {
 
 void DesktopController::handleDragDropFiles(const std::vector<std::string>& files) {
     controller_->handleDragDropFiles(files);
+}
+
+// --- Preset browser --------------------------------------------------------
+
+std::vector<GenericEffectController*> DesktopController::getEffectList() {
+    return controller_->getEffectList();
+}
+
+void DesktopController::presetSelected(const std::string& name, int whichEffect) {
+    if (isExporting())
+        return;
+    controller_->presetSelected(name, whichEffect);
+    // An applied preset makes its effect current; a refused one does not.
+    if (presetBrowser_ && controller_->document().currentEffect == whichEffect)
+        presetBrowser_->setAppliedPreset(whichEffect, name);
+}
+
+void DesktopController::presetDeleteButtonClicked(const std::string& name, int whichEffect) {
+    controller_->presetDeleteButtonClicked(name, whichEffect);
 }
 
 // --- Export ---------------------------------------------------------------
@@ -295,7 +323,8 @@ void DesktopController::closeSavePresetSheet() {
 }
 
 void DesktopController::rebuildPresetBrowser() {
-    ++presetBrowserRebuilds_;
+    if (presetBrowser_)
+        presetBrowser_->buildViews();
 }
 
 bool DesktopController::askYesNo(const std::string& title, const std::string& message) {

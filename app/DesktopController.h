@@ -2,9 +2,10 @@
 // owns the Tintaglow_MacAppDelegate and is its ApplicationHost, turning each
 // request into the main window's widgets (document view, file-name label,
 // main buttons, heads-up display), the floating window's panes, the
-// save-preset sheet, message boxes and the open and save dialogs. It also
-// takes the document view's drops, connects the main buttons and builds the
-// menu bar.
+// save-preset sheet, the preset browser, message boxes and the open and save
+// dialogs. It also takes the document view's drops, passes the preset
+// browser's requests on (marking the preset applied), connects the main
+// buttons and builds the menu bar.
 //
 // Contract:
 // - Main thread only, except the export's full-resolution render, which runs
@@ -21,11 +22,13 @@
 #pragma once
 
 #include "DocumentView.h"
+#include "PresetCategoryList.h"
 #include "Tintaglow_MacAppDelegate.h"
 
 #include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -37,7 +40,10 @@ class MainWindow;
 class QAction;
 class QFileDialog;
 
-class DesktopController : public QObject, public ApplicationHost, public DocumentViewDelegate {
+class DesktopController : public QObject,
+                          public ApplicationHost,
+                          public DocumentViewDelegate,
+                          public PresetListProtocol {
     Q_OBJECT
 
   public:
@@ -81,8 +87,8 @@ class DesktopController : public QObject, public ApplicationHost, public Documen
     // whether it was confirmed.
     std::function<bool(QFileDialog&)> runDialog;
 
-    // Times the preset browser was asked to list presets afresh.
-    int presetBrowserRebuilds() const { return presetBrowserRebuilds_; }
+    // The preset browser in the floating window's presets pane.
+    PresetCategoryList* presetBrowser() const { return presetBrowser_; }
 
     // --- ApplicationHost --------------------------------------------------
     void setImage(SxDisplayImage image) override;
@@ -103,6 +109,13 @@ class DesktopController : public QObject, public ApplicationHost, public Documen
 
     // --- DocumentViewDelegate ---------------------------------------------
     void handleDragDropFiles(const std::vector<std::string>& files) override;
+
+    // --- PresetListProtocol, for the preset browser ------------------------
+    std::vector<GenericEffectController*> getEffectList() override;
+    // Applies it through the controller; when that made the effect current,
+    // the browser marks the preset as the applied one.
+    void presetSelected(const std::string& name, int whichEffect) override;
+    void presetDeleteButtonClicked(const std::string& name, int whichEffect) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -127,7 +140,7 @@ class DesktopController : public QObject, public ApplicationHost, public Documen
 
     // The worker's render; the buffer is owned by whoever takes the result.
     QFutureWatcher<SxImageRgbaBytes*> hiResWatcher_;
+    QPointer<PresetCategoryList> presetBrowser_;
     bool sheetConnected_ = false;
     bool savingPreset_ = false;
-    int presetBrowserRebuilds_ = 0;
 };

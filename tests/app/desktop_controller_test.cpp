@@ -5,6 +5,8 @@
 #include "FloatingWindow.h"
 #include "HeadsUpDisplay.h"
 #include "MouseDownButton.h"
+#include "PresetBrowserButton.h"
+#include "PresetCategoryList.h"
 #include "SxQtImage.h"
 #include "desktop_test_support.h"
 
@@ -48,6 +50,20 @@ TEST_F(DesktopTest, StartsWithTintaglowAndShowsThePresetsPaneAfterAnEighthOfASec
     ASSERT_TRUE(TgProcessEventsUntil([this] { return window->floatingWindow->isVisible(); }, 2000));
     EXPECT_TRUE(window->floatingWindow->presetCategoryList->isVisible());
     EXPECT_FALSE(window->floatingWindow->effectControls->isVisible());
+}
+
+TEST_F(DesktopTest, PresetBrowserRequestsReachTheDocument) {
+    PresetCategoryList* browser = desktop->presetBrowser();
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(window->floatingWindow->presetCategoryList->isAncestorOf(browser));
+    ASSERT_EQ(browser->categoryTiles().size(), 2u) << "one tile per effect";
+    ASSERT_TRUE(openAndRender(writePhoto("styled.png")));
+    const SxDisplayImage tintaglow = desktop->image();
+
+    // The Antique tile: that effect with its defaults, rendered shortly after.
+    browser->categoryTiles()[1]->click();
+    EXPECT_EQ(document().currentEffect, 1);
+    ASSERT_TRUE(TgProcessEventsUntil([&] { return desktop->image() != tintaglow; }));
 }
 
 TEST_F(DesktopTest, GetPhotoStartsAtHomeThenWhereTheLastPhotographCameFrom) {
