@@ -7,6 +7,7 @@
 #include "MouseDownButton.h"
 #include "PresetBrowserButton.h"
 #include "PresetCategoryList.h"
+#include "SavePresetSheet.h"
 #include "SxQtImage.h"
 #include "desktop_test_support.h"
 
@@ -14,12 +15,14 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -64,6 +67,29 @@ TEST_F(DesktopTest, PresetBrowserRequestsReachTheDocument) {
     browser->categoryTiles()[1]->click();
     EXPECT_EQ(document().currentEffect, 1);
     ASSERT_TRUE(TgProcessEventsUntil([&] { return desktop->image() != tintaglow; }));
+}
+
+TEST_F(DesktopTest, SavePresetSheetSavesIntoTheBrowserAndShowsARefusalInPlace) {
+    ASSERT_TRUE(openAndRender(writePhoto("warm.png")));
+    window->floatingWindow->savePresetButton->click();
+    SavePresetSheet* sheet = window->savePresetSheet();
+    ASSERT_TRUE(sheet->isVisible());
+
+    // A name that is not one file-name component: told in the sheet, which stays.
+    sheet->savePresetTextField->setText("a/b");
+    sheet->saveButton->click();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(sheet->messageLabel->isVisible());
+    EXPECT_FALSE(sheet->messageLabel->text().isEmpty());
+
+    sheet->savePresetTextField->setText("Warm");
+    sheet->saveButton->click();
+    EXPECT_FALSE(sheet->isVisible());
+    const std::vector<std::string> names = document().effects[0]->listEffectPresets();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Warm"), names.end());
+    const auto& labels = desktop->presetBrowser()->nameLabels();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "Warm"; }))
+        << "the browser lists the new preset";
 }
 
 TEST_F(DesktopTest, GetPhotoStartsAtHomeThenWhereTheLastPhotographCameFrom) {
