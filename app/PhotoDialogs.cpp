@@ -42,7 +42,7 @@ void TgConfigureOpenDialog(QFileDialog& dialog, const std::string& folder) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({TgOpenPhotoNameFilter(), QFileDialog::tr("All files (*)")});
+    dialog.setNameFilter(TgOpenPhotoNameFilter());
     dialog.setDirectory(TgQStringFromPath(folder));
 }
 

@@ -1,6 +1,7 @@
 // The desktop application wired together: start-up, the three roads of a
 // photograph, a photograph that cannot be opened, the Original button, the
 // open dialog's types and the window's remembered geometry.
+#include "ColorChip.h"
 #include "DocumentView.h"
 #include "FloatingWindow.h"
 #include "HeadsUpDisplay.h"
@@ -12,6 +13,7 @@
 #include "desktop_test_support.h"
 
 #include <QAction>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -48,6 +50,10 @@ TEST_F(DesktopTest, StartsWithTintaglowAndShowsThePresetsPaneAfterAnEighthOfASec
     EXPECT_FALSE(desktop->saveAction->isEnabled()) << "nothing to save yet";
     // The effect's panels are in their panes from the start.
     EXPECT_FALSE(window->floatingWindow->effectControls->findChildren<QWidget*>().isEmpty());
+
+    // The chips' colour dialog reports finished choices only, opacity included.
+    EXPECT_FALSE(TgSharedColorDialogIsContinuous());
+    EXPECT_TRUE(TgSharedColorDialog(window->floatingWindow)->testOption(QColorDialog::ShowAlphaChannel));
 
     EXPECT_FALSE(window->floatingWindow->isVisible()) << "not before the delay";
     ASSERT_TRUE(TgProcessEventsUntil([this] { return window->floatingWindow->isVisible(); }, 2000));
