@@ -53,8 +53,13 @@ int memClose(thandle_t) {
 toff_t memSize(thandle_t h) {
     return static_cast<MemFile*>(h)->size;
 }
-int memMap(thandle_t, void**, toff_t*) {
-    return 0;
+// The bytes are already in memory: "mapping" hands them over read-only.
+// libtiff 4.5 cannot read uncompressed tiles without a mapping.
+int memMap(thandle_t h, void** base, toff_t* size) {
+    auto* f = static_cast<MemFile*>(h);
+    *base = const_cast<uint8_t*>(f->data);
+    *size = f->size;
+    return 1;
 }
 void memUnmap(thandle_t, void*, toff_t) {}
 
@@ -94,10 +99,9 @@ bool SxDecodeTiff(const uint8_t* data, size_t size, SxRaster& raster) {
         throw std::bad_alloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &message);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, nullptr);
-    // "m": never memory-map (there is no file); "r": read.
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("image", "rm", &file, memRead, memWrite, memSeek,
-                                                            memClose, memSize, memMap, memUnmap,
-                                                            options.get()));
+    // "r": read, through the mapping above.
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt(
+        "image", "r", &file, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap, options.get()));
     if (!tif) {
         raster.reason = corrupt(message);
         return false;
@@ -110,6 +114,14 @@ bool SxDecodeTiff(const uint8_t* data, size_t size, SxRaster& raster) {
     }
     if (!SxRasterCheckSize(w, h, raster))
         return false;
+    // libtiff decodes whole tiles, which may reach far beyond the picture.
+    uint32_t tileW = 0, tileH = 0;
+    if (TIFFIsTiled(tif.get()) && TIFFGetField(tif.get(), TIFFTAG_TILEWIDTH, &tileW) &&
+        TIFFGetField(tif.get(), TIFFTAG_TILELENGTH, &tileH) && !SxRasterCheckSize(tileW, tileH, raster)) {
+        raster.reason = "TIFF tiles of " + std::to_string(tileW) + " x " + std::to_string(tileH) +
+                        " pixels are larger than the pixel limit";
+        return false;
+    }
 
     char why[1024] = {};
     if (!TIFFRGBAImageOK(tif.get(), why)) {
@@ -152,6 +164,14 @@ bool SxDecodeTiff(const uint8_t* data, size_t size, SxRaster& raster) {
     if (!message.empty()) {
         raster.reason = corrupt(message);
         return false;
+    }
+    // Associated alpha is passed through as stored (and libtiff assumes it
+    // for an unspecified fourth sample), so a colour may exceed its alpha.
+    if (img.alpha == EXTRASAMPLE_ASSOCALPHA) {
+        uint8_t* p = raster.row(0);
+        for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i, p += 4)
+            for (int c = 0; c < 3; ++c)
+                p[c] = p[c] > p[3] ? p[3] : p[c];
     }
     return true;
 }

@@ -1,0 +1,84 @@
+#include "Engine.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
+
+TgEngine::TgEngine() {
+    PlatformServices::setCurrent(&platform_);
+    app_ = std::make_unique<Tintaglow_MacAppDelegate>(host_, platform_);
+}
+
+TgEngine::~TgEngine() {
+    app_.reset();
+    PlatformServices::setCurrent(nullptr);
+}
+
+AgedPhotoEffect& TgEngine::effect(TgEffectKind kind) {
+    // The controller's list is Tintaglow, Antique: both aged-photograph effects.
+    return static_cast<AgedPhotoEffect&>(*app_->getEffectList().at(size_t(kind)));
+}
+
+void TgEngine::makeCurrent(TgEffectKind kind) {
+    app_->setActiveEffect(&effect(kind));
+}
+
+bool TgEngine::loadPhoto(const std::string& path, TgRenderMode mode, std::string* reason,
+                         const std::function<bool(uint64_t pixels, std::string* reason)>& decoded) {
+    if (!app_->loadImage(path, reason))
+        return false;
+    if (decoded) {
+        const SxImageRgbaBytes& photo = *app_->document().origPhoto;
+        if (!decoded(uint64_t(photo.width) * uint64_t(photo.height), reason))
+            return false;
+    }
+    // The desktop's event loop: the preparation falls due 0.125 s after the
+    // intake and the first preview render 0.075 s after that. A full-size
+    // render needs only the preparation; a preview needs the render too.
+    const TgDocument& doc = app_->document();
+    while (platform_.pendingCount() > 0) {
+        if (mode == TgRenderMode::Full && doc.scaledCropPhoto)
+            break;
+        platform_.runUntilIdle(1);
+    }
+    const bool ready =
+        mode == TgRenderMode::Full ? doc.scaledCropPhoto != nullptr : doc.previewImage != nullptr;
+    if (!ready && reason)
+        *reason = "the photograph could not be prepared";
+    return ready;
+}
+
+std::unique_ptr<SxImageRgbaBytes> TgEngine::render(TgRenderMode mode, std::string* reason) {
+    std::unique_ptr<SxImageRgbaBytes> result;
+    try {
+        if (mode == TgRenderMode::Full)
+            result = app_->RenderHiResEffect();
+        else if (const SxImageRgbaBytes* preview = app_->document().previewImage.get())
+            result.reset(SxImageDuplicate(preview));
+    } catch (const std::bad_alloc&) {
+        result.reset();
+    }
+    if (!result && reason)
+        *reason = mode == TgRenderMode::Full ? "not enough memory to render the photograph at full size"
+                                             : "there is no preview render";
+    return result;
+}
+
+TgQuietStderr::TgQuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0)
+        ::dup2(null, STDERR_FILENO);
+    if (null >= 0)
+        ::close(null);
+}
+
+TgQuietStderr::~TgQuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+}

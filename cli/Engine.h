@@ -1,0 +1,75 @@
+// The desktop application's engine without a window: the application
+// controller driven by the headless platform and host. A photograph goes
+// the desktop's road - loadImage, the deferred preparation run through the
+// headless clock, then the preview render or RenderHiResEffect - so what
+// comes out is what the desktop shows and exports.
+//
+// One engine per process, on its main thread: the controller and the render
+// pipeline keep process-wide state (the current platform, the shared grain
+// map). Failures come back as false / null with a reason for the user;
+// nothing throws.
+#pragma once
+
+#include "AgedPhotoEffect.h"
+#include "HeadlessApplicationHost.h"
+#include "HeadlessPlatform.h"
+#include "ParameterTable.h"
+#include "Tintaglow_MacAppDelegate.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+enum class TgRenderMode {
+    Full,    // the export's full-resolution render
+    Preview, // the preview as the desktop shows it: fitted into 800 x 600, sharpened
+};
+
+class TgEngine {
+  public:
+    // Makes the platform current and creates the controller, which installs
+    // the shipped presets into the user's preset folders when needed.
+    TgEngine();
+    ~TgEngine();
+    TgEngine(const TgEngine&) = delete;
+    TgEngine& operator=(const TgEngine&) = delete;
+
+    Tintaglow_MacAppDelegate& app() { return *app_; }
+    AgedPhotoEffect& effect(TgEffectKind kind);
+
+    // Makes kind's effect the current one, as picking it in the desktop does.
+    void makeCurrent(TgEffectKind kind);
+
+    // Loads the photograph and runs the deferred preparation (and, for a
+    // preview, the first preview render). decoded, when given, is told the
+    // photograph's pixel count once it is decoded, before any render memory
+    // is taken; it may stop there by answering false with a reason. False
+    // with a reason when the photograph cannot be opened or was stopped.
+    bool loadPhoto(const std::string& path, TgRenderMode mode, std::string* reason,
+                   const std::function<bool(uint64_t pixels, std::string* reason)>& decoded = {});
+
+    // The render of the loaded photograph with the current effect: the
+    // preview being shown, or a new full-resolution render. Null with a
+    // reason when there is none (e.g. not enough memory).
+    std::unique_ptr<SxImageRgbaBytes> render(TgRenderMode mode, std::string* reason);
+
+  private:
+    HeadlessPlatform platform_;
+    HeadlessApplicationHost host_;
+    std::unique_ptr<Tintaglow_MacAppDelegate> app_;
+};
+
+// Silences this process's standard error while it lives: the effects write a
+// diagnostic line there when they read an Antique record, which is not for
+// the command line's user.
+class TgQuietStderr {
+  public:
+    TgQuietStderr();
+    ~TgQuietStderr();
+    TgQuietStderr(const TgQuietStderr&) = delete;
+    TgQuietStderr& operator=(const TgQuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};

@@ -1,0 +1,89 @@
+#include "Help.h"
+
+#include "ParameterTable.h"
+
+namespace {
+
+std::string optionLine(const std::string& option, const std::string& text) {
+    std::string line = "  " + option;
+    const size_t column = 34;
+    line += line.size() + 1 < column ? std::string(column - line.size(), ' ')
+                                     : std::string("\n") + std::string(column, ' ');
+    return line + text + "\n";
+}
+
+std::string settingsHelp() {
+    std::string text =
+        "Effect settings: the effect starts from its defaults, or from --preset or --record, and the\n"
+        "parameter options are laid over that in the order given.\n";
+    text += optionLine("--effect tintaglow|antique", "the effect (default tintaglow)");
+    text += optionLine("--preset NAME", "a preset of the effect (see `tintaglow-cli presets`)");
+    text += optionLine("--record FILE.pre", "a preset record file");
+    for (const TgParameter& p : TgParameterTable())
+        if (p.option)
+            text += optionLine(std::string("--") + p.option + " " + p.value, p.help);
+    text += "Colours are #RRGGBB or #RRGGBBAA; quote them or leave out the #, which a shell takes for a\n"
+            "comment at the start of a word.\n";
+    return text;
+}
+
+} // namespace
+
+std::string TgProgramHelp() {
+    return "Usage: tintaglow-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
+           "Turns photographs into old photographs without a window, with the desktop application's engine.\n"
+           "\n"
+           "Commands:\n" +
+           optionLine("render", "render photographs with an effect") +
+           optionLine("info", "what the application sees in image files") +
+           optionLine("presets", "list the presets of the effects") +
+           optionLine("textures", "list the paper textures for --background") +
+           optionLine("borders", "list the borders for --border") +
+           optionLine("save-preset", "store settings as a preset the desktop lists") +
+           "\n"
+           "`tintaglow-cli COMMAND --help` describes a command.\n"
+           "Exit status: 0 all done, 1 something failed, 2 bad usage.\n";
+}
+
+std::string TgCommandHelp(const std::string& command) {
+    if (command == "render")
+        return "Usage: tintaglow-cli render [OPTIONS] INPUT... (-o OUTPUT | --out-dir DIR)\n"
+               "Renders each photograph at full resolution (or as the preview) and writes it as the\n"
+               "desktop's export does: the extension picks the format - jpg (flattened onto white), png\n"
+               "or tif/tiff (both keep transparency).\n"
+               "\n"
+               "Output:\n" +
+               optionLine("-o, --output FILE", "the output of a single INPUT") +
+               optionLine("--out-dir DIR", "one output per INPUT, named after it (made if missing)") +
+               optionLine("--format jpg|png|tif",
+                          "format in --out-dir (default: the input's own, else png)") +
+               optionLine("--preview", "the preview as the desktop shows it (fitted into 800 x 600)") +
+               optionLine("--overwrite", "replace existing outputs (inputs are never replaced)") +
+               optionLine("-j, --jobs N", "render N photographs at once (default: the processors)") +
+               optionLine("-q, --quiet", "no progress bar, no list of written files") + "\n" +
+               settingsHelp() +
+               "\nA photograph that cannot be rendered is reported on one line; the others still are.\n";
+    if (command == "info")
+        return "Usage: tintaglow-cli info FILE...\n"
+               "Tells for each file what the application will see: its format, its size once turned\n"
+               "upright, its colour profile and whether it has transparency - or why it cannot be\n"
+               "opened (then the exit status is 1).\n";
+    if (command == "presets")
+        return "Usage: tintaglow-cli presets [--effect tintaglow|antique]\n"
+               "Lists the presets in the user's preset folders (the shipped ones are put there on first\n"
+               "use), for one effect or both.\n";
+    if (command == "textures")
+        return "Usage: tintaglow-cli textures\n"
+               "Lists the paper textures that --background takes by name.\n";
+    if (command == "borders")
+        return "Usage: tintaglow-cli borders\n"
+               "Lists the borders that --border takes by name.\n";
+    if (command == "save-preset")
+        return "Usage: tintaglow-cli save-preset --effect tintaglow|antique [OPTIONS] NAME\n"
+               "Stores the settings as a preset NAME of the effect, which the desktop then lists. Textures\n"
+               "and borders are given by name here.\n"
+               "\n" +
+               optionLine("--thumbnail-from PHOTO", "make the preset's picture from PHOTO's preview") +
+               optionLine("--overwrite", "replace a preset of that name") + "\n" + settingsHelp();
+    return {};
+}

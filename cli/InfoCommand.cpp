@@ -1,0 +1,60 @@
+// tintaglow-cli info: what the application sees in image files, decoded by
+// the same decoder the application opens photographs with.
+#include "Commands.h"
+#include "Help.h"
+#include "SxImageDecode.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char kCommand[] = "info";
+
+std::string describe(const SxDecodeInfo& info) {
+    std::string text = info.format + ", " + std::to_string(info.width) + " x " + std::to_string(info.height);
+    if (info.orientation != 1)
+        text += " (turned upright: EXIF orientation " + std::to_string(info.orientation) + ")";
+    if (!info.hasColorProfile)
+        text += ", no colour profile (taken as sRGB)";
+    else
+        text += ", colour profile \u201C" +
+                (info.profileName.empty() ? std::string("unnamed") : info.profileName) + "\u201D" +
+                (info.colorProfileApplied ? " converted to sRGB" : " not usable (taken as sRGB)");
+    text += info.hasAlpha ? ", has transparency" : ", opaque";
+    return text;
+}
+
+} // namespace
+
+int TgInfoCommand(const std::vector<std::string>& argv) {
+    TgArgs args;
+    std::string problem;
+    if (!TgScanArgs(argv, {{"help", 'h', false}}, &args, &problem))
+        return TgUsageError(kCommand, problem);
+    if (args.has("help")) {
+        std::fputs(TgCommandHelp(kCommand).c_str(), stdout);
+        return kExitOk;
+    }
+    if (args.positional.empty())
+        return TgUsageError(kCommand, "no file given");
+    int status = kExitOk;
+    for (const std::string& path : args.positional) {
+        SxDecodeInfo info;
+        std::unique_ptr<SxImageRgbaBytes> image;
+        try {
+            image.reset(SxDecodeImageFile(path, &info));
+        } catch (const std::bad_alloc&) {
+            info.reason = "not enough memory to open it";
+        }
+        if (image && image->width > 0 && image->height > 0) {
+            std::printf("%s: %s\n", path.c_str(), describe(info).c_str());
+        } else {
+            std::fflush(stdout);
+            TgTellFailure(path +
+                          ": cannot be opened: " + (info.reason.empty() ? "not an image" : info.reason));
+            status = kExitFailed;
+        }
+    }
+    return status;
+}

@@ -1,0 +1,101 @@
+// tintaglow-cli presets / textures / borders: what the effects can use.
+#include "BundleImages.h"
+#include "Commands.h"
+#include "Help.h"
+#include "PlatformFolders.h"
+#include "SxFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+bool wantsHelp(const std::string& command, const std::vector<std::string>& argv,
+               std::vector<TgOptionSpec> specs, TgArgs* args, int* status) {
+    specs.push_back({"help", 'h', false});
+    std::string problem;
+    if (!TgScanArgs(argv, specs, args, &problem)) {
+        *status = TgUsageError(command, problem);
+        return true;
+    }
+    if (args->has("help")) {
+        std::fputs(TgCommandHelp(command).c_str(), stdout);
+        *status = kExitOk;
+        return true;
+    }
+    if (!args->positional.empty()) {
+        *status = TgUsageError(command, "unexpected argument " + args->positional.front());
+        return true;
+    }
+    return false;
+}
+
+// The entries of the bundle's image lists that stand for "no image": the
+// command line says none instead.
+bool isNoneEntry(const std::string& name) {
+    return TgSameNameIgnoringCase(name, "0a-none.png") || TgSameNameIgnoringCase(name, "a-none.png");
+}
+
+// The image files of resource folders, sorted, without the "no image" entries.
+int listImages(const std::vector<const char*>& folders) {
+    const std::string resources = TgResourceFolder();
+    if (!SxIsDirectory(resources)) {
+        TgTellFailure("the application's resources are missing: " + resources);
+        return kExitFailed;
+    }
+    std::vector<std::string> names;
+    for (const char* folder : folders)
+        for (const std::string& name : SxListDirectory(SxPathJoin(resources, folder)))
+            if (TgIsBareImageName(name) && name[0] != '.' && !isNoneEntry(name) &&
+                !SxIsDirectory(SxPathJoin(SxPathJoin(resources, folder), name)))
+                names.push_back(name);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const std::string& name : names)
+        std::printf("%s\n", name.c_str());
+    return kExitOk;
+}
+
+} // namespace
+
+int TgPresetsCommand(const std::vector<std::string>& argv) {
+    TgArgs args;
+    int status = kExitOk;
+    if (wantsHelp("presets", argv, {{"effect", 0, true}}, &args, &status))
+        return status;
+    std::vector<TgEffectKind> kinds = {TgEffectKind::Tintaglow, TgEffectKind::Antique};
+    if (args.has("effect")) {
+        TgEffectKind kind;
+        if (!TgParseEffectName(args.value("effect"), &kind))
+            return TgUsageError("presets", "--effect takes tintaglow or antique");
+        kinds = {kind};
+    }
+    TgEngine engine; // fills the user's preset folders on first use
+    for (const TgEffectKind kind : kinds) {
+        std::vector<std::string> names = engine.effect(kind).listEffectPresets();
+        std::sort(names.begin(), names.end());
+        // One effect: bare names, for scripts. Both: a heading per effect.
+        if (kinds.size() > 1)
+            std::printf("%s (--effect %s):\n", engine.effect(kind).getEffectName().c_str(),
+                        TgEffectOptionName(kind));
+        for (const std::string& name : names)
+            std::printf(kinds.size() > 1 ? "  %s\n" : "%s\n", name.c_str());
+    }
+    return kExitOk;
+}
+
+int TgTexturesCommand(const std::vector<std::string>& argv) {
+    TgArgs args;
+    int status = kExitOk;
+    if (wantsHelp("textures", argv, {}, &args, &status))
+        return status;
+    return listImages({kOverlaysFolder, kBackgroundsFolder});
+}
+
+int TgBordersCommand(const std::vector<std::string>& argv) {
+    TgArgs args;
+    int status = kExitOk;
+    if (wantsHelp("borders", argv, {}, &args, &status))
+        return status;
+    return listImages({kOldBordersFolder});
+}

@@ -1,0 +1,42 @@
+// Where a render goes and how it is written. The format comes from the
+// output's extension exactly as in the desktop's export (jpg flattened onto
+// white, png and tif/tiff with alpha; any case), and the file is written by
+// the export's own writer.
+//
+// Writing never leaves a half-written file: the render goes to a hidden
+// temporary file in the output's folder, which then takes the output's name
+// in one step. Without overwrite that step refuses to replace a file that
+// appeared meanwhile.
+#pragma once
+
+#include "SxImage.h"
+
+#include <string>
+#include <vector>
+
+// jpg, png, tif, tiff in any case.
+bool TgIsOutputExtension(const std::string& extension);
+
+// The output for input in folder: its name with the extension of format
+// ("jpg", "png", "tif"), or with no format the input's own where it can be
+// written (a jpeg becomes jpg) and png otherwise.
+std::string TgOutputPathInFolder(const std::string& input, const std::string& folder,
+                                 const std::string& format);
+
+// The same file, found by identity for existing files and by path otherwise.
+bool TgSameFile(const std::string& a, const std::string& b);
+
+// Why output must not be written for this batch, or empty: it is one of the
+// inputs, an earlier entry of outputs (before index) already goes there, its
+// folder does not exist, or it exists and overwrite is off.
+std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                            size_t index, bool overwrite);
+
+// Removes what a write of path that was killed midway left behind: the
+// hidden temporary files of TgWriteOutputFile and of the encoder beside it.
+void TgRemoveLeftoverTemporaries(const std::string& path);
+
+// Writes render to path as the desktop's export does. False with a reason
+// when it could not be written or path exists and overwrite is off.
+bool TgWriteOutputFile(const SxImageRgbaBytes& render, const std::string& path, bool overwrite,
+                       std::string* reason);

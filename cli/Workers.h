@@ -1,0 +1,59 @@
+// Running a batch several at a time, each item in a worker process of its
+// own.
+//
+// Why processes: the render pipeline keeps process-wide state - the shared
+// grain map, rebuilt at the size of each photograph and read by every
+// render, and the effect objects with their images - and is specified to
+// run on one thread. A forked worker gets its own copy of all of it (set up
+// once in this process, before the fork, and shared copy-on-write), so
+// parallel renders cannot disturb each other and every output is the same
+// byte for byte whatever the number of jobs. A worker that crashes or is
+// killed (e.g. out of memory) costs only its own file.
+//
+// Memory: a worker reports the memory its render will need once it knows
+// the photograph's size and waits until the running renders leave room for
+// it within the budget. The first waiting worker goes first, and one worker
+// may always run - unless its render needs more than all the memory the
+// machine had available when the batch began: that photograph is too large
+// and is refused rather than left to the out-of-memory killer.
+//
+// The workers are forked from this process, which must be single-threaded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// A worker's line back to the coordinating process.
+class TgWorkerLink {
+  public:
+    explicit TgWorkerLink(int fd) : fd_(fd) {}
+    // Blocks until bytes may be taken; false with a reason when they never can.
+    bool reserveMemory(uint64_t bytes, std::string* reason);
+
+  private:
+    int fd_;
+};
+
+struct TgWorkerEvents {
+    std::function<void(size_t index)> started;
+    // ok, and the worker's message (a reason when not ok; may be empty).
+    std::function<void(size_t index, bool ok, const std::string& message)> finished;
+    // Called about four times a second while workers run.
+    std::function<void()> tick;
+};
+
+// Runs work(index, link, &message) for every index below count, at most
+// jobs at a time, each in a forked worker; the worker's result is work's
+// answer. availableMemory: what TgAvailableMemory found, 0 for no limit.
+// Returns how many failed.
+size_t TgRunWorkers(size_t count, int jobs, uint64_t availableMemory,
+                    const std::function<bool(size_t index, TgWorkerLink& link, std::string* message)>& work,
+                    const TgWorkerEvents& events);
+
+// What this machine offers: the processors this process may run on, and the
+// memory available now (0 when unknown). Renders running together are kept
+// within three quarters of it.
+int TgAvailableProcessors();
+uint64_t TgAvailableMemory();

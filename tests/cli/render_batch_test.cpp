@@ -1,0 +1,178 @@
+// render: batches with failures, refusing to replace files, the preview's
+// size, flattening for JPEG, and parallel workers giving the same bytes.
+#include "CliTestSupport.h"
+
+namespace {
+
+TEST_F(CliTest, ACorruptPhotoFailsAloneAndIsNamed) {
+    writePhoto("good1.png", 64, 48);
+    writePhoto("good2.jpg", 48, 64, 1);
+    const std::string whole = SxReadFile(writePhoto("cut.jpg", 64, 48, 2)).value();
+    ASSERT_TRUE(SxWriteFileAtomically(path("cut.jpg"), whole.substr(0, whole.size() / 2)));
+
+    // What a worker killed while writing cut.jpg's output would leave, and a
+    // file of the user's that only looks like it.
+    ASSERT_TRUE(SxCreateDirectory(path("out")));
+    for (const char* name : {".cut.jpg.Ab12Cd.jpg", "..cut.jpg.Ab12Cd.jpg.tmp-Xy34Zw", ".cut.jpg.notes"})
+        ASSERT_TRUE(SxWriteFileAtomically(path(std::string("out/") + name), std::string("partial")));
+
+    const CliResult r =
+        run({"render", "good1.png", "cut.jpg", "good2.jpg", "--out-dir", "out", "--jobs", "2"});
+    EXPECT_EQ(r.status, 1);
+    ASSERT_NE(decode("out/good1.png"), nullptr);
+    ASSERT_NE(decode("out/good2.jpg"), nullptr);
+    EXPECT_FALSE(SxFileExists(path("out/cut.jpg")));
+    EXPECT_FALSE(SxFileExists(path("out/.cut.jpg.Ab12Cd.jpg")));
+    EXPECT_FALSE(SxFileExists(path("out/..cut.jpg.Ab12Cd.jpg.tmp-Xy34Zw")));
+    EXPECT_TRUE(SxFileExists(path("out/.cut.jpg.notes")));
+    EXPECT_NE(r.err.find("cut.jpg"), std::string::npos) << r.err;
+    // One line for the one failure, plus the batch's summary.
+    EXPECT_EQ(CountLines(r.err), 2u) << r.err;
+    // Standard output lists what was written.
+    EXPECT_NE(r.out.find("out/good1.png"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, AnExistingOutputIsReplacedOnlyWhenAsked) {
+    writePhoto("a.png", 64, 48);
+    ASSERT_TRUE(SxWriteFileAtomically(path("old.png"), std::string("keep me")));
+
+    CliResult r = run({"render", "a.png", "-o", "old.png"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--overwrite"), std::string::npos) << r.err;
+    EXPECT_EQ(bytes("old.png"), "keep me");
+
+    r = run({"render", "a.png", "-o", "old.png", "--overwrite"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(decode("old.png"), nullptr);
+}
+
+TEST_F(CliTest, AnInputIsNeverReplaced) {
+    writePhoto("a.png", 64, 48);
+    const std::string original = bytes("a.png");
+
+    // Named directly, through another spelling of the path, and as the
+    // output of --out-dir into its own folder.
+    const std::string roundabout = "../" + SxPathLastComponent(root) + "/a.png";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"render", "a.png", "-o", "a.png", "--overwrite"},
+          std::vector<std::string>{"render", "a.png", "-o", roundabout, "--overwrite"},
+          std::vector<std::string>{"render", "a.png", "--out-dir", ".", "--overwrite"}}) {
+        const CliResult r = run(args);
+        EXPECT_EQ(r.status, 1) << args[3];
+        EXPECT_NE(r.err.find("never replaced"), std::string::npos) << r.err;
+        EXPECT_EQ(bytes("a.png"), original) << args[3];
+    }
+}
+
+TEST_F(CliTest, TwoInputsWithOneOutputNameDoNotOverwriteEachOther) {
+    writePhoto("a.png", 64, 48);
+    ASSERT_TRUE(SxCreateDirectory(path("other")));
+    writePhoto("other/a.jpg", 48, 64);
+    const CliResult r =
+        run({"render", "a.png", "other/a.jpg", "--out-dir", "out", "--format", "png", "--overwrite"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("other/a.jpg"), std::string::npos) << r.err;
+    const auto kept = decode("out/a.png");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->width, 64); // the first input's render
+}
+
+struct PreviewCase {
+    const char* name;
+    int w, h;               // the photograph
+    int previewW, previewH; // what --preview writes
+};
+
+// Test names carry the case; this keeps ctest's listing readable too.
+inline void PrintTo(const PreviewCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PreviewSizeTest : public CliTest, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(PreviewSizeTest, FitsThePhotographInto800By600) {
+    const PreviewCase& c = GetParam();
+    writePhoto("p.png", c.w, c.h);
+    const CliResult r = run({"render", "p.png", "--preview", "-o", "preview.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto preview = decode("preview.png");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->width, c.previewW);
+    EXPECT_EQ(preview->height, c.previewH);
+
+    ASSERT_EQ(run({"render", "p.png", "-o", "full.png"}).status, 0);
+    const auto full = decode("full.png");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->width, c.w);
+    EXPECT_EQ(full->height, c.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PreviewSizeTest,
+                         ::testing::Values(PreviewCase{"Landscape4to3", 64, 48, 800,
+                                                       600}, // small photographs are enlarged
+                                           PreviewCase{"Portrait3to4", 48, 64, 450, 600}, // the height limits
+                                           PreviewCase{"Wide2to1", 100, 50, 800, 400}),   // the width limits
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A border opaque everywhere but its top-left quadrant: the render is cut
+// there.
+TEST_F(CliTest, JpegIsFlattenedOntoWhiteWhereTheBorderCutsThePicture) {
+    writePhoto("p.png", 64, 48);
+    SxImageRgbaBytes border(16, 12);
+    SxImageFill(&border, SxRgba(255, 40, 40, 40));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            SxImageSetPixel(&border, SxRgba(0, 0, 0, 0), x, y);
+    ASSERT_TRUE(SxWritePNG(&border, path("frame.png")));
+
+    for (const char* out : {"out.png", "out.jpg", "out.tif"})
+        ASSERT_EQ(run({"render", "p.png", "--border", "./frame.png", "-o", out}).status, 0) << out;
+    const auto png = decode("out.png"), jpg = decode("out.jpg"), tif = decode("out.tif");
+    ASSERT_TRUE(png && jpg && tif);
+
+    EXPECT_EQ(SxImageGetPixel(png.get(), 2, 2).alpha, 0);
+    EXPECT_EQ(SxImageGetPixel(tif.get(), 2, 2).alpha, 0);
+    const SxRgbaBytes corner = SxImageGetPixel(jpg.get(), 2, 2);
+    EXPECT_EQ(corner.alpha, 255);
+    EXPECT_GE(corner.red, 250);
+    EXPECT_GE(corner.green, 250);
+    EXPECT_GE(corner.blue, 250);
+    // Where the picture is opaque, the JPEG holds the render itself.
+    const SxRgbaBytes inside = SxImageGetPixel(png.get(), 48, 36),
+                      inJpeg = SxImageGetPixel(jpg.get(), 48, 36);
+    EXPECT_EQ(inside.alpha, 255);
+    EXPECT_NEAR(inJpeg.red, inside.red, 4);
+    EXPECT_NEAR(inJpeg.green, inside.green, 4);
+    EXPECT_NEAR(inJpeg.blue, inside.blue, 4);
+}
+
+// Photographs of different sizes, so each render rebuilds the shared grain
+// map at its own size: workers must not share it.
+TEST_F(CliTest, ParallelJobsWriteTheSameBytesAsOne) {
+    const std::vector<std::string> inputs = {"a.png", "b.jpg", "c.png", "d.tif"};
+    writePhoto("a.png", 64, 48, 0);
+    writePhoto("b.jpg", 48, 64, 1);
+    writePhoto("c.png", 90, 40, 2);
+    writePhoto("d.tif", 33, 77, 3);
+    for (const char* jobs : {"1", "2"}) {
+        std::vector<std::string> args = {"render",
+                                         "--effect",
+                                         "antique",
+                                         "--border",
+                                         "rounded-corners.png",
+                                         "--jobs",
+                                         jobs,
+                                         "--out-dir",
+                                         std::string("out") + jobs};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        const CliResult r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    for (const char* name : {"a.png", "b.jpg", "c.png", "d.tif"}) {
+        const std::string one = bytes(std::string("out1/") + name);
+        EXPECT_FALSE(one.empty()) << name;
+        EXPECT_EQ(one, bytes(std::string("out2/") + name)) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// Effect settings on the command line: options and records set the effect
+// alike, presets saved by save-preset come back, settings that cannot be
+// used and bad usage are refused before anything is written.
+#include "CliTestSupport.h"
+
+namespace {
+
+struct SameSettingsCase {
+    const char* effect;
+    const char* record;               // the settings as a record
+    std::vector<std::string> options; // the same settings as options
+};
+
+// Test names carry the case; this keeps ctest's listing readable too.
+inline void PrintTo(const SameSettingsCase& c, std::ostream* os) {
+    *os << c.effect;
+}
+
+class RecordAndOptionsTest : public CliTest, public ::testing::WithParamInterface<SameSettingsCase> {};
+
+TEST_P(RecordAndOptionsTest, GiveTheSameRender) {
+    const SameSettingsCase& c = GetParam();
+    writePhoto("p.png", 64, 48);
+    ASSERT_TRUE(SxWriteFileAtomically(path("look.pre"), std::string(c.record)));
+
+    CliResult r = run({"render", "--effect", c.effect, "--record", "look.pre", "p.png", "-o", "record.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> args = {"render", "--effect", c.effect, "p.png", "-o", "options.png"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(run({"render", "--effect", c.effect, "p.png", "-o", "defaults.png"}).status, 0);
+
+    EXPECT_FALSE(bytes("record.png").empty());
+    EXPECT_EQ(bytes("record.png"), bytes("options.png"));
+    EXPECT_NE(bytes("record.png"), bytes("defaults.png")); // the settings were used at all
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, RecordAndOptionsTest,
+    ::testing::Values(
+        SameSettingsCase{
+            "tintaglow",
+            "0.7\n1\n0.3\n0.6\n0.25\n0.8\nparchment.png\n120\n100\n80\n255\n170\n130\n0\n255\n10\n20\n30\n"
+            "255\n1\nrounded-corners.png",
+            {"--strength", "0.7", "--texture-strength", "0.3", "--fade-out", "0.6", "--image-fade", "0.8",
+             "--background", "parchment.png", "--age-color", "#786450", "--paper-color", "0a141e",
+             "--merge-style", "1", "--border", "rounded-corners.png"}},
+        SameSettingsCase{
+            "antique",
+            "0.2\n1\n0.9\n0.4\n0.25\n0.5\nfoxing.png\n90\n100\n110\n255\n170\n130\n0\n255\n0\n0\n0\n255\n"
+            "0\n200\n150\n90\n255\n0.35\ndeckle-edge.png",
+            {"--strength",    "0.2",        "--texture-strength", "0.9",
+             "--fade-out",    "0.4",        "--image-fade",       "0.5",
+             "--background",  "foxing.png", "--age-color",        "#5a646eff",
+             "--merge-style", "0",          "--paper-age-color",  "#c8965a",
+             "--paper-age",   "0.35",       "--border",           "deckle-edge.png"}}),
+    [](const auto& info) { return std::string(info.param.effect); });
+
+TEST_F(CliTest, APresetSavedFromOptionsRendersLikeTheOptions) {
+    writePhoto("p.png", 64, 48);
+    const std::vector<std::string> look = {"--strength", "0.9",      "--paper-age",
+                                           "0.8",        "--border", "oval-cameo.png"};
+    std::vector<std::string> save = {"save-preset", "--effect",         "antique",
+                                     "Cameo",       "--thumbnail-from", "p.png"};
+    save.insert(save.end(), look.begin(), look.end());
+    CliResult r = run(save);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string folder = path("data/Tintaglow/EffectPresets/Antique Photo");
+    EXPECT_TRUE(SxFileExists(folder + "/Cameo.pre"));
+    std::unique_ptr<SxImageRgbaBytes> thumb(SxDecodeImageFile(folder + "/Cameo.jpg"));
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->width, 200);
+
+    r = run({"presets", "--effect", "antique"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Cameo\n"), std::string::npos) << r.out;
+
+    ASSERT_EQ(run({"render", "--effect", "antique", "--preset", "Cameo", "p.png", "-o", "preset.png"}).status,
+              0);
+    std::vector<std::string> direct = {"render", "--effect", "antique", "p.png", "-o", "direct.png"};
+    direct.insert(direct.end(), look.begin(), look.end());
+    ASSERT_EQ(run(direct).status, 0);
+    EXPECT_EQ(bytes("preset.png"), bytes("direct.png"));
+
+    // Saving again under that name needs --overwrite.
+    r = run({"save-preset", "--effect", "antique", "Cameo"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(run({"save-preset", "--effect", "antique", "Cameo", "--overwrite"}).status, 0);
+}
+
+TEST_F(CliTest, APresetNameIsRefusedWithTheStoragesReason) {
+    const CliResult r = run({"save-preset", "--effect", "tintaglow", "../escape"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot contain \"/\""), std::string::npos) << r.err;
+    EXPECT_FALSE(SxFileExists(path("data/Tintaglow/escape.pre")));
+}
+
+struct SettingsFailureCase {
+    const char* name;
+    std::vector<std::string> options;
+    const char* named; // the message names it
+};
+
+// Test names carry the case; this keeps ctest's listing readable too.
+inline void PrintTo(const SettingsFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingsFailureTest : public CliTest, public ::testing::WithParamInterface<SettingsFailureCase> {};
+
+TEST_P(SettingsFailureTest, RendersNothingAndSaysWhy) {
+    writePhoto("p.png", 64, 48);
+    ASSERT_TRUE(SxWriteFileAtomically(path("short.pre"), std::string("0.5\n1\n0.5")));
+    ASSERT_TRUE(SxWriteFileAtomically(
+        path("gone.pre"),
+        std::string("0.5\n1\n0.5\n0.5\n0.25\n0.9\ngone.png\n170\n130\n0\n255\n170\n130\n0\n255")));
+    ASSERT_TRUE(SxWriteFileAtomically(
+        path("words.pre"),
+        std::string("strong\n1\n0.5\n0.5\n0.25\n0.9\n\n170\n130\n0\n255\n170\n130\n0\n255")));
+    std::vector<std::string> args = {"render", "p.png", "-o", "out.png"};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    const CliResult r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(GetParam().named), std::string::npos) << r.err;
+    EXPECT_EQ(CountLines(r.err), 1u) << r.err;
+    EXPECT_FALSE(SxFileExists(path("out.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsFailureTest,
+    ::testing::Values(SettingsFailureCase{"MissingRecord", {"--record", "none.pre"}, "none.pre"},
+                      SettingsFailureCase{"ShortRecord", {"--record", "short.pre"}, "short.pre"},
+                      // A Tintaglow record is too short for Antique.
+                      SettingsFailureCase{
+                          "OtherEffectsRecord", {"--effect", "antique", "--record", "gone.pre"}, "gone.pre"},
+                      SettingsFailureCase{"RecordWithWords", {"--record", "words.pre"}, "line 1"},
+                      SettingsFailureCase{"RecordNamesMissingTexture", {"--record", "gone.pre"}, "gone.png"},
+                      SettingsFailureCase{"UnknownTexture", {"--background", "nope.png"}, "nope.png"},
+                      SettingsFailureCase{"UnknownBorder", {"--border", "parchment.png"}, "parchment.png"},
+                      SettingsFailureCase{
+                          "UnreadableBorderFile", {"--border", "./nothing.png"}, "nothing.png"},
+                      SettingsFailureCase{"UnknownPreset", {"--preset", "Nowhere"}, "Nowhere"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+// Test names carry the case; this keeps ctest's listing readable too.
+inline void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageTest, ExitsWithTwoAndWritesNothing) {
+    writePhoto("p.png", 64, 48);
+    writePhoto("q.png", 64, 48);
+    const CliResult r = run(GetParam().args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_FALSE(SxFileExists(path("out.png")));
+    EXPECT_FALSE(SxFileExists(path("out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageTest,
+    ::testing::Values(
+        UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"paint"}},
+        UsageCase{"UnknownOption", {"render", "p.png", "-o", "out.png", "--sparkle"}},
+        UsageCase{"NoInput", {"render", "-o", "out.png"}}, UsageCase{"NoOutput", {"render", "p.png"}},
+        UsageCase{"BothOutputs", {"render", "p.png", "-o", "out.png", "--out-dir", "out"}},
+        UsageCase{"OneOutputForTwo", {"render", "p.png", "q.png", "-o", "out.png"}},
+        UsageCase{"OutputExtension", {"render", "p.png", "-o", "out.gif"}},
+        UsageCase{"FormatWithOutput", {"render", "p.png", "-o", "out.png", "--format", "jpg"}},
+        UsageCase{"UnknownFormat", {"render", "p.png", "--out-dir", "out", "--format", "bmp"}},
+        UsageCase{"OutOfRange", {"render", "p.png", "-o", "out.png", "--strength", "1.5"}},
+        UsageCase{"NotANumber", {"render", "p.png", "-o", "out.png", "--image-fade", "half"}},
+        UsageCase{"BadColour", {"render", "p.png", "-o", "out.png", "--age-color", "#12345"}},
+        UsageCase{"OtherEffectsOption", {"render", "p.png", "-o", "out.png", "--paper-age", "0.5"}},
+        UsageCase{"UnknownEffect", {"render", "p.png", "-o", "out.png", "--effect", "sepia"}},
+        UsageCase{"PresetAndRecord", {"render", "p.png", "-o", "out.png", "--preset", "a", "--record", "b"}},
+        UsageCase{"NoJobs", {"render", "p.png", "--out-dir", "out", "--jobs", "0"}},
+        UsageCase{"MissingValue", {"render", "p.png", "-o"}},
+        UsageCase{"SavePresetWithoutEffect", {"save-preset", "Name"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, HelpIsThereForTheProgramAndEachCommand) {
+    CliResult r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("save-preset"), std::string::npos);
+    for (const char* command : {"render", "info", "presets", "textures", "borders", "save-preset"}) {
+        r = run({command, "--help"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_NE(r.out.find(std::string("tintaglow-cli ") + command), std::string::npos) << command;
+    }
+    // The parameter options come from the effects' parameter table.
+    r = run({"render", "--help"});
+    for (const char* option : {"--fade-out", "--paper-age-color", "--merge-style", "--border"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(CliTest, TexturesAndBordersListTheBundlesImages) {
+    CliResult r = run({"textures"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("grunge-02.png\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("none"), std::string::npos) << r.out; // "none" is said, not listed
+    r = run({"borders"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("rounded-corners.png\n"), std::string::npos) << r.out;
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+// The presets the application ships, as the build laid them out in the
+// resource folder: each record loads whole (nothing falls back to a
+// default), differs from the defaults and names only images that exist;
+// each has its 200 x 200 thumbnail; and the generator gives the same bytes
+// again.
+#include "Antique.h"
+#include "BundleImages.h"
+#include "HeadlessPlatform.h"
+#include "NumberText.h"
+#include "PresetNames.h"
+#include "SxFiles.h"
+#include "SxImageDecode.h"
+#include "Tintaglow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const kEffects[] = {"Tintaglow", "Antique Photo"};
+constexpr size_t kMinimumPerEffect = 10;
+
+std::string ResourceFolder() {
+    const char* folder = std::getenv("TINTAGLOW_RESOURCES");
+    return folder ? folder : "";
+}
+
+std::string ShippedFolder(const std::string& effect) {
+    return SxPathJoin(SxPathJoin(ResourceFolder(), "EffectPresets"), effect);
+}
+
+std::vector<std::string> SortedListing(const std::string& folder) {
+    std::vector<std::string> names = SxListDirectory(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 1;
+    }
+}
+
+struct ShippedPreset {
+    std::string effect;
+    std::string name;
+    std::string path(const char* extension) const {
+        return SxPathJoin(ShippedFolder(effect), name + extension);
+    }
+};
+
+// Test names and failure messages show "effect/name".
+void PrintTo(const ShippedPreset& preset, std::ostream* os) {
+    *os << preset.effect << "/" << preset.name;
+}
+
+std::vector<ShippedPreset> AllShippedPresets() {
+    std::vector<ShippedPreset> presets;
+    for (const char* effect : kEffects)
+        for (const std::string& file : SortedListing(ShippedFolder(effect)))
+            if (SxPathExtension(file) == "pre")
+                presets.push_back({effect, SxPathDeletingExtension(file)});
+    return presets;
+}
+
+std::unique_ptr<AgedPhotoEffect> MakeEffect(const std::string& name) {
+    if (name == "Tintaglow")
+        return std::make_unique<Tintaglow>();
+    return std::make_unique<Antique>();
+}
+
+// The controllers find their images in the build's resource folder; user
+// data and settings stay in a private folder.
+class ShippedFixture {
+  protected:
+    ShippedFixture() {
+        std::string templ = "/tmp/tg-shipped-XXXXXX";
+        if (::mkdtemp(templ.data()))
+            root = templ;
+        ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        platform = std::make_unique<HeadlessPlatform>(root + "/settings");
+        PlatformServices::setCurrent(platform.get());
+    }
+    ~ShippedFixture() {
+        PlatformServices::setCurrent(nullptr);
+        std::error_code ec;
+        if (!root.empty())
+            std::filesystem::remove_all(root, ec);
+    }
+
+    std::string root;
+    std::unique_ptr<HeadlessPlatform> platform;
+};
+
+class ShippedPresetTest : public ShippedFixture, public ::testing::TestWithParam<ShippedPreset> {};
+
+// An image name in a record: nothing, or a file in one of the folders.
+bool NamesExistingFile(const std::string& name, std::initializer_list<const char*> folders) {
+    if (name.empty())
+        return true;
+    for (const char* folder : folders)
+        if (TgIsBareImageName(name) && SxFileExists(SxPathJoin(SxPathJoin(ResourceFolder(), folder), name)))
+            return true;
+    return false;
+}
+
+TEST_P(ShippedPresetTest, RecordLoadsWholeAndNamesOnlyExistingImages) {
+    const ShippedPreset& preset = GetParam();
+    EXPECT_TRUE(TgPresetNameProblem(preset.name).empty());
+    const std::optional<std::string> text = SxReadFile(preset.path(kPresetRecordExtension));
+    ASSERT_TRUE(text);
+    const std::vector<std::string> lines = SplitLines(*text);
+    const bool tintaglow = preset.effect == "Tintaglow";
+    ASSERT_EQ(lines.size(), tintaglow ? 21u : 26u);
+    EXPECT_EQ(text->find('\r'), std::string::npos);
+
+    std::unique_ptr<AgedPhotoEffect> effect = MakeEffect(preset.effect);
+    const std::string defaults = effect->getEffectPresetForSave();
+    effect->loadEffectPresetData(lines);
+    // Written back unchanged: every line was read, none fell back to a
+    // default, and no name was moved between background and border.
+    EXPECT_EQ(effect->getEffectPresetForSave(), *text);
+    EXPECT_NE(*text, defaults);
+
+    const std::string background = lines[6];
+    const std::string border = lines.back();
+    EXPECT_TRUE(NamesExistingFile(background, {kOverlaysFolder, kBackgroundsFolder})) << background;
+    EXPECT_TRUE(NamesExistingFile(border, {kOldBordersFolder})) << border;
+    EXPECT_EQ(effect->backgroundImage != nullptr, !background.empty()) << background;
+    EXPECT_EQ(effect->borderImage != nullptr, !border.empty()) << border;
+
+    // The amounts the render reads are meant for 0..1 (the sliders' span).
+    std::vector<float> amounts{effect->strength, effect->textureStrength, effect->imageFadeOut,
+                               effect->imageFade};
+    if (auto* antique = dynamic_cast<Antique*>(effect.get()))
+        amounts.push_back(antique->paperAge);
+    for (float amount : amounts) {
+        EXPECT_GE(amount, 0.0f);
+        EXPECT_LE(amount, 1.0f);
+    }
+    EXPECT_TRUE(effect->mergeStyle == 0 || effect->mergeStyle == 1) << effect->mergeStyle;
+}
+
+TEST_P(ShippedPresetTest, ThumbnailDecodesAt200By200) {
+    SxDecodeInfo info;
+    const std::unique_ptr<SxImageRgbaBytes> thumb(
+        SxDecodeImageFile(GetParam().path(kPresetThumbnailExtension), &info));
+    ASSERT_TRUE(thumb) << info.reason;
+    EXPECT_EQ(thumb->width, 200);
+    EXPECT_EQ(thumb->height, 200);
+}
+
+std::string PresetTestName(const ::testing::TestParamInfo<ShippedPreset>& info) {
+    std::string name;
+    for (char c : info.param.effect + "_" + info.param.name)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_')
+            name += c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedPresetTest, ::testing::ValuesIn(AllShippedPresets()),
+                         PresetTestName);
+
+class ShippedPresets : public ShippedFixture, public ::testing::Test {};
+
+// The random-preset button picks among these: enough of them, all
+// different, each a record with its thumbnail and nothing else.
+TEST_F(ShippedPresets, EachEffectShipsTenDistinctPairs) {
+    for (const char* effect : kEffects) {
+        SCOPED_TRACE(effect);
+        std::set<std::string> records, thumbnails, texts;
+        for (const std::string& file : SortedListing(ShippedFolder(effect))) {
+            const std::string extension = "." + SxPathExtension(file);
+            const std::string name = SxPathDeletingExtension(file);
+            if (extension == kPresetRecordExtension) {
+                records.insert(name);
+                texts.insert(SxReadFile(SxPathJoin(ShippedFolder(effect), file)).value_or(""));
+            } else if (extension == kPresetThumbnailExtension) {
+                thumbnails.insert(name);
+            } else {
+                ADD_FAILURE() << "unexpected file " << file;
+            }
+        }
+        EXPECT_GE(records.size(), kMinimumPerEffect);
+        EXPECT_EQ(records, thumbnails);
+        EXPECT_EQ(texts.size(), records.size()) << "two presets share one record";
+    }
+}
+
+int RunProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A second run of the generator gives exactly the files the build shipped.
+TEST_F(ShippedPresets, GeneratorGivesTheSameBytesAgain) {
+    const std::string out = root + "/out";
+    ASSERT_EQ(RunProgram({TG_PRESETGEN, "--records", TG_PRESET_RECORDS, "--resources", ResourceFolder(),
+                          "--sample", TG_PRESET_SAMPLE, "--out", out}),
+              0);
+    for (const char* effect : kEffects) {
+        SCOPED_TRACE(effect);
+        const std::string again = SxPathJoin(SxPathJoin(out, "EffectPresets"), effect);
+        const std::vector<std::string> files = SortedListing(ShippedFolder(effect));
+        ASSERT_EQ(SortedListing(again), files);
+        for (const std::string& file : files)
+            EXPECT_EQ(SxReadFile(SxPathJoin(again, file)),
+                      SxReadFile(SxPathJoin(ShippedFolder(effect), file)))
+                << file;
+    }
+}
+
+} // namespace
