@@ -1,12 +1,21 @@
 // The desktop application's entry point.
 //
+// tintaglow [photo]: a photograph named on the command line (the desktop's
+// "open with") is opened once the window is up, as the system's hand-over.
+//
 // TG_SCREENSHOT=<file.png>: once the window has been up for
 // TG_SCREENSHOT_DELAY_MS milliseconds (default 1000), save a picture of it to
 // that file and quit; the exit status tells whether the file was written.
+#include "DesktopController.h"
 #include "MainWindow.h"
+#include "PhotoDialogs.h"
+#include "PlatformFolders.h"
 #include "QtPlatform.h"
+#include "SxImageResource.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QTimer>
 
@@ -35,16 +44,35 @@ void scheduleScreenshot(QWidget* window) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tintaglow"));
+    QApplication::setApplicationVersion(QString::fromStdString(TgBundleVersion()));
     QApplication::setDesktopFileName(QStringLiteral("tintaglow"));
+
+    QCommandLineParser arguments;
+    arguments.setApplicationDescription(QApplication::tr("Turns a photograph into an old photograph."));
+    arguments.addHelpOption();
+    arguments.addVersionOption();
+    arguments.addPositionalArgument(QStringLiteral("photo"), QApplication::tr("A photograph to open."),
+                                    QStringLiteral("[photo]"));
+    arguments.process(app);
 
     QtPlatform platform;
     PlatformServices::setCurrent(&platform);
+    // Background textures and borders come from the folder this program
+    // was installed with, wherever it is started from.
+    SxSetResourceFolder(platform.resourceFolder());
 
-    MainWindow window;
-    window.show();
-    scheduleScreenshot(&window);
-
-    const int status = app.exec();
+    int status = 0;
+    {
+        MainWindow window;
+        DesktopController desktop(window, platform);
+        window.show();
+        desktop.applicationDidFinishLaunching();
+        const QStringList photos = arguments.positionalArguments();
+        if (!photos.isEmpty())
+            desktop.applicationOpenFile(TgPathFromQString(QFileInfo(photos.front()).absoluteFilePath()));
+        scheduleScreenshot(&window);
+        status = app.exec();
+    }
     PlatformServices::setCurrent(nullptr);
     return status;
 }
