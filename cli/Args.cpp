@@ -4,17 +4,17 @@
 
 namespace {
 
-const TgOptionSpec* findLong(const std::vector<TgOptionSpec>& specs, const std::string& name) {
-    for (const TgOptionSpec& spec : specs)
-        if (spec.name == name)
-            return &spec;
+const TgOptionSpec* findLong(const std::vector<TgOptionSpec>& options, const std::string& name) {
+    for (const TgOptionSpec& option : options)
+        if (option.name == name)
+            return &option;
     return nullptr;
 }
 
-const TgOptionSpec* findLetter(const std::vector<TgOptionSpec>& specs, char letter) {
-    for (const TgOptionSpec& spec : specs)
-        if (spec.letter && spec.letter == letter)
-            return &spec;
+const TgOptionSpec* findLetter(const std::vector<TgOptionSpec>& options, char letter) {
+    for (const TgOptionSpec& option : options)
+        if (option.letter && option.letter == letter)
+            return &option;
     return nullptr;
 }
 
@@ -39,7 +39,7 @@ int TgArgs::count(const std::string& name) const {
     return n;
 }
 
-bool TgScanArgs(const std::vector<std::string>& args, const std::vector<TgOptionSpec>& specs, TgArgs* out,
+bool TgScanArgs(const std::vector<std::string>& args, const std::vector<TgOptionSpec>& options, TgArgs* out,
                 std::string* problem) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -51,7 +51,7 @@ bool TgScanArgs(const std::vector<std::string>& args, const std::vector<TgOption
             out->positional.push_back(arg);
             continue;
         }
-        const TgOptionSpec* spec = nullptr;
+        const TgOptionSpec* option = nullptr;
         std::string given = arg;
         std::optional<std::string> inlineValue;
         if (arg[1] == '-') {
@@ -61,20 +61,20 @@ bool TgScanArgs(const std::vector<std::string>& args, const std::vector<TgOption
                 name.resize(eq);
                 given = "--" + name;
             }
-            spec = findLong(specs, name);
+            option = findLong(options, name);
         } else if (arg.size() == 2) {
-            spec = findLetter(specs, arg[1]);
+            option = findLetter(options, arg[1]);
         }
-        if (!spec) {
+        if (!option) {
             *problem = "unknown option " + given;
             return false;
         }
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             if (inlineValue) {
                 *problem = given + " takes no value";
                 return false;
             }
-            out->options.emplace_back(spec->name, std::string());
+            out->options.emplace_back(option->name, std::string());
             continue;
         }
         if (!inlineValue) {
@@ -84,7 +84,7 @@ bool TgScanArgs(const std::vector<std::string>& args, const std::vector<TgOption
             }
             inlineValue = args[++i];
         }
-        out->options.emplace_back(spec->name, *inlineValue);
+        out->options.emplace_back(option->name, *inlineValue);
     }
     return true;
 }

@@ -29,5 +29,5 @@ struct TgArgs {
 
 // Scans args (the command's own arguments). False with a message for the
 // user on an unknown option or a missing value.
-bool TgScanArgs(const std::vector<std::string>& args, const std::vector<TgOptionSpec>& specs, TgArgs* out,
+bool TgScanArgs(const std::vector<std::string>& args, const std::vector<TgOptionSpec>& options, TgArgs* out,
                 std::string* problem);

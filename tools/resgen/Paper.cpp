@@ -423,8 +423,8 @@ void AddCrackle(Canvas& c, float cellSize, float amount, uint32_t seed) {
 }
 
 void AddGrime(Canvas& c, float cells, float coverage, float amount, Rgb tint, uint32_t seed) {
-    FieldSpec spec{cells, 6, 0.6f, 1.5f, 1.0f, 4};
-    Plane n = Field(c.w, c.h, spec, seed);
+    FieldSpec shape{cells, 6, 0.6f, 1.5f, 1.0f, 4};
+    Plane n = Field(c.w, c.h, shape, seed);
     // coverage 0..1 moves the threshold: 0.2 leaves a few blotches, 0.6 most of the sheet.
     const float threshold = 1.2f - 2.4f * coverage;
     // A soft body plus a darker rim where the blotch stopped spreading: the

@@ -154,24 +154,24 @@ Plane Resize(const Plane& src, int w, int h) {
     return out;
 }
 
-Plane Field(int w, int h, const FieldSpec& spec, uint32_t seed) {
-    const int c = spec.coarse < 1 ? 1 : spec.coarse;
+Plane Field(int w, int h, const FieldSpec& shape, uint32_t seed) {
+    const int c = shape.coarse < 1 ? 1 : shape.coarse;
     const int gw = (w + c - 1) / c;
     const int gh = (h + c - 1) / c;
     Plane g(gw, gh);
-    const float k = spec.cells / float(gw);
+    const float k = shape.cells / float(gw);
     for (int y = 0; y < gh; ++y) {
         float* r = g.row(y);
         for (int x = 0; x < gw; ++x) {
-            float px = (float(x) + 0.5f) * k / spec.stretchX;
+            float px = (float(x) + 0.5f) * k / shape.stretchX;
             float py = (float(y) + 0.5f) * k;
-            if (spec.warp != 0.0f) {
+            if (shape.warp != 0.0f) {
                 const float qx = Fbm(px + 3.1f, py + 8.3f, 4, 0.5f, seed ^ 0xA511u);
                 const float qy = Fbm(px + 1.7f, py + 2.9f, 4, 0.5f, seed ^ 0x5A77u);
-                px += spec.warp * qx;
-                py += spec.warp * qy;
+                px += shape.warp * qx;
+                py += shape.warp * qy;
             }
-            r[x] = Fbm(px, py, spec.octaves, spec.gain, seed);
+            r[x] = Fbm(px, py, shape.octaves, shape.gain, seed);
         }
     }
     Plane out = (c == 1) ? std::move(g) : Resize(g, w, h);

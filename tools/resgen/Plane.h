@@ -44,7 +44,7 @@ struct FieldSpec {
 };
 
 // A field of w x h standardised to mean 0 and standard deviation 1.
-Plane Field(int w, int h, const FieldSpec& spec, uint32_t seed);
+Plane Field(int w, int h, const FieldSpec& shape, uint32_t seed);
 
 // Raw gradient noise (not standardised) with features featurePx pixels
 // across, computed on a grid `coarse` times smaller; read it with sample().
