@@ -4,7 +4,6 @@
 #include "StorageTestSupport.h"
 #include "Trash.h"
 
-#include <regex>
 
 namespace {
 
@@ -19,13 +18,26 @@ class TrashTest : public StorageFixture {
     std::string info(const std::string& name) const { return trashFolder() + "/info/" + name + ".trashinfo"; }
 };
 
-// The three lines of a freedesktop.org trash record, in local time.
+// The three lines of a freedesktop.org trash record, in local time. Parsed by
+// hand: GCC 12 reports false uninitialised uses inside <regex> in the
+// sanitizer build.
 void ExpectTrashInfo(const std::string& infoText, const std::string& encodedPath) {
-    static const std::regex format("\\[Trash Info\\]\nPath=([^\n]*)\nDeletionDate="
-                                   "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(infoText, match, format)) << infoText;
-    EXPECT_EQ(match[1].str(), encodedPath);
+    const std::string head = "[Trash Info]\nPath=";
+    ASSERT_EQ(infoText.compare(0, head.size(), head), 0) << infoText;
+    const size_t pathEnd = infoText.find('\n', head.size());
+    ASSERT_NE(pathEnd, std::string::npos) << infoText;
+    EXPECT_EQ(infoText.substr(head.size(), pathEnd - head.size()), encodedPath);
+    const std::string dateKey = "DeletionDate=";
+    ASSERT_EQ(infoText.compare(pathEnd + 1, dateKey.size(), dateKey), 0) << infoText;
+    const std::string date = infoText.substr(pathEnd + 1 + dateKey.size());
+    const std::string shape = "dddd-dd-ddTdd:dd:dd\n"; // d: a digit
+    ASSERT_EQ(date.size(), shape.size()) << infoText;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        if (shape[i] == 'd')
+            EXPECT_TRUE(date[i] >= '0' && date[i] <= '9') << infoText;
+        else
+            EXPECT_EQ(date[i], shape[i]) << infoText;
+    }
 }
 
 TEST_F(TrashTest, MovesTheFileAndRecordsWhereItCameFromPercentEncoded) {
