@@ -1,5 +1,6 @@
 #include "SxResample.h"
 
+#include "SxBilinearPlace.h"
 #include "SxBlend.h"
 #include "SxParallel.h"
 #include "SxPixelSimd.h"
@@ -232,89 +233,6 @@ void DrawBoxAverage(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const Sx
     }
 }
 
-#if defined(SX_HAVE_PIXEL_SIMD)
-// MixBilinear with the four channels in one register. The same single
-// operations in the same order as SxBlendPixelToward (a*u + b*t, u = 1 - t,
-// nothing fused), then truncation; the two saturating packs clamp any int to
-// 0..255 exactly as the scalar clamp does, and the row mixes are narrowed to
-// bytes before the column mix, as in the scalar form.
-struct MixFactors {
-    __m128 t;
-    __m128 u;
-};
-
-inline MixFactors MixFactorsOf(float t) {
-    return MixFactors{_mm_set1_ps(t), _mm_set1_ps(1.0f - t)};
-}
-
-// Pixels xa and xb of a row as eight 16-bit lanes, xa's channels first.
-inline __m128i PixelPair(const SxRgbaBytes* row, int xa, int xb) {
-    __m128i v;
-    if (xb == xa + 1)
-        v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + xa));
-    else
-        v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(SxRgbaWord(row[xa]))),
-                               _mm_cvtsi32_si128(int(SxRgbaWord(row[xb]))));
-    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
-}
-
-inline __m128i MixTruncated(__m128i pair16, MixFactors f) {
-    const __m128i z = _mm_setzero_si128();
-    const __m128 a = _mm_cvtepi32_ps(_mm_unpacklo_epi16(pair16, z));
-    const __m128 b = _mm_cvtepi32_ps(_mm_unpackhi_epi16(pair16, z));
-    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, f.u), _mm_mul_ps(b, f.t)));
-}
-
-inline SxRgbaBytes MixBilinearSse(const SxRgbaBytes* rowA, const SxRgbaBytes* rowB, BilinearColumn c,
-                                  MixFactors fy) {
-    const MixFactors fx = MixFactorsOf(c.fx);
-    const __m128i top = MixTruncated(PixelPair(rowA, c.xa, c.xb), fx);
-    const __m128i bottom = MixTruncated(PixelPair(rowB, c.xa, c.xb), fx);
-    __m128i both = _mm_packs_epi32(top, bottom);
-    both = _mm_unpacklo_epi8(_mm_packus_epi16(both, both), _mm_setzero_si128());
-    __m128i out = MixTruncated(both, fy);
-    out = _mm_packs_epi32(out, out);
-    out = _mm_packus_epi16(out, out);
-    return SxRgbaFromWord(uint32_t(_mm_cvtsi128_si32(out)));
-}
-#endif
-
-// Output columns per pass of the bilinear placement: their column pairs and
-// fractions are computed once into a stack table instead of once per row.
-constexpr int kBilinearTileColumns = 1024;
-
-void DrawBilinear(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,
-                  int x0, int y0, int x1, int y1) {
-    const float invW = 1.0f / float(SxMaxInt(int(D.right - D.left), 1));
-    const float invH = 1.0f / float(SxMaxInt(int(D.bottom - D.top), 1));
-    const float sw = S.right - S.left;
-    const float sh = S.bottom - S.top;
-    BilinearColumn cols[kBilinearTileColumns];
-    for (int tx0 = x0; tx0 <= x1; tx0 += kBilinearTileColumns) {
-        const int count = SxMinInt(x1 - tx0 + 1, kBilinearTileColumns);
-        for (int i = 0; i < count; ++i)
-            cols[i] = BilinearColumnAt(src->width, S.left + ((float(tx0 + i) - D.left) * sw) * invW);
-        SxParallelRows(y1 - y0 + 1, size_t(count), [&](int rowFirst, int rowEnd) {
-            for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
-                const float sy = S.top + ((float(y) - D.top) * sh) * invH;
-                const int ya = BilinearRow(src->height, sy);
-                const SxRgbaBytes* rowA = SxImageRow(src, ya);
-                const SxRgbaBytes* rowB = SxImageRow(src, ya < src->height - 1 ? ya + 1 : ya);
-                const float fy = sy - float(ya);
-                SxRgbaBytes* out = SxImageRow(dst, y) + tx0;
-#if defined(SX_HAVE_PIXEL_SIMD)
-                const MixFactors fyv = MixFactorsOf(fy);
-                for (int i = 0; i < count; ++i)
-                    out[i] = MixBilinearSse(rowA, rowB, cols[i], fyv);
-#else
-                for (int i = 0; i < count; ++i)
-                    out[i] = MixBilinear(rowA, rowB, cols[i], fy);
-#endif
-            }
-        });
-    }
-}
-
 void DrawBicubic(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D, int x0,
                  int y0, int x1, int y1) {
     const float invW = 1.0f / float(SxMaxInt(int(D.right - D.left), 1));
@@ -381,7 +299,7 @@ void SxImageDrawRect(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const S
     if (src->width <= 0 || src->height <= 0)
         return;
     if (mode == SxResampleBilinear)
-        DrawBilinear(dst, src, S, D, x0, y0, x1, y1);
+        SxDrawBilinearSpan(dst, src, S, D, x0, y0, x1, y1);
     else
         DrawBicubic(dst, src, S, D, x0, y0, x1, y1);
 }

@@ -1,10 +1,10 @@
 #include "SxAlpha.h"
 
+#include "SxBilinearPlace.h"
 #include "SxParallel.h"
 #include "SxResample.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -52,57 +52,6 @@ void CopySameSize(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRe
             out[mx] = row[sx].alpha;
         }
     }
-}
-
-// SxBlendPixelToward's mix of one channel.
-inline uint8_t MixChannel(uint8_t a, uint8_t b, float u, float t) {
-    const int n = int(float(a) * u + float(b) * t);
-    return uint8_t(n < 0 ? 0 : (n > 255 ? 255 : n));
-}
-
-// SxImageSample's bilinear alpha at every position of the placement, with
-// the column taps and fractions worked out once per column instead of once
-// per pixel: the same clamping and the same three mixes, so the same bytes.
-void DrawAlphaBilinear(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,
-                       int x0, int y0, int x1, int y1) {
-    if (src->width <= 0 || src->height <= 0) { // every sample of an empty image is 0
-        for (int y = y0; y <= y1; ++y)
-            std::memset(SxGreyRow(map, y) + x0, 0, size_t(x1 - x0 + 1));
-        return;
-    }
-    const float invW = 1.0f / float(SxMaxInt(int(D.right - D.left), 1));
-    const float invH = 1.0f / float(SxMaxInt(int(D.bottom - D.top), 1));
-    const float sw = S.right - S.left;
-    const float sh = S.bottom - S.top;
-    struct Column {
-        int xa, xb;
-        float u, t;
-    };
-    std::vector<Column> cols(size_t(x1 - x0 + 1));
-    for (int x = x0; x <= x1; ++x) {
-        const float sx = S.left + ((float(x) - D.left) * sw) * invW;
-        const int ix = int(sx);
-        const int xa = SxMinInt(SxMaxInt(ix, 0), src->width - 1);
-        const float fx = sx - float(ix);
-        cols[size_t(x - x0)] = Column{xa, xa < src->width - 1 ? xa + 1 : xa, 1.0f - fx, fx};
-    }
-    SxParallelRows(y1 - y0 + 1, cols.size(), [&](int rowFirst, int rowEnd) {
-        for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
-            const float sy = ((float(y) - D.top) * sh) * invH + S.top;
-            const int ya = SxMinInt(SxMaxInt(int(sy), 0), src->height - 1);
-            const SxRgbaBytes* rowA = SxImageRow(src, ya);
-            const SxRgbaBytes* rowB = SxImageRow(src, ya < src->height - 1 ? ya + 1 : ya);
-            const float fy = sy - float(ya);
-            const float uy = 1.0f - fy;
-            uint8_t* out = SxGreyRow(map, y) + x0;
-            const Column* c = cols.data();
-            for (size_t i = 0, n = cols.size(); i < n; ++i) {
-                const uint8_t top = MixChannel(rowA[c[i].xa].alpha, rowA[c[i].xb].alpha, c[i].u, c[i].t);
-                const uint8_t bottom = MixChannel(rowB[c[i].xa].alpha, rowB[c[i].xb].alpha, c[i].u, c[i].t);
-                out[i] = MixChannel(top, bottom, uy, fy);
-            }
-        }
-    });
 }
 
 } // namespace
@@ -165,7 +114,14 @@ void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, con
     }
 
     if (mode == SxResampleBilinear) {
-        DrawAlphaBilinear(map, src, S, D, x0, y0, x1, y1);
+        if (x1 < x0 || y1 < y0)
+            return;
+        if (src->width <= 0 || src->height <= 0) { // every sample of an empty image is 0
+            for (int y = y0; y <= y1; ++y)
+                std::memset(SxGreyRow(map, y) + x0, 0, size_t(x1 - x0 + 1));
+            return;
+        }
+        SxGreyDrawAlphaBilinearSpan(map, src, S, D, x0, y0, x1, y1);
         return;
     }
     if (mode == SxResampleBicubic) {

@@ -1,0 +1,22 @@
+// Internal: the bilinear placement kernels behind SxImageDrawRect (mode
+// SxResampleBilinear) and the grey-map form SxGreyDrawAlphaRect.
+//
+// Contract: the caller has done the argument checks and clipping of the
+// placement — x0..x1 and y0..y1 are the inclusive destination span, already
+// inside the destination, with x0 <= x1 and y0 <= y1, and src is not empty.
+// Every destination pixel of the span becomes SxImageSample(src,
+// SxResampleBilinear, sx, sy) (its alpha, for the grey map) with sx and sy
+// mapped from the column and row exactly as SxImageDrawRect states, bit for
+// bit; nothing outside the span is touched. src must not be the destination.
+// Rows are split over the SxParallel pool; the bytes do not depend on the
+// thread count. Nothing allocates (per-band tables live on the stack).
+#pragma once
+
+#include "SxGeometry.h"
+#include "SxImage.h"
+
+void SxDrawBilinearSpan(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,
+                        int x0, int y0, int x1, int y1);
+
+void SxGreyDrawAlphaBilinearSpan(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect& S,
+                                 const SxRect& D, int x0, int y0, int x1, int y1);
