@@ -1,3 +1,4 @@
+#include "SxParallel.h"
 #include "SxResample.h"
 #include "SxResampleReference.h"
 #include "image_test_helpers.h"
@@ -296,6 +297,83 @@ TEST(DrawRect, BoxAverageOfBlocksTooLargeForExactFloatSumsMatchesReference) {
     SxImageDrawRectReference(&plain, &src, &S, &D, SxResampleBoxAverage);
     EXPECT_TRUE(SameImage(fast, plain));
 }
+
+// The bilinear kernel shares each source row's horizontal mix between
+// destination rows within a band; every split of the rows must give the
+// reference's bytes. Destinations of 100 000 pixels or more make three bands.
+struct BilinearCase {
+    const char* name;
+    int srcWidth, srcHeight;
+    SxRect srcRect;
+    int dstWidth, dstHeight;
+    SxRect dstRect;
+};
+
+void PrintTo(const BilinearCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BilinearPlacement : public ::testing::TestWithParam<BilinearCase> {
+  protected:
+    void TearDown() override { SxParallelSetThreadCount(savedThreads); }
+    const int savedThreads = SxParallelThreadCount();
+};
+
+TEST_P(BilinearPlacement, MatchesReferenceOnEveryThreadCount) {
+    const BilinearCase c = GetParam();
+    const SxImageRgbaBytes src = RandomImage(c.srcWidth, c.srcHeight, 21);
+    const SxImageRgbaBytes before = RandomImage(c.dstWidth, c.dstHeight, 22); // untouched pixels must stay
+    SxImageRgbaBytes plain(before);
+    SxImageDrawRectReference(&plain, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
+    for (int threads : {1, 2, 3}) {
+        SxParallelSetThreadCount(threads);
+        SxImageRgbaBytes fast(before);
+        SxImageDrawRect(&fast, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
+        EXPECT_TRUE(SameImage(fast, plain)) << threads << " threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BilinearPlacement,
+    ::testing::Values(
+        // Textures stretched over a photo: each source row serves about three destination rows.
+        BilinearCase{"Enlarge3x", 140, 90, {0, 0, 140, 90}, 420, 240, {0, 0, 420, 240}},
+        BilinearCase{"Enlarge2point4x", 175, 100, {0, 0, 175, 100}, 420, 240, {0, 0, 420, 240}},
+        // Whole-number ratio: rows that land on a source row (vertical fraction 0) are copied.
+        BilinearCase{"EnlargeExactly4x", 105, 60, {0, 0, 105, 60}, 420, 240, {0, 0, 420, 240}},
+        // Fewer destination rows than source rows: no sharing, two fresh rows each.
+        BilinearCase{"Reduce", 900, 610, {0, 0, 900, 610}, 420, 240, {0, 0, 420, 240}},
+        BilinearCase{"ReduceOneAxisOnly", 900, 60, {0, 0, 900, 60}, 420, 240, {0, 0, 420, 240}},
+        // Fractional rectangles reaching past the destination on every side.
+        BilinearCase{"OddOffsetsClippedAllRound",
+                     140,
+                     90,
+                     {3.25f, 1.5f, 120.75f, 88.125f},
+                     420,
+                     240,
+                     {-2.5f, -5.75f, 430.5f, 251.25f}},
+        // A sub-rectangle clipped at the right and bottom edges; the rest stays.
+        BilinearCase{"SubRectClippedAtRightAndBottom",
+                     140,
+                     90,
+                     {10, 5, 60, 45},
+                     420,
+                     240,
+                     {300.5f, 180.25f, 700, 500}},
+        // Starts inside the destination: rows above and columns left of it stay.
+        BilinearCase{"SubRectInside", 140, 90, {0, 0, 140, 90}, 420, 300, {17.5f, 33.25f, 400.5f, 290}},
+        // Source rectangle past its image: fractions below 0 and above 1 extrapolate and clamp.
+        BilinearCase{"SourcePastItsEdges", 140, 90, {-3, -2.5f, 143, 95}, 420, 240, {0, 0, 420, 240}},
+        // Wider than one column pass of the kernel, offset so that a pass boundary falls mid-texture.
+        BilinearCase{"WiderThanOnePass", 700, 20, {0, 0, 700, 20}, 2600, 45, {13.5f, 0, 2613.5f, 45}},
+        // ... and from two source rows, so that every pass of a band needs the rows the last one mixed.
+        BilinearCase{
+            "WiderThanOnePassFromTwoRows", 700, 2, {0, 0, 700, 2}, 2600, 45, {13.5f, 0, 2613.5f, 45}},
+        // Degenerate sources: one pixel, one row, one column (the pair is the same pixel or row).
+        BilinearCase{"OnePixelSource", 1, 1, {0, 0, 1, 1}, 420, 240, {0, 0, 420, 240}},
+        BilinearCase{"OneRowSource", 50, 1, {0, 0, 50, 1}, 420, 240, {0, 0, 420, 240}},
+        BilinearCase{"OneColumnSource", 1, 50, {0, 0, 1, 50}, 420, 240, {0, 0, 420, 240}}),
+    [](const ::testing::TestParamInfo<BilinearCase>& info) { return std::string(info.param.name); });
 
 // ---- Unscaled copy ---------------------------------------------------------
 

@@ -1,9 +1,12 @@
 #include "SxAlpha.h"
+#include "SxParallel.h"
 #include "SxResample.h"
+#include "SxResampleReference.h"
 #include "rgba_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,10 +73,84 @@ INSTANTIATE_TEST_SUITE_P(
             {0.5f, 0.25f, 12.7f, 8.9f}, {0, 0, 20, 16}, SxResampleBilinear, "bilinear_fractional_source"},
         PlaceCase{{-2, -1, 15, 11}, {0, 0, 20, 16}, SxResampleBilinear, "bilinear_source_past_its_edges"},
         PlaceCase{{0, 0, 13, 9}, {0, 0, 5, 3}, SxResampleBilinear, "bilinear_reduce"},
+        // Starts right of the map: an empty span, nothing written.
+        PlaceCase{{0, 0, 13, 9}, {25, 2, 40, 12}, SxResampleBilinear, "bilinear_right_of_the_map"},
         PlaceCase{{0, 0, 13, 9}, {1, 2, 18, 15}, SxResampleBicubic, "bicubic"},
         PlaceCase{{0, 0, 13, 9}, {0, 0, 6, 4}, SxResampleBoxAverage, "box_reduce"},
         PlaceCase{{0, 0, 13, 9}, {0, 0, 20, 16}, SxResampleBoxAverage, "box_enlarge"}),
     [](const ::testing::TestParamInfo<PlaceCase>& i) { return std::string(i.param.name); });
+
+// The grey bilinear kernel mixes each source row's alpha across once per band
+// and shares it between map rows: on every split of the rows it must give the
+// alpha of the per-pixel reference placement. Maps of 100 000 bytes or more
+// make three bands.
+struct AlphaBilinearCase {
+    const char* name;
+    int srcWidth, srcHeight;
+    SxRect srcRect;
+    int mapWidth, mapHeight;
+    SxRect dstRect;
+};
+
+void PrintTo(const AlphaBilinearCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AlphaBilinear : public ::testing::TestWithParam<AlphaBilinearCase> {
+  protected:
+    void TearDown() override { SxParallelSetThreadCount(savedThreads); }
+    const int savedThreads = SxParallelThreadCount();
+};
+
+TEST_P(AlphaBilinear, MatchesTheReferenceAlphaOnEveryThreadCount) {
+    const AlphaBilinearCase c = GetParam();
+    const SxImageRgbaBytes src = RandomImage(c.srcWidth, c.srcHeight, 41);
+    SxImageRgbaBytes colour = RandomImage(c.mapWidth, c.mapHeight, 42);
+    SxImageGreyBytes before(c.mapWidth, c.mapHeight);
+    for (size_t i = 0; i < before.byteCount(); ++i)
+        before.data[i] = colour.pixels[i].alpha; // untouched bytes must agree too
+    SxImageDrawRectReference(&colour, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
+    for (int threads : {1, 2, 3}) {
+        SxParallelSetThreadCount(threads);
+        SxImageGreyBytes map(c.mapWidth, c.mapHeight);
+        std::memcpy(map.data, before.data, map.byteCount());
+        SxGreyDrawAlphaRect(&map, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
+        for (size_t i = 0; i < map.byteCount(); ++i)
+            ASSERT_EQ(map.data[i], colour.pixels[i].alpha)
+                << threads << " threads, x " << i % size_t(c.mapWidth) << " y " << i / size_t(c.mapWidth);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlphaBilinear,
+    ::testing::Values(
+        // A border stretched over a photo, about 3.5 times each way.
+        AlphaBilinearCase{"Enlarge", 120, 70, {0, 0, 120, 70}, 420, 240, {0, 0, 420, 240}},
+        AlphaBilinearCase{"Reduce", 900, 610, {0, 0, 900, 610}, 420, 240, {0, 0, 420, 240}},
+        // Fractional rectangles reaching past the map on every side.
+        AlphaBilinearCase{"OddOffsetsClippedAllRound",
+                          120,
+                          70,
+                          {2.5f, 1.25f, 110.75f, 66.5f},
+                          420,
+                          240,
+                          {-3.5f, -4.25f, 431, 250.5f}},
+        AlphaBilinearCase{"SubRectClippedAtRightAndBottom",
+                          120,
+                          70,
+                          {10, 5, 60, 45},
+                          420,
+                          240,
+                          {300.5f, 180.25f, 700, 500}},
+        // Fractions below 0 and above 1 from a source rectangle past its image.
+        AlphaBilinearCase{"SourcePastItsEdges", 120, 70, {-3, -2.5f, 123, 75}, 420, 240, {0, 0, 420, 240}},
+        // Wider than one column pass of the kernel.
+        AlphaBilinearCase{"WiderThanOnePass", 700, 20, {0, 0, 700, 20}, 2600, 45, {13.5f, 0, 2613.5f, 45}},
+        // ... and from two source rows, so that every pass of a band needs the rows the last one mixed.
+        AlphaBilinearCase{
+            "WiderThanOnePassFromTwoRows", 700, 2, {0, 0, 700, 2}, 2600, 45, {13.5f, 0, 2613.5f, 45}},
+        AlphaBilinearCase{"OnePixelSource", 1, 1, {0, 0, 1, 1}, 420, 240, {0, 0, 420, 240}}),
+    [](const ::testing::TestParamInfo<AlphaBilinearCase>& i) { return std::string(i.param.name); });
 
 TEST(GreyDrawAlphaRect, SmallSourceOverTheWholeMap) {
     SxImageRgbaBytes opaque = UniformImage(2, 2, SxRgba(255, 1, 2, 3));
