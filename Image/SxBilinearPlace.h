@@ -9,7 +9,9 @@
 // mapped from the column and row exactly as SxImageDrawRect states, bit for
 // bit; nothing outside the span is touched. src must not be the destination.
 // Rows are split over the SxParallel pool; the bytes do not depend on the
-// thread count. Nothing allocates (per-band tables live on the stack).
+// thread count. Each call allocates its column table and every band's two
+// scratch rows up front (under 100 bytes per destination column and thread);
+// running out of memory throws std::bad_alloc before any pixel is written.
 #pragma once
 
 #include "SxGeometry.h"
@@ -20,3 +22,8 @@ void SxDrawBilinearSpan(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, cons
 
 void SxGreyDrawAlphaBilinearSpan(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect& S,
                                  const SxRect& D, int x0, int y0, int x1, int y1);
+
+// For tests: false makes the kernels use their SSE2 forms even where AVX2 is
+// available (the bytes are the same either way). Not to be changed while a
+// placement runs.
+void SxBilinearAllowWideSimd(bool allowed);

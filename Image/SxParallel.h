@@ -2,11 +2,11 @@
 //
 // Contract: SxParallelRows(rows, pixelsPerRow, body) calls body(first, end)
 // on contiguous bands [first, end) that together cover [0, rows) exactly
-// once, and returns only when every band is done. Bands run on a small pool
-// of worker threads created on first use and kept for the process, the
-// calling thread taking one band itself. A kernel that writes each output row
-// from inputs no other band writes therefore gives the same bytes whatever
-// the thread count; it must not be called from inside a body (no nesting:
+// once, at most SxParallelThreadCount() of them, and returns only when every
+// band is done. Bands run on a small pool of worker threads created on first
+// use and kept for the process, the calling thread taking one band itself.
+// A kernel that writes each output row from inputs no other band writes
+// therefore gives the same bytes whatever the thread count; it must not be called from inside a body (no nesting:
 // a nested call runs its bands on the calling thread, in order).
 //
 // Small jobs run on the calling thread as one band. Exceptions thrown by a

@@ -6,7 +6,9 @@
 //   bottom as inclusive: a column or row at exactly right or bottom is still
 //   written unless it lies outside the destination image.
 // - Destination spans are clipped to the destination image; pixels outside
-//   the span keep their values. Nothing allocates and nothing is reported.
+//   the span keep their values. Nothing is reported. Only the bilinear
+//   placement allocates: per-call tables of under 100 bytes per destination
+//   column and thread (std::bad_alloc before any pixel is written).
 // - src and dst must be different images (a placement reads pixels it may
 //   already have written otherwise), except for SxImageCopyRect.
 // - Modes: SxResampleBilinear (1), SxResampleBicubic (2), SxResampleBoxAverage

@@ -4,7 +4,8 @@
 // Contract: images and maps use the SxImage.h layout (rows top first without
 // padding; pixels alpha, red, green, blue). Each works in place on its first
 // argument, in single precision, truncating toward zero; colour channels are
-// never touched. Nothing allocates and nothing is reported.
+// never touched. Nothing is reported; only the bilinear placement allocates
+// (per-call tables, as SxImageDrawRect's).
 #pragma once
 
 #include "SxGeometry.h"

@@ -1,3 +1,4 @@
+#include "SxBilinearPlace.h"
 #include "SxParallel.h"
 #include "SxResample.h"
 #include "SxResampleReference.h"
@@ -315,7 +316,10 @@ void PrintTo(const BilinearCase& c, std::ostream* os) {
 
 class BilinearPlacement : public ::testing::TestWithParam<BilinearCase> {
   protected:
-    void TearDown() override { SxParallelSetThreadCount(savedThreads); }
+    void TearDown() override {
+        SxParallelSetThreadCount(savedThreads);
+        SxBilinearAllowWideSimd(true);
+    }
     const int savedThreads = SxParallelThreadCount();
 };
 
@@ -325,12 +329,14 @@ TEST_P(BilinearPlacement, MatchesReferenceOnEveryThreadCount) {
     const SxImageRgbaBytes before = RandomImage(c.dstWidth, c.dstHeight, 22); // untouched pixels must stay
     SxImageRgbaBytes plain(before);
     SxImageDrawRectReference(&plain, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
-    for (int threads : {1, 2, 3}) {
-        SxParallelSetThreadCount(threads);
-        SxImageRgbaBytes fast(before);
-        SxImageDrawRect(&fast, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
-        EXPECT_TRUE(SameImage(fast, plain)) << threads << " threads";
-    }
+    for (bool wide : {true, false})
+        for (int threads : {1, 2, 3}) {
+            SxBilinearAllowWideSimd(wide);
+            SxParallelSetThreadCount(threads);
+            SxImageRgbaBytes fast(before);
+            SxImageDrawRect(&fast, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
+            EXPECT_TRUE(SameImage(fast, plain)) << threads << " threads, wide SIMD " << wide;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(

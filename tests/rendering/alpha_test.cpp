@@ -1,4 +1,5 @@
 #include "SxAlpha.h"
+#include "SxBilinearPlace.h"
 #include "SxParallel.h"
 #include "SxResample.h"
 #include "SxResampleReference.h"
@@ -98,7 +99,10 @@ void PrintTo(const AlphaBilinearCase& c, std::ostream* os) {
 
 class AlphaBilinear : public ::testing::TestWithParam<AlphaBilinearCase> {
   protected:
-    void TearDown() override { SxParallelSetThreadCount(savedThreads); }
+    void TearDown() override {
+        SxParallelSetThreadCount(savedThreads);
+        SxBilinearAllowWideSimd(true);
+    }
     const int savedThreads = SxParallelThreadCount();
 };
 
@@ -110,15 +114,18 @@ TEST_P(AlphaBilinear, MatchesTheReferenceAlphaOnEveryThreadCount) {
     for (size_t i = 0; i < before.byteCount(); ++i)
         before.data[i] = colour.pixels[i].alpha; // untouched bytes must agree too
     SxImageDrawRectReference(&colour, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
-    for (int threads : {1, 2, 3}) {
-        SxParallelSetThreadCount(threads);
-        SxImageGreyBytes map(c.mapWidth, c.mapHeight);
-        std::memcpy(map.data, before.data, map.byteCount());
-        SxGreyDrawAlphaRect(&map, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
-        for (size_t i = 0; i < map.byteCount(); ++i)
-            ASSERT_EQ(map.data[i], colour.pixels[i].alpha)
-                << threads << " threads, x " << i % size_t(c.mapWidth) << " y " << i / size_t(c.mapWidth);
-    }
+    for (bool wide : {true, false})
+        for (int threads : {1, 2, 3}) {
+            SxBilinearAllowWideSimd(wide);
+            SxParallelSetThreadCount(threads);
+            SxImageGreyBytes map(c.mapWidth, c.mapHeight);
+            std::memcpy(map.data, before.data, map.byteCount());
+            SxGreyDrawAlphaRect(&map, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
+            for (size_t i = 0; i < map.byteCount(); ++i)
+                ASSERT_EQ(map.data[i], colour.pixels[i].alpha)
+                    << threads << " threads, wide SIMD " << wide << ", x " << i % size_t(c.mapWidth) << " y "
+                    << i / size_t(c.mapWidth);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
