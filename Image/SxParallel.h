@@ -6,8 +6,9 @@
 // band is done. Bands run on a small pool of worker threads created on first
 // use and kept for the process, the calling thread taking one band itself.
 // A kernel that writes each output row from inputs no other band writes
-// therefore gives the same bytes whatever the thread count; it must not be called from inside a body (no nesting:
-// a nested call runs its bands on the calling thread, in order).
+// therefore gives the same bytes whatever the thread count; it must not be
+// called from inside a body (no nesting: a nested call runs its bands on the
+// calling thread, in order).
 //
 // Small jobs run on the calling thread as one band. Exceptions thrown by a
 // body are not supported; bodies only compute.
