@@ -299,6 +299,18 @@ TEST(DrawRect, BoxAverageOfBlocksTooLargeForExactFloatSumsMatchesReference) {
     EXPECT_TRUE(SameImage(fast, plain));
 }
 
+TEST(DrawRect, BilinearMixOfARowTowardItselfStillTruncates) {
+    // On the last source row the pair is one row twice. 3*(1 - t) + 3*t with
+    // t = 2.98e-8 is 2.9999998 in single precision, so the sample is 2, not
+    // 3: a kernel may not copy the row instead of mixing it.
+    const SxImageRgbaBytes src = UniformImage(2, 1, SxRgba(3, 3, 3, 3));
+    SxImageRgbaBytes dst(4, 4);
+    const SxRect S{0, 2.98152543e-08f, 2, 1}, D{0, 0, 4, 4};
+    ASSERT_EQ(SxImageSample(&src, SxResampleBilinear, 0.0f, S.top), SxRgba(2, 2, 2, 2));
+    SxImageDrawRect(&dst, &src, &S, &D, SxResampleBilinear);
+    EXPECT_EQ(SxImageGetPixel(&dst, 0, 0), SxRgba(2, 2, 2, 2));
+}
+
 // The bilinear kernel shares each source row's horizontal mix between
 // destination rows within a band; every split of the rows must give the
 // reference's bytes. Destinations of 100 000 pixels or more make three bands.
