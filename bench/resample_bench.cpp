@@ -1,5 +1,6 @@
 // Placement kernels at the sizes the application runs them: a 24 MP photo
-// box-averaged into its preview, and a texture stretched over a 24 MP photo.
+// box-averaged into its preview, and a texture stretched over a 24 MP photo
+// or reduced into the preview.
 #include "SxResample.h"
 #include "SxResampleReference.h"
 #include "bench_util.h"
@@ -45,6 +46,22 @@ void BilinearTexture2000x1500Over24MP(benchmark::State& state) {
     TgReportNsPerPixel(state, 6000.0 * 4000.0);
 }
 
+// The live preview: the same texture reduced into an 800 x 600 preview, where
+// destination rows share no source rows.
+template <void (*Draw)(SxImageRgbaBytes*, const SxImageRgbaBytes*, const SxRect*, const SxRect*,
+                       SxResampleMode)>
+void BilinearTexture2000x1500To800x600(benchmark::State& state) {
+    const SxImageRgbaBytes src = NoiseImage(2000, 1500);
+    SxImageRgbaBytes dst(800, 600);
+    const SxRect S{0, 0, 2000, 1500}, D{0, 0, 800, 600};
+    for (auto _ : state) {
+        Draw(&dst, &src, &S, &D, SxResampleBilinear);
+        benchmark::DoNotOptimize(dst.pixels);
+        benchmark::ClobberMemory();
+    }
+    TgReportNsPerPixel(state, 800.0 * 600.0);
+}
+
 } // namespace
 
 static void BM_BoxAverage24MPTo800x533(benchmark::State& state) {
@@ -59,7 +76,15 @@ static void BM_Bilinear2000x1500Over24MP(benchmark::State& state) {
 static void BM_Bilinear2000x1500Over24MP_Reference(benchmark::State& state) {
     BilinearTexture2000x1500Over24MP<SxImageDrawRectReference>(state);
 }
+static void BM_Bilinear2000x1500To800x600(benchmark::State& state) {
+    BilinearTexture2000x1500To800x600<SxImageDrawRect>(state);
+}
+static void BM_Bilinear2000x1500To800x600_Reference(benchmark::State& state) {
+    BilinearTexture2000x1500To800x600<SxImageDrawRectReference>(state);
+}
 BENCHMARK(BM_BoxAverage24MPTo800x533)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxAverage24MPTo800x533_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bilinear2000x1500Over24MP)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bilinear2000x1500Over24MP_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bilinear2000x1500To800x600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bilinear2000x1500To800x600_Reference)->Unit(benchmark::kMillisecond);
