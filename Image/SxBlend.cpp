@@ -119,10 +119,20 @@ inline void CompositePair(SxRgbaBytes* d, const SxRgbaBytes* s) {
     }
 }
 
-inline bool FourOpaque(const SxRgbaBytes* d) {
+// Four canvas alphas compared with a (0 or 255) at once.
+inline bool FourAlphasAre(const SxRgbaBytes* d, int a) {
     const __m128i alphas = _mm_set1_epi32(0xFF);
     const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), alphas);
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(v, alphas)) == 0xFFFF;
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_set1_epi32(a))) == 0xFFFF;
+}
+
+// Four pixels over a transparent canvas (every dA = 0): A is sA exactly and
+// keep is 0, so each colour is c*sA*(1/sA) + 0.5 truncated, which is c; a
+// colour of alpha 0 gives all-zero.
+inline void CompositeFourOverTransparent(SxRgbaBytes* d, const SxRgbaBytes* s) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i unseen = _mm_cmpeq_epi32(_mm_and_si128(sv, _mm_set1_epi32(0xFF)), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_andnot_si128(unseen, sv));
 }
 #endif
 
@@ -135,10 +145,13 @@ void SxImageCompositeOver(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src) {
             const SxRgbaBytes* s = src->pixels + size_t(y) * size_t(src->width);
             int x = 0;
 #if defined(SX_HAVE_PIXEL_SIMD)
-            // The canvas is usually opaque paper: four pixels at a time.
+            // The canvas is usually opaque paper, or transparent outside a
+            // border's cut: four pixels at a time.
             for (; x + 4 <= dst->width; x += 4) {
-                if (FourOpaque(d + x)) {
+                if (FourAlphasAre(d + x, 255)) {
                     CompositeFourOverOpaque(d + x, s + x);
+                } else if (FourAlphasAre(d + x, 0)) {
+                    CompositeFourOverTransparent(d + x, s + x);
                 } else {
                     CompositePair(d + x, s + x);
                     CompositePair(d + x + 2, s + x + 2);
