@@ -12,13 +12,6 @@
 
 namespace {
 
-// Restores the process's thread count after a test changes it.
-class ThreadCount : public ::testing::Test {
-  protected:
-    void TearDown() override { SxParallelSetThreadCount(saved); }
-    const int saved = SxParallelThreadCount();
-};
-
 struct BandCase {
     const char* name;
     int rows;
