@@ -8,7 +8,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTG_WERROR=ON
 endif
 
-.PHONY: all deps configure build test run bench install asan test-asan fuzz clean
+.PHONY: all deps configure build test run bench compare-peers install asan test-asan fuzz clean
 
 all: build
 
@@ -32,6 +32,9 @@ run: build
 
 bench: build
 	@$(BUILD)/bin/tg_bench --benchmark_min_time=0.2
+
+compare-peers: build
+	@bench/compare-peers $(BUILD)
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)

@@ -84,6 +84,56 @@ inline bool CompositeTwo(SxRgbaBytes* d, const SxRgbaBytes* s) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(w, w));
     return true;
 }
+
+// Four pixels over an opaque canvas (every dA = 255) in 16-bit integers.
+// Then A is exactly 255 and keep is 255 - sA, so each colour is
+// trunc(v * (1/255.0) + 0.5) with v = p*(255 - sA) + c*sA an integer up to
+// 65025. v/255 + 0.5 is never within 1/510 of an integer, far beyond the
+// double rounding error, so that equals floor((v + 127.5)/255) = (v + 127)/255,
+// and x/255 is (x * 0x8081) >> 23 for every x below 65536.
+inline void CompositeFourOverOpaque(SxRgbaBytes* d, const SxRgbaBytes* s) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255), c127 = _mm_set1_epi16(127);
+    const __m128i magic = _mm_set1_epi16(short(0x8081));
+    auto two = [&](__m128i d16, __m128i s16) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0), 0);
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(c255, a)), _mm_mullo_epi16(s16, a));
+        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(v, c127), magic), 7);
+    };
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i lo = two(_mm_unpacklo_epi8(dv, z), _mm_unpacklo_epi8(sv, z));
+    const __m128i hi = two(_mm_unpackhi_epi8(dv, z), _mm_unpackhi_epi8(sv, z));
+    // The alpha lanes computed above are not A; A is 255.
+    const __m128i out = _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0xFF));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+}
+
+inline void CompositePair(SxRgbaBytes* d, const SxRgbaBytes* s) {
+    if (s[0].alpha == 255 && s[1].alpha == 255) {
+        d[0] = s[0];
+        d[1] = s[1];
+    } else if (!CompositeTwo(d, s)) {
+        CompositeOne(d, s[0]);
+        CompositeOne(d + 1, s[1]);
+    }
+}
+
+// Four canvas alphas compared with a (0 or 255) at once.
+inline bool FourAlphasAre(const SxRgbaBytes* d, int a) {
+    const __m128i alphas = _mm_set1_epi32(0xFF);
+    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), alphas);
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_set1_epi32(a))) == 0xFFFF;
+}
+
+// Four pixels over a transparent canvas (every dA = 0): A is sA exactly and
+// keep is 0, so each colour is c*sA*(1/sA) + 0.5 truncated, which is c; a
+// colour of alpha 0 gives all-zero.
+inline void CompositeFourOverTransparent(SxRgbaBytes* d, const SxRgbaBytes* s) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i unseen = _mm_cmpeq_epi32(_mm_and_si128(sv, _mm_set1_epi32(0xFF)), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_andnot_si128(unseen, sv));
+}
 #endif
 
 } // namespace
@@ -95,15 +145,20 @@ void SxImageCompositeOver(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src) {
             const SxRgbaBytes* s = src->pixels + size_t(y) * size_t(src->width);
             int x = 0;
 #if defined(SX_HAVE_PIXEL_SIMD)
-            for (; x + 2 <= dst->width; x += 2) {
-                if (s[x].alpha == 255 && s[x + 1].alpha == 255) {
-                    d[x] = s[x];
-                    d[x + 1] = s[x + 1];
-                } else if (!CompositeTwo(d + x, s + x)) {
-                    CompositeOne(d + x, s[x]);
-                    CompositeOne(d + x + 1, s[x + 1]);
+            // The canvas is usually opaque paper, or transparent outside a
+            // border's cut: four pixels at a time.
+            for (; x + 4 <= dst->width; x += 4) {
+                if (FourAlphasAre(d + x, 255)) {
+                    CompositeFourOverOpaque(d + x, s + x);
+                } else if (FourAlphasAre(d + x, 0)) {
+                    CompositeFourOverTransparent(d + x, s + x);
+                } else {
+                    CompositePair(d + x, s + x);
+                    CompositePair(d + x + 2, s + x + 2);
                 }
             }
+            for (; x + 2 <= dst->width; x += 2)
+                CompositePair(d + x, s + x);
 #endif
             for (; x < dst->width; ++x)
                 CompositeOne(d + x, s[x]);

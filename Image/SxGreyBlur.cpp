@@ -1,6 +1,9 @@
 #include "SxGreyBlur.h"
 
+#include "SxParallel.h"
+
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -67,12 +70,14 @@ int PassRadius(const SxImageGreyBytes* map, float radius) {
 
 } // namespace
 
-void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {
+namespace {
+
+// Output rows [rowFirst, rowEnd) of one box pass of whole radius n. The
+// column sums are exact integers, so a band that starts by summing its first
+// window afresh gives the same bytes as one long pass.
+void BoxBlurRows(const SxImageGreyBytes* src, SxImageGreyBytes* dst, int n, int rowFirst, int rowEnd) {
     const int width = src->width;
     const int height = src->height;
-    const int n = SxMinInt(int(radius), int(width * 0.5 - 1));
-    if (n <= 0 || height <= 0 || dst->width < width || dst->height < height)
-        return;
     const int span = 2 * n + 1;
     // Every window holds span * span positions once edge clamping repeats the
     // border values, so the count is a constant rather than a running total.
@@ -80,15 +85,16 @@ void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float rad
 
     // The last 2n + 1 rows' horizontal sums (a ring, so a leaving row can be
     // subtracted), the column accumulators and one row of fresh sums; all
-    // allocated once per pass.
+    // allocated once per band.
     std::vector<int> ring(size_t(span) * size_t(width), 0);
     std::vector<int> column(size_t(width), 0);
     std::vector<int> fresh(static_cast<size_t>(width));
 
     // Output row y is written only after source row y + n has been read, and
-    // every later read is of a row below it, so src may be dst: no copy.
+    // every later read is of a row below it, so src may be dst when one band
+    // covers the whole map.
     int slotIndex = 0;
-    for (int e = -n; e < height + n; ++e) {
+    for (int e = rowFirst - n; e < rowEnd + n; ++e) {
         const int r = e < 0 ? 0 : (e >= height ? height - 1 : e);
         if (n <= kDirectSumMaxRadius)
             HorizontalSumsDirect(SxGreyRow(src, r), width, n, fresh.data());
@@ -102,12 +108,37 @@ void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float rad
             col[x] += in[x] - slot[x];
             slot[x] = in[x];
         }
-        if (e < n)
+        if (e < rowFirst + n)
             continue;
         uint8_t* out = dst->data + size_t(e - n) * size_t(dst->width);
         for (int x = 0; x < width; ++x)
             out[x] = uint8_t(int(float(col[x]) / count));
     }
+}
+
+} // namespace
+
+void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {
+    const int width = src->width;
+    const int height = src->height;
+    const int n = SxMinInt(int(radius), int(width * 0.5 - 1));
+    if (n <= 0 || height <= 0 || dst->width < width || dst->height < height)
+        return;
+    // Bands of rows on the thread pool. In place, a band would read rows its
+    // neighbour has already blurred, so the bands read a copy of the source.
+    std::unique_ptr<SxImageGreyBytes> copy;
+    const bool banded =
+        SxParallelThreadCount() > 1 && size_t(width) * size_t(height) >= 2 * SxParallelMinPixelsPerBand;
+    if (src == dst && banded) {
+        copy.reset(SxGreyDuplicate(src));
+        src = copy.get();
+    }
+    if (src == dst) {
+        BoxBlurRows(src, dst, n, 0, height);
+        return;
+    }
+    SxParallelRows(height, size_t(width),
+                   [&](int rowFirst, int rowEnd) { BoxBlurRows(src, dst, n, rowFirst, rowEnd); });
 }
 
 void SxGreyBoxBlurTwice(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {

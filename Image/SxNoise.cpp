@@ -79,7 +79,10 @@ inline int RowKey(const SxNoiseSettings& s, const HashTables& tb, int iy) {
 }
 
 inline uint8_t GreyFromAccumulator(int acc) {
-    const int v = int(acc / 257.0); // in double
+    // int(acc / 257.0) in double: the quotient of an int by 257 is never
+    // within 1/257 of the next integer, far above double rounding, so the
+    // truncated double quotient is the truncating integer division.
+    const int v = acc / 257;
     return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
@@ -274,6 +277,9 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
     // computes that cell's rows afresh, so every row is the same whatever the
     // split.
     SxParallelRows(height, size_t(width), [&](int rowFirst, int rowEnd) {
+        // A local copy: stores through the row pointers might alias a
+        // captured variable, and the compiler would not vectorise.
+        const int width = map->width;
         std::vector<Octave> oct(static_cast<size_t>(octaves));
         for (Octave& o : oct) {
             o.top.resize(size_t(width));

@@ -28,6 +28,20 @@ static void BM_CompositeOver24MP(benchmark::State& state) {
     TgReportNsPerPixel(state, 6000.0 * 4000.0);
 }
 
+// As the merge runs it: a photo layer of varied alpha over opaque paper.
+static void BM_CompositeOverOpaqueCanvas24MP(benchmark::State& state) {
+    SxImageRgbaBytes dst = NoiseImage24MP(5);
+    for (size_t i = 0; i < dst.pixelCount(); ++i)
+        dst.pixels[i].alpha = 255;
+    const SxImageRgbaBytes src = NoiseImage24MP(6);
+    for (auto _ : state) {
+        SxImageCompositeOver(&dst, &src);
+        benchmark::DoNotOptimize(dst.pixels);
+        benchmark::ClobberMemory();
+    }
+    TgReportNsPerPixel(state, 6000.0 * 4000.0);
+}
+
 static void BM_BlendToward24MP(benchmark::State& state) {
     SxImageRgbaBytes dst = NoiseImage24MP(3);
     const SxImageRgbaBytes other = NoiseImage24MP(4);
@@ -40,4 +54,5 @@ static void BM_BlendToward24MP(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CompositeOver24MP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositeOverOpaqueCanvas24MP)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendToward24MP)->Unit(benchmark::kMillisecond);

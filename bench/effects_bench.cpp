@@ -8,6 +8,8 @@
 // column is the whole process's; TINTAGLOW_THREADS=1 gives one thread.
 #include "Antique.h"
 #include "HeadlessPlatform.h"
+#include "PlatformFolders.h"
+#include "SxImageResource.h"
 #include "SxSharedGrain.h"
 #include "Tintaglow.h"
 #include "bench_util.h"
@@ -26,9 +28,25 @@ std::unique_ptr<SxImageRgbaBytes> randomImage(int w, int h, uint32_t seed, bool 
             SxRgbaBytes& px = img->pixels[size_t(y) * size_t(w) + size_t(x)];
             px = SxRgbaFromWord(uint32_t(gen()));
             const bool edge = x < w / 10 || y < h / 10 || x >= w - w / 10 || y >= h - h / 10;
-            px.alpha = frame && !edge ? 0 : 255;
+            px.alpha = frame && edge ? 0 : 255;
         }
     return img;
+}
+
+// The shipped default paper and a shipped border, as a user renders with
+// them (an opaque paper; a border opaque inside with a ragged transparent
+// edge); random stand-ins of the same kind when the resources are not built.
+std::unique_ptr<SxImageRgbaBytes> shippedOrRandom(const char* path, int w, int h, uint32_t seed, bool frame) {
+    SxSetResourceFolder(TgResourceFolder());
+    if (std::unique_ptr<SxImageRgbaBytes> img(SxLoadImageResource(path)); img && img->width > 0)
+        return img;
+    return randomImage(w, h, seed, frame);
+}
+std::unique_ptr<SxImageRgbaBytes> paperTexture() {
+    return shippedOrRandom("Overlays/grunge-02.png", 2400, 1800, 1, false);
+}
+std::unique_ptr<SxImageRgbaBytes> borderTexture() {
+    return shippedOrRandom("OldBorders/deckle-edge.png", 2400, 1800, 2, true);
 }
 
 HeadlessPlatform& platform() {
@@ -46,9 +64,8 @@ double peakRssMegabytes() {
 template <class Effect> void renderEffect(benchmark::State& state, int w, int h) {
     platform();
     Effect effect;
-    // Textures of typical shipped sizes: a large texture, a border frame.
-    effect.backgroundImage = randomImage(2000, 1500, 1, false);
-    effect.borderImage = randomImage(1600, 1200, 2, true);
+    effect.backgroundImage = paperTexture();
+    effect.borderImage = borderTexture();
     const auto photo = randomImage(w, h, 3, false);
     SxImageRgbaBytes image(w, h);
     effect.PrepareForHiRes(SxSize{double(w), double(h)}); // grain at this size, outside the timing
@@ -72,8 +89,8 @@ template <class Effect> void previewSliderStep(benchmark::State& state, bool tex
     platform();
     const int w = 800, h = 600;
     Effect effect;
-    effect.backgroundImage = randomImage(2000, 1500, 1, false);
-    effect.borderImage = randomImage(1600, 1200, 2, true);
+    effect.backgroundImage = paperTexture();
+    effect.borderImage = borderTexture();
     const auto photo = randomImage(w, h, 3, false);
     SxImageRgbaBytes image(w, h);
     effect.PhotoChanged(SxPoint{float(w), float(h)}, SxPoint{float(w), float(h)});

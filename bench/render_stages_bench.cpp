@@ -45,6 +45,17 @@ void BM_VignetteMask24MP(benchmark::State& state) {
     });
 }
 
+// A quadrant piece of a 96 MP picture: the centre is the piece's corner, so
+// no row or column mirrors another and every byte is computed.
+void BM_VignetteMaskQuadrant24MP(benchmark::State& state) {
+    SxImageGreyBytes mask(kWidth, kHeight);
+    runStage(state, [&] {
+        SxEllipse e =
+            SxAgedPhotoVignetteEllipse(0.5f, kWidth, kHeight, 1, 4, SxSize{2.0 * kWidth, 2.0 * kHeight});
+        SxEllipseDrawMask(e, mask, true);
+    });
+}
+
 void BM_FadeAndMaskAlpha24MP(benchmark::State& state) {
     SxImageRgbaBytes img(kWidth, kHeight);
     SxImageGreyBytes mask(kWidth, kHeight);
@@ -94,6 +105,7 @@ void BM_CutToBorder24MP(benchmark::State& state) {
 }
 
 BENCHMARK(BM_VignetteMask24MP)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_VignetteMaskQuadrant24MP)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_FadeAndMaskAlpha24MP)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_BorderAlphaBilinear24MP)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_BlendColor24MP)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

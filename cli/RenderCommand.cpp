@@ -1,5 +1,6 @@
 // tintaglow-cli render: a batch of photographs through the desktop's render
 // and export, several at once in worker processes (Workers.h).
+#include "BundleImages.h"
 #include "Commands.h"
 #include "Help.h"
 #include "OutputFiles.h"
@@ -160,6 +161,7 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
         TgTellFailure(problem);
         return kExitFailed;
     }
+    TgForgetBundleImages(); // the effects hold their own copies; the render needs the memory
     if (args.has("out-dir") && !makeFolder(args.value("out-dir"), &problem)) {
         TgTellFailure(problem);
         return kExitFailed;

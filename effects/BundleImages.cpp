@@ -4,6 +4,82 @@
 #include "SxFiles.h"
 #include "SxImageResource.h"
 
+#include <list>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace {
+
+// What tells one version of a file from another.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+bool identify(const std::string& path, FileIdentity* id) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    *id = FileIdentity{st.st_dev, st.st_ino, st.st_size,
+                       int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return true;
+}
+
+// Most recently used first; a few textures' worth (a shipped one is 17 MB).
+class DecodedImages {
+  public:
+    std::unique_ptr<SxImageRgbaBytes> load(const std::string& path) {
+        FileIdentity id;
+        const bool known = identify(path, &id);
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->path != path)
+                continue;
+            if (known && it->id == id) {
+                entries_.splice(entries_.begin(), entries_, it);
+                return std::make_unique<SxImageRgbaBytes>(*it->image);
+            }
+            entries_.erase(it);
+            break;
+        }
+        std::unique_ptr<SxImageRgbaBytes> image(SxLoadImageResource(path));
+        if (!image || !known || image->pixelCount() * sizeof(SxRgbaBytes) > kMaxBytes)
+            return image;
+        entries_.push_front(Entry{path, id, std::make_unique<SxImageRgbaBytes>(*image)});
+        size_t bytes = 0;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            bytes += it->image->pixelCount() * sizeof(SxRgbaBytes);
+            it = bytes > kMaxBytes ? entries_.erase(it) : std::next(it);
+        }
+        return image;
+    }
+
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.clear();
+    }
+
+  private:
+    static constexpr size_t kMaxBytes = size_t(72) << 20;
+    struct Entry {
+        std::string path;
+        FileIdentity id;
+        std::unique_ptr<SxImageRgbaBytes> image;
+    };
+    std::mutex mutex_;
+    std::list<Entry> entries_;
+};
+
+DecodedImages& decodedImages() {
+    static DecodedImages images;
+    return images;
+}
+
+} // namespace
+
 bool TgIsBareImageName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
            name.find('\0') == std::string::npos;
@@ -14,10 +90,14 @@ std::unique_ptr<SxImageRgbaBytes> TgLoadBundleImage(const std::string& folder, c
         return nullptr;
     const std::string path =
         SxPathJoin(SxPathJoin(PlatformServices::current().resourceFolder(), folder), name);
-    std::unique_ptr<SxImageRgbaBytes> image(SxLoadImageResource(path));
+    std::unique_ptr<SxImageRgbaBytes> image = decodedImages().load(path);
     if (image && image->pixelCount() == 0)
         image.reset(); // nothing to stretch over a picture
     return image;
+}
+
+void TgForgetBundleImages() {
+    decodedImages().clear();
 }
 
 bool TgSameNameIgnoringCase(const std::string& a, const std::string& b) {

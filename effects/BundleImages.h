@@ -19,8 +19,14 @@ inline constexpr const char* kOldBordersFolder = "OldBorders";   // border image
 bool TgIsBareImageName(const std::string& name);
 
 // The decoded image, or null when the name is not bare or the file is
-// missing or does not decode.
+// missing or does not decode. The last few images decoded are kept (checked
+// against the file's identity, size and change time on every call), so
+// choosing a texture again, switching presets or making both effects' defaults
+// costs a copy instead of a decode.
 std::unique_ptr<SxImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name);
+
+// Frees the kept images, e.g. before a full-size render that needs the memory.
+void TgForgetBundleImages();
 
 // ASCII letter case ignored.
 bool TgSameNameIgnoringCase(const std::string& a, const std::string& b);

@@ -2,6 +2,7 @@
 
 #include "SxBlend.h"
 #include "SxParallel.h"
+#include "SxPixelSimd.h"
 
 #include <memory>
 
@@ -44,6 +45,58 @@ inline SxRgbaBytes MultiplyPixel(const float* opacity, SxRgbaBytes d, SxRgbaByte
     SxBlendPixelToward(&d, m, opacity[l.alpha]);
     return d;
 }
+
+#if defined(SX_HAVE_PIXEL_SIMD)
+// MultiplyPixel for four pixels, channel-planar: one vector holds the four
+// pixels' reds (and so on), one pixel per 32-bit lane, so the layer's alphas
+// line up with them as t with no lane shuffling. Byte k of a pixel in memory
+// is bits 8k..8k+7 of its little-endian lane. The splitting is done mostly
+// with masks and the joining with packs, to spare the float units' ports.
+inline void MultiplyFour(SxRgbaBytes* d, const SxRgbaBytes* b, const SxRgbaBytes* l) {
+    const __m128i lv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l));
+    const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i low8 = _mm_set1_epi32(0xFF), even8 = _mm_set1_epi32(0x00FF00FF);
+    const __m128i layerAlpha = _mm_and_si128(lv, low8);
+    // Four transparent layer pixels leave dst as it is: d * 1 + m * 0 is d
+    // exactly. (Where the vignette has faded the photo layer out.)
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(layerAlpha, _mm_setzero_si128())) == 0xFFFF)
+        return;
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    auto floats = [](__m128i v) { return _mm_cvtepi32_ps(v); };
+
+    // m: (l.c * b.c) >> 8 with base's alpha. Each 16-bit multiply is exact
+    // (255 * 255 fits unsigned), alpha and green in the even 16-bit halves,
+    // red and blue in the odd.
+    const __m128i evenProducts = _mm_mullo_epi16(_mm_and_si128(lv, even8), _mm_and_si128(bv, even8));
+    const __m128i oddProducts = _mm_mullo_epi16(_mm_srli_epi16(lv, 8), _mm_srli_epi16(bv, 8));
+    const __m128 mA = floats(_mm_and_si128(bv, low8));
+    const __m128 mR = floats(_mm_srli_epi32(_mm_and_si128(oddProducts, _mm_set1_epi32(0xFF00)), 8));
+    const __m128 mG = floats(_mm_srli_epi32(evenProducts, 24));
+    const __m128 mB = floats(_mm_srli_epi32(oddProducts, 24));
+
+    // t = float(l.alpha) / 255 (the scalar table's division), u = 1 - t.
+    const __m128 t = _mm_div_ps(floats(layerAlpha), _mm_set1_ps(255.0f));
+    const __m128 u = _mm_sub_ps(_mm_set1_ps(1.0f), t);
+
+    // SxBlendPixelToward's d * u + m * t, in its order, truncated.
+    const __m128i dOdd = _mm_srli_epi16(dv, 8);
+    auto mix = [&](__m128i dc, __m128 mc) {
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(floats(dc), u), _mm_mul_ps(mc, t)));
+    };
+    const __m128i a = mix(_mm_and_si128(dv, low8), mA);
+    const __m128i r = mix(_mm_and_si128(dOdd, low8), mR);
+    const __m128i g = mix(_mm_srli_epi32(_mm_and_si128(dv, even8), 16), mG);
+    const __m128i bl = mix(_mm_srli_epi32(dOdd, 16), mB);
+
+    // Back to pixels, clamped to 0..255 by the saturating packs as
+    // SxSimdTruncateTo4Pixels does: [a r] and [g b] words per pixel, then
+    // pixels 0-1 and 2-3 side by side.
+    const __m128i ag = _mm_packs_epi32(a, g), rb = _mm_packs_epi32(r, bl);
+    const __m128i ar = _mm_unpacklo_epi16(ag, rb), gb = _mm_unpackhi_epi16(ag, rb);
+    const __m128i px = _mm_packus_epi16(_mm_unpacklo_epi32(ar, gb), _mm_unpackhi_epi32(ar, gb));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), px);
+}
+#endif
 
 bool DstCoversBase(const SxImageRgbaBytes* dst, const SxImageRgbaBytes* base) {
     return dst->width >= base->width && dst->height >= base->height;
@@ -90,6 +143,10 @@ void SxImageMultiply(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const 
             const SxRgbaBytes* l = lw > 0 ? SxImageRow(layer, y) : nullptr;
             SxRgbaBytes* out = SxImageRow(dst, y);
             int x = 0;
+#if defined(SX_HAVE_PIXEL_SIMD)
+            for (; x + 4 <= lw; x += 4)
+                MultiplyFour(out + x, b + x, l + x);
+#endif
             for (; x < lw; ++x)
                 out[x] = MultiplyPixel(opacity, out[x], b[x], l[x]);
             for (; x < base->width; ++x)

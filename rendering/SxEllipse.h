@@ -9,8 +9,9 @@
 //   have run since radius or angle last changed. SxEllipseDrawMask prepares
 //   the ellipse itself.
 // - Distances are double precision, the falloff single precision, as the
-//   masks have always been computed. Nothing allocates or reports; a zero
-//   radius or innerRadius = 1 divides by zero (no caller builds either).
+//   masks have always been computed. Nothing reports; SxEllipseDrawMask
+//   allocates only tables of one entry per row and per column. A zero radius
+//   or innerRadius = 1 divides by zero (no caller builds either).
 #pragma once
 
 #include "SxGeometry.h"

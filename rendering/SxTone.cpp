@@ -17,6 +17,7 @@ inline uint8_t ClampToByte(int v) {
     return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
+#if !SX_HAVE_PIXEL_SIMD
 // The 256 results of SxBlendPixelToward's channel mix of every byte toward
 // one fixed byte: a whole-image mix then costs a lookup per channel.
 void MixTable(uint8_t toward, float t, uint8_t* out) {
@@ -26,6 +27,7 @@ void MixTable(uint8_t toward, float t, uint8_t* out) {
         out[v] = px.alpha;
     }
 }
+#endif
 
 // The 256 x 256 results of a grain byte g on a channel byte c, read a grain
 // row at a time. Building it costs about as much as a preview's pass, and
@@ -168,6 +170,29 @@ void SxImageAddGrain(SxImageRgbaBytes* img, const SxImageGreyBytes* grain, int s
 }
 
 void SxImageBlendColor(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
+#if SX_HAVE_PIXEL_SIMD
+    // SxBlendPixelToward's float(c) * u + float(colour.c) * t, four pixels at
+    // a time; the colour's share is the same for every pixel, so it is
+    // formed once (the same product), the rest lane by lane in order.
+    const __m128 keep = _mm_set1_ps(1.0f - amount);
+    const __m128 share = _mm_mul_ps(SxSimdPixelToFloats(colour), _mm_set1_ps(amount));
+    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            SxRgbaBytes* row = SxImageRow(img, y);
+            int x = 0;
+            for (; x + 4 <= img->width; x += 4) {
+                __m128 v[4];
+                SxSimdLoad4Pixels(row + x, v);
+                for (int k = 0; k < 4; ++k)
+                    v[k] = _mm_add_ps(_mm_mul_ps(v[k], keep), share);
+                SxSimdTruncateTo4Pixels(row + x, v);
+            }
+            for (; x < img->width; ++x)
+                row[x] =
+                    SxSimdTruncateToPixel(_mm_add_ps(_mm_mul_ps(SxSimdPixelToFloats(row[x]), keep), share));
+        }
+    });
+#else
     uint8_t a[256], r[256], g[256], b[256];
     MixTable(colour.alpha, amount, a);
     MixTable(colour.red, amount, r);
@@ -182,4 +207,5 @@ void SxImageBlendColor(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) 
             }
         }
     });
+#endif
 }

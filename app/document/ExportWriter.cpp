@@ -7,7 +7,7 @@
 #include <strings.h>
 
 std::unique_ptr<SxImageRgbaBytes> TgFlattenOntoWhite(const SxImageRgbaBytes& render) {
-    std::unique_ptr<SxImageRgbaBytes> flat(SxImageDuplicate(&render));
+    auto flat = std::make_unique<SxImageRgbaBytes>(render.width, render.height);
     SxImageFill(flat.get(), SxRgba(255, 255, 255, 255));
     SxImageCompositeOver(flat.get(), &render);
     return flat;

@@ -148,3 +148,30 @@ TEST(BareNames, OnlyFileNamesInsideTheFolder) {
 }
 
 } // namespace
+
+namespace {
+
+// Decoded images are kept between loads; a file replaced under the same
+// name (as an atomic write does) must be decoded again, and a copy handed
+// out must not change what the next caller gets.
+TEST_F(BundleImages, KeptImagesFollowTheFileAndAreHandedOutAsCopies) {
+    auto first = TgLoadBundleImage(kOverlaysFolder, "paper.png");
+    ASSERT_EQ(widthOf(first), 6);
+    SxImageFill(first.get(), SxRgba(0, 0, 0, 0));
+    auto again = TgLoadBundleImage(kOverlaysFolder, "paper.png");
+    ASSERT_EQ(widthOf(again), 6);
+    EXPECT_EQ(SxImageGetPixel(again.get(), 0, 0), SxRgba(255, 40, 80, 120));
+
+    SxImageRgbaBytes changed(6, 3);
+    SxImageFill(&changed, SxRgba(255, 1, 2, 3));
+    std::string reason;
+    ASSERT_TRUE(SxWritePNG(&changed, resources + "/" + kOverlaysFolder + "/paper.png", &reason)) << reason;
+    auto reread = TgLoadBundleImage(kOverlaysFolder, "paper.png");
+    ASSERT_EQ(widthOf(reread), 6);
+    EXPECT_EQ(SxImageGetPixel(reread.get(), 0, 0), SxRgba(255, 1, 2, 3));
+
+    ASSERT_EQ(::unlink((resources + "/" + kOverlaysFolder + "/paper.png").c_str()), 0);
+    EXPECT_EQ(TgLoadBundleImage(kOverlaysFolder, "paper.png"), nullptr);
+}
+
+} // namespace

@@ -33,6 +33,38 @@ TEST(ImageBlendsOnRandomImages, CompositeOverMatchesThePixelForm) {
     EXPECT_TRUE(SameImage(whole, perPixel));
 }
 
+// The opaque-canvas path works in integers: every (canvas byte, colour byte,
+// colour alpha) triple must give the double arithmetic's byte.
+TEST(ImageBlends, CompositeOverOpaqueCanvasMatchesThePixelFormForEveryByteTriple) {
+    SxImageRgbaBytes canvas(256, 256), layer(256, 256);
+    for (int sA = 0; sA < 256; ++sA) {
+        for (int p = 0; p < 256; ++p)
+            for (int c = 0; c < 256; ++c) {
+                canvas.pixels[p * 256 + c] = SxRgba(255, uint8_t(p), uint8_t(255 - p), uint8_t(p ^ 0x5A));
+                layer.pixels[p * 256 + c] = SxRgba(uint8_t(sA), uint8_t(c), uint8_t(c ^ 0xA5), uint8_t(255 - c));
+            }
+        SxImageRgbaBytes whole(canvas), perPixel(canvas);
+        SxImageCompositeOver(&whole, &layer);
+        for (size_t i = 0; i < perPixel.pixelCount(); ++i)
+            SxCompositePixelOver(&perPixel.pixels[i], layer.pixels[i]);
+        ASSERT_TRUE(SameImage(whole, perPixel)) << "colour alpha " << sA;
+    }
+}
+
+TEST(ImageBlends, CompositeOverTransparentCanvasMatchesThePixelFormForEveryColour) {
+    SxImageRgbaBytes canvas = RandomImage(256, 256, 35), layer(256, 256);
+    for (int sA = 0; sA < 256; ++sA)
+        for (int c = 0; c < 256; ++c) {
+            canvas.pixels[sA * 256 + c].alpha = 0;
+            layer.pixels[sA * 256 + c] = SxRgba(uint8_t(sA), uint8_t(c), uint8_t(c ^ 0xA5), uint8_t(255 - c));
+        }
+    SxImageRgbaBytes whole(canvas), perPixel(canvas);
+    SxImageCompositeOver(&whole, &layer);
+    for (size_t i = 0; i < perPixel.pixelCount(); ++i)
+        SxCompositePixelOver(&perPixel.pixels[i], layer.pixels[i]);
+    EXPECT_TRUE(SameImage(whole, perPixel));
+}
+
 TEST(ImageBlendsOnRandomImages, BlendTowardMatchesThePixelForm) {
     const SxImageRgbaBytes dst0 = RandomImage(53, 29, 33);
     const SxImageRgbaBytes other = RandomImage(53, 29, 34);

@@ -1,5 +1,6 @@
 #include "SxBlend.h"
 #include "SxComposite.h"
+#include "SxCompositeReference.h"
 #include "rgba_test_util.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,54 @@ TEST(Multiply, WholeImageMatchesThePixelFormula) {
         ASSERT_EQ(out.pixels[i], d) << i;
     }
 }
+
+// The SSE2 multiply (four pixels at a time, scalar for the last few of a
+// row) against the one-pixel-at-a-time reference on random images.
+struct MultiplyCase {
+    const char* name;
+    int width, height;  // base and dst
+    int layerW, layerH; // the layer may be smaller: the rest reads as all-zero
+    bool inPlace;       // dst is base, as the pipelines call it
+};
+
+class MultiplyMatchesReference : public ThreadCount, public ::testing::WithParamInterface<MultiplyCase> {};
+
+TEST_P(MultiplyMatchesReference, ByteForByte) {
+    const MultiplyCase c = GetParam();
+    const SxImageRgbaBytes base = RandomImage(c.width, c.height, 31);
+    SxImageRgbaBytes layer = RandomImage(c.layerW, c.layerH, 32);
+    // Opaque and transparent layer pixels are the common ones in the photo
+    // layer, and transparent runs (every third row but its last pixel).
+    for (size_t i = 0; i < layer.pixelCount(); i += 3)
+        layer.pixels[i].alpha = i % 2 ? 255 : 0;
+    for (int y = 1; y < layer.height; y += 3)
+        for (int x = 0; x + 1 < layer.width; ++x)
+            layer.pixels[size_t(y) * size_t(layer.width) + size_t(x)].alpha = 0;
+    const SxImageRgbaBytes dst = c.inPlace ? base : RandomImage(c.width, c.height, 33);
+    SxImageRgbaBytes expected(dst);
+    SxImageMultiplyReference(&expected, c.inPlace ? &expected : &base, &layer);
+    for (const int threads : {1, 2, 3}) {
+        SxParallelSetThreadCount(threads);
+        SxImageRgbaBytes out(dst);
+        SxImageMultiply(&out, c.inPlace ? &out : &base, &layer);
+        ASSERT_TRUE(SameImage(out, expected)) << "threads " << threads;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MultiplyMatchesReference,
+                         ::testing::Values(MultiplyCase{"OnePixel", 1, 1, 1, 1, false},
+                                           MultiplyCase{"ThreePixelsScalarOnly", 3, 2, 3, 2, false},
+                                           MultiplyCase{"WidthMultipleOfFour", 32, 9, 32, 9, false},
+                                           MultiplyCase{"WidthNotMultipleOfFour", 37, 11, 37, 11, false},
+                                           MultiplyCase{"InPlace", 37, 11, 37, 11, true},
+                                           MultiplyCase{"LayerNarrower", 37, 11, 22, 11, true},
+                                           MultiplyCase{"LayerShorter", 36, 11, 36, 5, false},
+                                           MultiplyCase{"LayerSmallerBothWays", 41, 13, 7, 6, true},
+                                           MultiplyCase{"LayerLarger", 21, 7, 40, 9, false},
+                                           MultiplyCase{"BandedInPlace", 401, 301, 401, 301, true}),
+                         [](const ::testing::TestParamInfo<MultiplyCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(Merges, DestinationSmallerThanBaseIsLeftAlone) {
     const SxImageRgbaBytes base = UniformImage(4, 4, SxRgba(255, 9, 9, 9));

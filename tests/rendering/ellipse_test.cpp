@@ -1,10 +1,16 @@
+#include "SxAgedPhoto.h"
 #include "SxEllipse.h"
+#include "SxEllipseReference.h"
+#include "rgba_test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -103,5 +109,91 @@ TEST(EllipseMask, EveryByteFollowsTheSmoothstepOfTheDistance) {
             }
     }
 }
+
+// The tuned mask (shared terms, mirrored rows and columns, SIMD) against the
+// per-pixel reference, plain and inverted, on 1, 2 and 3 threads (a job is
+// split only where each band gets 32768 pixels, so the larger maps matter:
+// the centred ones compute about half their rows, then copy the rest).
+struct ReferenceCase {
+    std::string name;
+    int width, height;
+    SxEllipse ellipse;
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EllipseMaskMatchesReference : public ThreadCount,
+                                    public ::testing::WithParamInterface<ReferenceCase> {};
+
+TEST_P(EllipseMaskMatchesReference, ByteForByte) {
+    const ReferenceCase& c = GetParam();
+    for (const int threads : {1, 2, 3}) {
+        SxParallelSetThreadCount(threads);
+        for (const bool invert : {false, true}) {
+            SxImageGreyBytes fast(c.width, c.height), plain(c.width, c.height);
+            FillRandom(&fast, 1);
+            SxEllipse e = c.ellipse, r = c.ellipse;
+            SxEllipseDrawMask(e, fast, invert);
+            SxEllipseDrawMaskReference(r, plain, invert);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ(MaskByte(fast, x, y), MaskByte(plain, x, y))
+                        << "(" << x << ", " << y << ") invert " << invert << " threads " << threads;
+        }
+    }
+}
+
+std::vector<ReferenceCase> ReferenceCases() {
+    std::vector<ReferenceCase> cases;
+    auto add = [&](std::string name, int w, int h, SxEllipse e) {
+        cases.push_back({std::move(name), w, h, e});
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // The vignettes: centred, all parities of width and height (half-integer
+    // centres mirror too), wide and narrow fades, no core and a core.
+    const int sizes[][2] = {{1, 1},  {2, 3},  {7, 5},     {16, 16},  {17, 33},
+                            {40, 1}, {1, 40}, {601, 451}, {520, 390}};
+    for (const auto [w, h] : sizes)
+        for (const float fade : {0.0f, 0.5f, 1.0f}) {
+            const std::string size = std::to_string(w) + "x" + std::to_string(h);
+            const std::string f = std::to_string(int(fade * 10));
+            add("Vignette" + size + "Fade" + f, w, h,
+                SxAgedPhotoVignetteEllipse(fade, w, h, 1, 1, SxSize{0, 0}));
+            SxEllipse core = SxAgedPhotoVignetteEllipse(fade, w, h, 1, 1, SxSize{0, 0});
+            core.innerRadius = 0.3;
+            add("Core" + size + "Fade" + f, w, h, core);
+        }
+    // The four quadrant pieces of an odd-sized and an even-sized picture:
+    // their centres sit near a corner, mostly without mirrors.
+    for (const auto& [W, H] : {std::pair{801, 599}, std::pair{640, 480}})
+        for (int piece = 1; piece <= 4; ++piece) {
+            const int w = (W + 1) / 2 + 7, h = (H + 1) / 2 + 7; // pieces overlap a little
+            add("Quadrant" + std::to_string(W) + "Piece" + std::to_string(piece), w, h,
+                SxAgedPhotoVignetteEllipse(0.4f, w, h, piece, 4, SxSize{double(W), double(H)}));
+        }
+    // Off-image, fractional and half-integer centres, unequal radii, cores.
+    add("OffImageCentre", 97, 61, MakeEllipse({-30.0f, 90.0f}, {80.0f, 50.0f}));
+    add("FractionalCentre", 95, 64, MakeEllipse({13.25f, 31.75f}, {30.0f, 20.0f}, 0.0, 0.5));
+    add("HalfIntegerCentre", 90, 65, MakeEllipse({20.5f, 40.5f}, {25.0f, 60.0f}, 0.0, 0.1));
+    add("CentreOnLastPixel", 64, 48, MakeEllipse({63.0f, 47.0f}, {40.0f, 40.0f}));
+    add("TinyRadius", 33, 33, MakeEllipse({16.0f, 16.0f}, {0.75f, 3.0f}));
+    add("NegativeRadius", 33, 20, MakeEllipse({16.0f, 10.0f}, {-12.0f, 8.0f}, 0.0, 0.2));
+    add("Rotated", 70, 50, MakeEllipse({35.0f, 25.0f}, {30.0f, 12.0f}, 0.3, 0.2));
+    // Inputs no caller builds: the bytes stay those of the formula.
+    add("ZeroRadius", 21, 19, MakeEllipse({10.0f, 9.0f}, {0.0f, 0.0f}));
+    add("InnerRadiusOne", 21, 19, MakeEllipse({10.0f, 9.0f}, {6.0f, 6.0f}, 0.0, 1.0));
+    add("InnerRadiusAboveOne", 21, 19, MakeEllipse({10.0f, 9.0f}, {6.0f, 6.0f}, 0.0, 1.5));
+    add("NaNCentre", 21, 19, MakeEllipse({nan, 9.0f}, {6.0f, 6.0f}));
+    add("NaNRadius", 21, 19, MakeEllipse({10.0f, 9.0f}, {6.0f, nan}));
+    add("NaNAngle", 21, 19,
+        MakeEllipse({10.0f, 9.0f}, {6.0f, 6.0f}, std::numeric_limits<double>::quiet_NaN()));
+    add("InfiniteCentre", 21, 19, MakeEllipse({std::numeric_limits<float>::infinity(), 9.0f}, {6.0f, 6.0f}));
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EllipseMaskMatchesReference, ::testing::ValuesIn(ReferenceCases()),
+                         [](const ::testing::TestParamInfo<ReferenceCase>& info) { return info.param.name; });
 
 } // namespace

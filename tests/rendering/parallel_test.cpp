@@ -12,13 +12,6 @@
 
 namespace {
 
-// Restores the process's thread count after a test changes it.
-class ThreadCount : public ::testing::Test {
-  protected:
-    void TearDown() override { SxParallelSetThreadCount(saved); }
-    const int saved = SxParallelThreadCount();
-};
-
 struct BandCase {
     const char* name;
     int rows;
@@ -93,6 +86,31 @@ TEST_F(ThreadCount, TheRenderAndItsGrainAreTheSameOnOneThreadAndOnMany) {
     const std::vector<uint8_t> one = renderWithThreads(1);
     for (int threads : {2, 3, 7})
         EXPECT_TRUE(renderWithThreads(threads) == one) << threads << " threads";
+}
+
+// Box passes in bands: in place (the bands read a copy) and between maps,
+// radii with direct and running window sums.
+TEST_F(ThreadCount, GreyBlursAreTheSameOnOneThreadAndOnMany) {
+    SxImageGreyBytes source(331, 257);
+    uint32_t state = 7;
+    for (size_t i = 0; i < source.byteCount(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        source.data[i] = uint8_t(state >> 24);
+    }
+    for (float radius : {2.0f, 4.45f, 9.0f, 23.5f}) {
+        auto blurred = [&](int threads, bool inPlace) {
+            SxParallelSetThreadCount(threads);
+            SxImageGreyBytes map(source), out(source.width, source.height);
+            SxGreyBlur(&map, inPlace ? &map : &out, radius);
+            return std::vector<uint8_t>(inPlace ? map.data : out.data,
+                                        (inPlace ? map.data : out.data) + map.byteCount());
+        };
+        const std::vector<uint8_t> one = blurred(1, true);
+        for (int threads : {2, 3})
+            for (bool inPlace : {true, false})
+                EXPECT_TRUE(blurred(threads, inPlace) == one)
+                    << "radius " << radius << ", " << threads << " threads, in place " << inPlace;
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // Helpers shared by the rendering tests: the imaging tests' random and
-// uniform images and grey maps, and readable pixels in failure messages.
+// uniform images and grey maps, readable pixels in failure messages, and a
+// fixture for tests that change the thread count.
 #pragma once
 
 #include "SxImage.h"
+#include "SxParallel.h"
 #include "image/grey_test_util.h"
 #include "image/image_test_helpers.h"
 
@@ -12,3 +14,10 @@ inline std::ostream& operator<<(std::ostream& os, SxRgbaBytes p) {
     return os << "(a " << int(p.alpha) << ", r " << int(p.red) << ", g " << int(p.green) << ", b "
               << int(p.blue) << ")";
 }
+
+// Restores the process's thread count after a test changes it.
+class ThreadCount : public ::testing::Test {
+  protected:
+    void TearDown() override { SxParallelSetThreadCount(saved); }
+    const int saved = SxParallelThreadCount();
+};

@@ -147,16 +147,35 @@ TEST(AddGrain, TooSmallMapLeavesTheImageUnchanged) {
         ASSERT_EQ(out.pixels[i], img.pixels[i]);
 }
 
-TEST(BlendColor, EveryChannelIncludingAlphaMovesTowardTheColour) {
+struct BlendColorCase {
+    float amount;
+    const char* name;
+};
+
+class BlendColor : public ::testing::TestWithParam<BlendColorCase> {};
+
+// Four pixels at a time and the last ones of a row on their own, against the
+// pixel blend; amounts outside 0..1 exercise its clamps.
+TEST_P(BlendColor, EveryChannelIncludingAlphaMovesTowardTheColour) {
+    const float amount = GetParam().amount;
     SxImageRgbaBytes img = RandomImage(13, 5, 17);
     const SxRgbaBytes colour = SxRgba(10, 250, 128, 3);
     SxImageRgbaBytes out(img);
-    SxImageBlendColor(&out, colour, 0.37f);
+    SxImageBlendColor(&out, colour, amount);
     for (size_t i = 0; i < img.pixelCount(); ++i) {
         SxRgbaBytes p = img.pixels[i];
-        SxBlendPixelToward(&p, colour, 0.37f);
+        SxBlendPixelToward(&p, colour, amount);
         ASSERT_EQ(out.pixels[i], p) << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Amounts, BlendColor,
+                         ::testing::Values(BlendColorCase{0.0f, "none"}, BlendColorCase{0.37f, "some"},
+                                           BlendColorCase{0.425f, "pipeline_wash"},
+                                           BlendColorCase{1.0f, "all"}, BlendColorCase{1.5f, "beyond"},
+                                           BlendColorCase{-0.25f, "negative"}),
+                         [](const ::testing::TestParamInfo<BlendColorCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 } // namespace

@@ -1,0 +1,21 @@
+#include "SxCompositeReference.h"
+
+#include "SxBlend.h"
+
+void SxImageMultiplyReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base,
+                              const SxImageRgbaBytes* layer) {
+    if (dst->width < base->width || dst->height < base->height)
+        return;
+    for (int y = 0; y < base->height; ++y)
+        for (int x = 0; x < base->width; ++x) {
+            SxRgbaBytes l{0, 0, 0, 0}, b{0, 0, 0, 0}, d{0, 0, 0, 0};
+            SxImageReadPixel(layer, &l, x, y);
+            SxImageReadPixel(base, &b, x, y);
+            SxImageReadPixel(dst, &d, x, y);
+            // Divides by 256, not 255: never above 254.
+            const SxRgbaBytes m{b.alpha, uint8_t((l.red * b.red) >> 8), uint8_t((l.green * b.green) >> 8),
+                                uint8_t((l.blue * b.blue) >> 8)};
+            SxBlendPixelToward(&d, m, float(l.alpha) / 255.0f);
+            SxImageSetPixel(dst, d, x, y);
+        }
+}

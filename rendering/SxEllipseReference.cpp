@@ -1,0 +1,20 @@
+#include "SxEllipseReference.h"
+
+void SxEllipseDrawMaskReference(SxEllipse& e, SxImageGreyBytes& map, bool invert) {
+    SxEllipsePrepare(e);
+    for (int y = 0; y < map.height; ++y) {
+        uint8_t* out = SxGreyRow(&map, y);
+        for (int x = 0; x < map.width; ++x) {
+            const double d = SxEllipseDistance(e, SxPoint{float(x), float(y)});
+            float t = float((d - e.innerRadius) / (1.0 - e.innerRadius));
+            t = SxMaxFloat(t, 0.0f); // a NaN becomes 0 here
+            t = SxMinFloat(1.0f, t);
+            const float tt = t * t;
+            float s = tt * (t * -2.0f + 3.0f);
+            if (invert)
+                s = 1.0f - s;
+            const int v = int(s * 255.0f);
+            out[x] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+        }
+    }
+}
