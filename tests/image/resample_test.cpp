@@ -382,9 +382,9 @@ INSTANTIATE_TEST_SUITE_P(
         BilinearCase{"SubRectInside", 140, 90, {0, 0, 140, 90}, 420, 300, {17.5f, 33.25f, 400.5f, 290}},
         // Source rectangle past its image: fractions below 0 and above 1 extrapolate and clamp.
         BilinearCase{"SourcePastItsEdges", 140, 90, {-3, -2.5f, 143, 95}, 420, 240, {0, 0, 420, 240}},
-        // Wider than one column pass of the kernel, offset so that a pass boundary falls mid-texture.
+        // A wide, offset span: column tables and scratch rows of 2600 entries.
         BilinearCase{"WiderThanOnePass", 700, 20, {0, 0, 700, 20}, 2600, 45, {13.5f, 0, 2613.5f, 45}},
-        // ... and from two source rows, so that every pass of a band needs the rows the last one mixed.
+        // ... from two source rows: every row of a band reuses the same two scratch rows.
         BilinearCase{
             "WiderThanOnePassFromTwoRows", 700, 2, {0, 0, 700, 2}, 2600, 45, {13.5f, 0, 2613.5f, 45}},
         // Degenerate sources: one pixel, one row, one column (the pair is the same pixel or row).

@@ -151,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
                           {300.5f, 180.25f, 700, 500}},
         // Fractions below 0 and above 1 from a source rectangle past its image.
         AlphaBilinearCase{"SourcePastItsEdges", 120, 70, {-3, -2.5f, 123, 75}, 420, 240, {0, 0, 420, 240}},
-        // Wider than one column pass of the kernel.
+        // A wide, offset span: column tables and scratch rows of 2600 entries.
         AlphaBilinearCase{"WiderThanOnePass", 700, 20, {0, 0, 700, 20}, 2600, 45, {13.5f, 0, 2613.5f, 45}},
-        // ... and from two source rows, so that every pass of a band needs the rows the last one mixed.
+        // ... from two source rows: every row of a band reuses the same two scratch rows.
         AlphaBilinearCase{
             "WiderThanOnePassFromTwoRows", 700, 2, {0, 0, 700, 2}, 2600, 45, {13.5f, 0, 2613.5f, 45}},
         AlphaBilinearCase{"OnePixelSource", 1, 1, {0, 0, 1, 1}, 420, 240, {0, 0, 420, 240}}),
