@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -25,8 +26,22 @@ int defaultThreadCount() {
 class Pool {
   public:
     static Pool& instance() {
-        static Pool pool;
-        return pool;
+        static const bool once = [] {
+            current_ = new Pool;
+            // A child made by fork() has only the forking thread: the pool's
+            // workers are not there, and a job would quietly run on one
+            // thread. The child starts a fresh pool (workers made on its
+            // first job); the old one is left alone, since its threads and
+            // locks belong to the parent.
+            pthread_atfork(nullptr, nullptr, [] {
+                const int threads = current_->threads;
+                current_ = new Pool;
+                current_->threads = threads;
+            });
+            return true;
+        }();
+        (void)once;
+        return *current_;
     }
 
     int threads = defaultThreadCount();
@@ -52,16 +67,6 @@ class Pool {
 
   private:
     Pool() = default;
-    ~Pool() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : workers_)
-            t.join();
-    }
-
     void ensureWorkers(int count) {
         while (int(workers_.size()) < count)
             workers_.emplace_back([this] { loop(); });
@@ -91,14 +96,14 @@ class Pool {
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-                if (stop_)
-                    return;
+                wake_.wait(lock, [&] { return generation_ != seen; });
                 seen = generation_;
             }
             work();
         }
     }
+
+    static inline Pool* current_ = nullptr; // never freed: workers may outlive main
 
     std::mutex jobMutex_;
     std::mutex mutex_;
@@ -107,7 +112,6 @@ class Pool {
     const std::function<void(int)>* job_ = nullptr;
     int bandCount_ = 0, nextBand_ = 0, pending_ = 0;
     unsigned long generation_ = 0;
-    bool stop_ = false;
 };
 
 thread_local bool tInsideJob = false;

@@ -7,6 +7,9 @@
 #include "rgba_test_util.h"
 
 #include <atomic>
+#include <chrono>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstring>
 #include <vector>
 
@@ -43,6 +46,38 @@ INSTANTIATE_TEST_SUITE_P(Splits, Bands,
                          [](const ::testing::TestParamInfo<BandCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Each of two bands waits (up to 10 s) until both have started: they only
+// both finish in time when two threads run them.
+bool twoBandsRanAtOnce() {
+    std::atomic<int> started{0};
+    std::atomic<bool> together{true};
+    SxParallelRows(2, 1 << 20, [&](int, int) {
+        ++started;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (started.load() < 2)
+            if (std::chrono::steady_clock::now() > until) {
+                together = false;
+                return;
+            }
+    });
+    return together.load();
+}
+
+// The batch renderer forks its workers after the pool exists; a child must
+// still get its bands run on several threads.
+TEST_F(ThreadCount, AForkedChildRunsBandsOnSeveralThreads) {
+    SxParallelSetThreadCount(2);
+    ASSERT_TRUE(twoBandsRanAtOnce()); // the pool and its worker exist before the fork
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(twoBandsRanAtOnce() ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 TEST_F(ThreadCount, NestedCallsRunOnTheCallingBand) {
     SxParallelSetThreadCount(4);
