@@ -36,6 +36,16 @@ bool bundleHas(Slot slot, const std::string& name) {
     return inBundleFolder(kOverlaysFolder, name) || inBundleFolder(kBackgroundsFolder, name);
 }
 
+// The bundle's file for a name given on the command line, which may leave
+// out the ".png" the listings show; empty when there is none.
+std::string bundleName(Slot slot, const std::string& name) {
+    if (bundleHas(slot, name))
+        return name;
+    if (SxPathExtension(name).empty() && bundleHas(slot, name + ".png"))
+        return name + ".png";
+    return "";
+}
+
 // A name the effect holds but whose image it could not load.
 bool checkImagesFound(AgedPhotoEffect& effect, const std::string& source, std::string* problem) {
     const auto missing = [](const std::optional<std::string>& name,
@@ -195,8 +205,8 @@ bool TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool al
                     return false;
                 }
                 files[slot] = value;
-            } else if (bundleHas(slot, value)) {
-                lines[line] = value;
+            } else if (const std::string file = bundleName(slot, value); !file.empty()) {
+                lines[line] = file;
             } else {
                 *problem = std::string("there is no ") + slotWord(slot) + " named \u201C" + value +
                            "\u201D (see `tintaglow-cli " + (slot == kBorder ? "borders" : "textures") +

@@ -47,7 +47,7 @@ constexpr TgParameter kTable[] = {
      0,
      0,
      {6, 6},
-     "paper texture: a name from `textures`, an image file (a path with a /), or none",
+     "paper texture: a name from `textures` (.png may be left out), an image file (a path with a /), or none",
      "NAME|PATH|none"},
     {"ageColor",
      "age-color",
@@ -96,7 +96,7 @@ constexpr TgParameter kTable[] = {
      0,
      0,
      {20, 25},
-     "border: a name from `borders`, an image file (a path with a /), or none",
+     "border: a name from `borders` (.png may be left out), an image file (a path with a /), or none",
      "NAME|PATH|none"},
 };
 

@@ -52,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
             "0\n200\n150\n90\n255\n0.35\ndeckle-edge.png",
             {"--strength",    "0.2",        "--texture-strength", "0.9",
              "--fade-out",    "0.4",        "--image-fade",       "0.5",
-             "--background",  "foxing.png", "--age-color",        "#5a646eff",
+             "--background",  "foxing",     "--age-color",        "#5a646eff",
              "--merge-style", "0",          "--paper-age-color",  "#c8965a",
-             "--paper-age",   "0.35",       "--border",           "deckle-edge.png"}}),
+             "--paper-age",   "0.35",       "--border",           "deckle-edge"}}), // ".png" left out
     [](const auto& info) { return std::string(info.param.effect); });
 
 TEST_F(CliTest, APresetSavedFromOptionsRendersLikeTheOptions) {
