@@ -144,7 +144,8 @@ void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float rad
 void SxGreyBoxBlurTwice(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {
     const float r = radius * 0.5f;
     SxGreyBoxBlur(src, dst, r);
-    // The box pass works in place, so the second pass needs no copy of dst.
+    // The box pass may work in place: the second pass reads dst itself (on
+    // several threads it takes its own copy of it).
     SxGreyBoxBlur(dst, dst, r);
 }
 

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -138,11 +139,24 @@ void SxParallelRows(int rows, size_t pixelsPerRow, const std::function<void(int 
         body(0, rows);
         return;
     }
+    // A band that throws (bad_alloc on a huge photograph) must neither end
+    // the process on a worker nor leave the job while other bands run: the
+    // first exception is kept and thrown here once every band is done.
+    std::mutex failureMutex;
+    std::exception_ptr failure;
     pool.run(bands, [&](int band) {
         tInsideJob = true;
         const int first = int(int64_t(rows) * band / bands);
         const int end = int(int64_t(rows) * (band + 1) / bands);
-        body(first, end);
+        try {
+            body(first, end);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
         tInsideJob = false;
     });
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -10,8 +10,9 @@
 // called from inside a body (no nesting: a nested call runs its bands on the
 // calling thread, in order).
 //
-// Small jobs run on the calling thread as one band. Exceptions thrown by a
-// body are not supported; bodies only compute.
+// Small jobs run on the calling thread as one band. An exception thrown by a
+// body (std::bad_alloc from a band's scratch rows) is thrown to the caller
+// once every band has finished; if several bands throw, the first is kept.
 #pragma once
 
 #include <cstddef>

@@ -15,7 +15,8 @@ struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
-    int64_t changedNs = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0; // status change: set by every write, and cannot be set back
     bool operator==(const FileIdentity&) const = default;
 };
 
@@ -24,7 +25,8 @@ bool identify(const std::string& path, FileIdentity* id) {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     *id = FileIdentity{st.st_dev, st.st_ino, st.st_size,
-                       int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+                       int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                       int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -77,6 +78,25 @@ TEST_F(ThreadCount, AForkedChildRunsBandsOnSeveralThreads) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Out of memory in one band (on a worker or on the caller) reaches the
+// caller as the exception, after the other bands have done their rows.
+TEST_F(ThreadCount, ABandsExceptionReachesTheCallerAfterTheOtherBands) {
+    SxParallelSetThreadCount(2);
+    for (int failing : {0, 1}) {
+        std::atomic<int> rowsDone{0};
+        const auto job = [&] {
+            SxParallelRows(2, 1 << 20, [&](int first, int end) {
+                if (first == failing)
+                    throw std::bad_alloc();
+                rowsDone += end - first;
+            });
+        };
+        EXPECT_THROW(job(), std::bad_alloc) << "band " << failing;
+        EXPECT_EQ(rowsDone.load(), 1) << "band " << failing;
+    }
+    EXPECT_TRUE(twoBandsRanAtOnce()); // the pool still works afterwards
 }
 
 TEST_F(ThreadCount, NestedCallsRunOnTheCallingBand) {
