@@ -219,6 +219,16 @@ void AgedPhotoEffect::showColor(PlatformPanel* panel, const char* control, SxRgb
     panel->setControlColor(control, TgChipColorFromBytes(colour));
 }
 
+PlatformPanel* AgedPhotoEffect::loadEffectView3() {
+    PlatformPanel* panel = view();
+    if (!panel)
+        return nullptr;
+    panel->setImageList("borderList", kBorderListName);
+    showColor(panel, "paperColorChip", paperColor);
+    showImageMarks(panel);
+    return panel->subPanel("effectView3");
+}
+
 void AgedPhotoEffect::showImageMarks(PlatformPanel* panel) const {
     panel->setImageListMark("backgroundList", backGroundFileName
                                                   ? std::vector<std::string>{*backGroundFileName}

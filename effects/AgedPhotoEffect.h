@@ -82,6 +82,10 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     // entry clears both), then a deferred re-render.
     void imageSelected(const std::string& listName, const std::string& title) override;
 
+    // The third pane, the same for both effects: the border list, the paper
+    // colour chip and the marks on the chosen background and border.
+    PlatformPanel* loadEffectView3() override;
+
     // Whoever changes backgroundImage's or borderImage's pixels in place
     // must clear it (replacing the images through this class does).
     SxAgedPhotoCache renderCache;

@@ -111,13 +111,3 @@ PlatformPanel* Antique::loadEffectView2() {
     showImageMarks(panel);
     return panel->subPanel("effectView2");
 }
-
-PlatformPanel* Antique::loadEffectView3() {
-    PlatformPanel* panel = view();
-    if (!panel)
-        return nullptr;
-    panel->setImageList("borderList", kBorderListName);
-    showColor(panel, "paperColorChip", paperColor);
-    showImageMarks(panel);
-    return panel->subPanel("effectView3");
-}

@@ -21,7 +21,6 @@ public:
 
     PlatformPanel* loadEffectView() override;
     PlatformPanel* loadEffectView2() override;
-    PlatformPanel* loadEffectView3() override;
 
     void mergeStyleSegmentChanged(int selectedSegment) override; // stores it, renders
     void paperAgeNewStrengthSliderChanged(float value);          // sets paperAge

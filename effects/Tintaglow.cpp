@@ -83,13 +83,3 @@ PlatformPanel* Tintaglow::loadEffectView2() {
     showImageMarks(panel);
     return panel->subPanel("effectView2");
 }
-
-PlatformPanel* Tintaglow::loadEffectView3() {
-    PlatformPanel* panel = view();
-    if (!panel)
-        return nullptr;
-    panel->setImageList("borderList", kBorderListName);
-    showColor(panel, "paperColorChip", paperColor);
-    showImageMarks(panel);
-    return panel->subPanel("effectView3");
-}

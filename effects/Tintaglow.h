@@ -19,7 +19,6 @@ public:
 
     PlatformPanel* loadEffectView() override;
     PlatformPanel* loadEffectView2() override;
-    PlatformPanel* loadEffectView3() override;
 
     static constexpr SxRgbaBytes kDefaultAgeColor{255, 170, 130, 0};
     static constexpr float kDefaultImageFade = 0.9f;
