@@ -49,6 +49,9 @@ SxImageRgbaBytes::SxImageRgbaBytes(int w, int h)
 SxImageRgbaBytes::SxImageRgbaBytes(int w, int h, SxRgbaBytes* adoptedBlock)
     : pixels(adoptedBlock), width(w), height(h), ownsPixels(true) {}
 
+SxImageRgbaBytes::SxImageRgbaBytes(int w, int h, SxRgbaBytes* rows, SxBorrowedRows)
+    : pixels(rows), width(w), height(h), ownsPixels(false) {}
+
 SxImageRgbaBytes::SxImageRgbaBytes(const SxImageRgbaBytes& src)
     : pixels(SxAllocPixels(src.pixelCount())), width(src.width), height(src.height) {
     SxImageCopyPixels(this, &src);
@@ -64,13 +67,17 @@ SxImageRgbaBytes::~SxImageRgbaBytes() {
 SxImageGreyBytes::SxImageGreyBytes(int w, int h)
     : data(AllocGreyBytes(size_t(w) * size_t(h))), width(w), height(h) {}
 
+SxImageGreyBytes::SxImageGreyBytes(int w, int h, uint8_t* rows, SxBorrowedRows)
+    : data(rows), width(w), height(h), ownsData(false) {}
+
 SxImageGreyBytes::SxImageGreyBytes(const SxImageGreyBytes& src)
     : data(AllocGreyBytes(src.byteCount())), width(src.width), height(src.height) {
     SxGreyCopyPixels(this, &src);
 }
 
 SxImageGreyBytes::~SxImageGreyBytes() {
-    std::free(data);
+    if (ownsData)
+        std::free(data);
     data = nullptr;
 }
 

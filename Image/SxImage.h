@@ -52,6 +52,10 @@ inline bool operator!=(SxRgbaBytes a, SxRgbaBytes b) { return !(a == b); }
 SxRgbaBytes* SxAllocPixels(size_t count);
 void SxFreePixels(SxRgbaBytes* block);
 
+// Tag for a buffer or map laid over rows someone else owns (a band of a
+// larger picture): it reads and writes them and never frees them.
+struct SxBorrowedRows {};
+
 class SxImageRgbaBytes {
 public:
     SxRgbaBytes* pixels = nullptr;
@@ -65,6 +69,8 @@ public:
     SxImageRgbaBytes(int width, int height);
     // Adopts a block allocated with SxAllocPixels of width*height pixels.
     SxImageRgbaBytes(int width, int height, SxRgbaBytes* adoptedBlock);
+    // width x height pixels starting at rows, not owned.
+    SxImageRgbaBytes(int width, int height, SxRgbaBytes* rows, SxBorrowedRows);
     // Always a deep copy.
     SxImageRgbaBytes(const SxImageRgbaBytes& src);
     SxImageRgbaBytes& operator=(const SxImageRgbaBytes&) = delete;
@@ -77,8 +83,11 @@ struct SxImageGreyBytes {
     uint8_t* data = nullptr;
     int32_t width = 0;
     int32_t height = 0;
+    bool ownsData = true;
 
     SxImageGreyBytes(int width, int height);
+    // width x height bytes starting at rows, not owned.
+    SxImageGreyBytes(int width, int height, uint8_t* rows, SxBorrowedRows);
     SxImageGreyBytes(const SxImageGreyBytes& src);
     SxImageGreyBytes& operator=(const SxImageGreyBytes&) = delete;
     ~SxImageGreyBytes();

@@ -21,6 +21,11 @@
 // ignored: the caller flattens a transparent image first.
 bool SxWriteJPEG(const SxImageRgbaBytes* img, const std::string& path, float quality,
                  std::string* reason = nullptr);
+// SxWriteJPEG of the image composited source-over onto opaque white, the
+// same file as flattening a copy first, without the copy: each band of rows
+// is flattened on its way to the encoder.
+bool SxWriteJPEGOverWhite(const SxImageRgbaBytes* img, const std::string& path, float quality,
+                          std::string* reason = nullptr);
 // 8-bit RGBA, lossless.
 bool SxWritePNG(const SxImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr);
 // 8-bit RGBA with unassociated alpha, LZW compression.

@@ -8,6 +8,9 @@
 #include "SxResample.h"
 #include "SxTone.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace {
 
 bool isQuadrant(int totalPieces) {
@@ -31,6 +34,11 @@ float washAmount(float textureStrength) {
 SxRect fullRect(int w, int h) {
     return SxRect{0.0f, 0.0f, float(w), float(h)};
 }
+
+// Pixels per stripe of a full-size render: the picture's rows, the photo
+// and border layers and the masks of a stripe then stay within a core's
+// 2 MB second-level cache.
+constexpr size_t kStripePixels = 64 * 1024;
 
 } // namespace
 
@@ -94,39 +102,64 @@ SxRect SxAgedPhotoTextureRect(int texW, int texH, int w, int h, int piece, int t
     return r;
 }
 
+namespace {
+
+// Step 3's colours into image, with dst the picture's rectangle in image's
+// coordinates (a band of rows sees it shifted up). borderLayer, image-sized
+// and transparent black, is needed when both textures are set.
+void drawPaperColours(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxRect& bgRect,
+                      const SxRect& borderRect, const SxRect& dst, SxImageRgbaBytes* borderLayer) {
+    const SxImageRgbaBytes* bg = look.background;
+    const SxImageRgbaBytes* border = look.border;
+    if (!border) {
+        // Straight over the photo, which survives in the photo layer.
+        SxImageDrawRect(image, bg, &bgRect, &dst, SxResampleBilinear);
+        return;
+    }
+    // The texture is made on transparent black. Drawing it into the cleared
+    // image gives the same pixels as a separate texture buffer copied in
+    // afterwards, without the buffer and the copy.
+    SxImageFill(image, SxRgba(0, 0, 0, 0));
+    if (bg) {
+        SxImageDrawRect(image, bg, &bgRect, &dst, SxResampleBilinear);
+        SxImageDrawRect(borderLayer, border, &borderRect, &dst, SxResampleBilinear);
+        SxImageSoftLight(image, image, borderLayer);
+    } else {
+        SxImageDrawRect(image, border, &borderRect, &dst, SxResampleBilinear);
+    }
+}
+
+struct TextureRects {
+    SxRect background{}, border{};
+};
+
+TextureRects textureRects(const SxAgedPhotoLook& look, int w, int h, int piece, int totalPieces,
+                          SxSize whole) {
+    TextureRects r;
+    if (const SxImageRgbaBytes* bg = look.background)
+        r.background = SxAgedPhotoTextureRect(bg->width, bg->height, w, h, piece, totalPieces, whole);
+    if (const SxImageRgbaBytes* border = look.border)
+        r.border = SxAgedPhotoTextureRect(border->width, border->height, w, h, piece, totalPieces, whole);
+    return r;
+}
+
+} // namespace
+
 std::unique_ptr<SxImageGreyBytes> SxAgedPhotoDrawPaper(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
                                                        int piece, int totalPieces, SxSize whole) {
     const int w = image->width, h = image->height;
     const SxRect dst = fullRect(w, h);
-    const SxImageRgbaBytes* bg = look.background;
-    const SxImageRgbaBytes* border = look.border;
-    SxRect bgRect{}, borderRect{};
-    if (bg)
-        bgRect = SxAgedPhotoTextureRect(bg->width, bg->height, w, h, piece, totalPieces, whole);
-    if (border)
-        borderRect = SxAgedPhotoTextureRect(border->width, border->height, w, h, piece, totalPieces, whole);
-
-    if (!border) {
-        // Straight over the photo, which survives in the photo layer.
-        SxImageDrawRect(image, bg, &bgRect, &dst, SxResampleBilinear);
-    } else {
-        // The texture is made on transparent black. Drawing it into the
-        // cleared image gives the same pixels as a separate texture buffer
-        // copied in afterwards, without the buffer and the copy.
-        SxImageFill(image, SxRgba(0, 0, 0, 0));
-        if (bg) {
-            SxImageDrawRect(image, bg, &bgRect, &dst, SxResampleBilinear);
-            SxImageRgbaBytes borderLayer(w, h);
-            SxImageDrawRect(&borderLayer, border, &borderRect, &dst, SxResampleBilinear);
-            SxImageSoftLight(image, image, &borderLayer);
-        } else {
-            SxImageDrawRect(image, border, &borderRect, &dst, SxResampleBilinear);
-        }
+    const TextureRects rects = textureRects(look, w, h, piece, totalPieces, whole);
+    {
+        std::unique_ptr<SxImageRgbaBytes> borderLayer;
+        if (look.background && look.border)
+            borderLayer = std::make_unique<SxImageRgbaBytes>(w, h);
+        drawPaperColours(image, look, rects.background, rects.border, dst, borderLayer.get());
     }
-    if (!border)
+    if (!look.border)
         return nullptr;
     auto borderMask = std::make_unique<SxImageGreyBytes>(w, h);
-    SxGreyDrawAlphaRect(borderMask.get(), border, &borderRect, &dst, SxResampleBilinear);
+    SxGreyDrawAlphaRect(borderMask.get(), look.border, &rects.border, &dst, SxResampleBilinear);
     return borderMask;
 }
 
@@ -208,17 +241,14 @@ void renderCached(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const Sx
 
 } // namespace
 
-void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxImageGreyBytes* grain,
-                       float docScale, int piece, int totalPieces, SxSize whole, SxAgedPhotoCache* cache) {
+void SxAgedPhotoRenderWhole(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
+                            const SxImageGreyBytes* grain, float docScale, int piece, int totalPieces,
+                            SxSize whole) {
     const int w = image->width, h = image->height;
     if (w <= 0 || h <= 0)
         return;
     if (isQuadrant(totalPieces) && (piece < 1 || piece > 4 || !(whole.width > 0.0) || !(whole.height > 0.0)))
         return;
-    if (cache) {
-        renderCached(image, look, grain, docScale, piece, totalPieces, whole, cache);
-        return;
-    }
 
     // 1. and 2. Vignette and photo layer; the mask is needed for nothing
     // else, so it goes before the paper's buffers arrive.
@@ -240,4 +270,125 @@ void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, con
     }
 
     finishRender(image, photoLayer.get(), look, borderMask.get(), grain, docScale);
+}
+
+namespace {
+
+// What one band of rows works in: a band's share of the photo layer, the
+// border layer and both masks, reused for each of its stripes.
+struct StripeScratch {
+    SxImageRgbaBytes photoLayer, borderLayer;
+    SxImageGreyBytes vignette, borderMask;
+
+    StripeScratch(int w, int rows, const SxAgedPhotoLook& look)
+        : photoLayer(w, rows),
+          borderLayer(look.background && look.border ? w : 0, look.background && look.border ? rows : 0),
+          vignette(w, rows), borderMask(look.border ? w : 0, look.border ? rows : 0) {}
+};
+
+struct StripeJob {
+    SxImageRgbaBytes* image;
+    const SxAgedPhotoLook& look;
+    const SxImageGreyBytes* grain;
+    float docScale;
+    SxEllipse ellipse;
+    TextureRects rects;
+};
+
+// Rows y0 .. y0 + n - 1 of the picture through every stage. Each stage is
+// the whole render's, on views of these rows, with the picture's rectangle
+// and the vignette's centre moved up by y0: the kernels then map every pixel
+// to the same source position, so the bytes are the whole render's.
+void renderStripe(const StripeJob& job, int y0, int n, StripeScratch& scratch) {
+    SxImageRgbaBytes* image = job.image;
+    const SxAgedPhotoLook& look = job.look;
+    const int w = image->width, h = image->height;
+    const SxBorrowedRows borrowed;
+    SxImageRgbaBytes rows(w, n, SxImageRow(image, y0), borrowed);
+
+    // 1. and 2.
+    SxImageRgbaBytes photoLayer(w, n, scratch.photoLayer.pixels, borrowed);
+    std::memcpy(photoLayer.pixels, rows.pixels, rows.pixelCount() * sizeof(SxRgbaBytes));
+    SxEllipse ellipse = job.ellipse;
+    ellipse.center.y -= float(y0);
+    SxImageGreyBytes vignette(w, n, scratch.vignette.data, borrowed);
+    SxEllipseDrawMask(ellipse, vignette, true);
+    SxAgedPhotoMakePhotoLayer(&photoLayer, look, &vignette);
+
+    // 3. and 4.
+    SxImageGreyBytes borderMask(w, n, scratch.borderMask.data, borrowed);
+    const bool bordered = look.border != nullptr;
+    if (!look.background && !bordered) {
+        SxImageFill(&rows, look.ageColor);
+    } else {
+        const SxRect dst{0.0f, -float(y0), float(w), float(h - y0)};
+        SxImageRgbaBytes borderLayer(w, n, scratch.borderLayer.pixels, borrowed);
+        if (look.background && bordered)
+            SxImageFill(&borderLayer, SxRgba(0, 0, 0, 0));
+        drawPaperColours(&rows, look, job.rects.background, job.rects.border, dst, &borderLayer);
+        if (bordered) {
+            std::memset(borderMask.data, 0, borderMask.byteCount());
+            SxGreyDrawAlphaRect(&borderMask, look.border, &job.rects.border, &dst, SxResampleBilinear);
+        }
+        SxAgedPhotoRecolourPaper(&rows, look.paper, look.textureStrength);
+    }
+
+    // 5. to 7.
+    std::unique_ptr<SxImageGreyBytes> grainRows;
+    if (job.grain)
+        grainRows = std::make_unique<SxImageGreyBytes>(
+            job.grain->width, n, job.grain->data + size_t(y0) * size_t(job.grain->width), borrowed);
+    finishRender(&rows, &photoLayer, look, bordered ? &borderMask : nullptr, grainRows.get(), job.docScale);
+}
+
+// Whether moving the picture up by whole rows keeps every coordinate the
+// kernels compute exact: small integers, and a centre on a half pixel.
+bool stripesExact(const SxEllipse& ellipse, int h) {
+    const float cy = ellipse.center.y;
+    return h < (1 << 22) && std::fabs(cy) < float(1 << 22) && std::floor(2.0f * cy) == 2.0f * cy;
+}
+
+} // namespace
+
+void SxAgedPhotoRenderInStripes(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
+                                const SxImageGreyBytes* grain, float docScale, int stripeRows) {
+    const int w = image->width, h = image->height;
+    if (w <= 0 || h <= 0)
+        return;
+    const SxSize whole{double(w), double(h)};
+    const SxEllipse ellipse = SxAgedPhotoVignetteEllipse(look.imageFadeOut, w, h, 1, 1, whole);
+    if (stripeRows < 1 || !stripesExact(ellipse, h)) {
+        SxAgedPhotoRenderWhole(image, look, grain, docScale, 1, 1, whole);
+        return;
+    }
+    // The grain operation skips a map smaller than the picture.
+    if (grain && (grain->width < w || grain->height < h))
+        grain = nullptr;
+    const StripeJob job{image, look, grain, docScale, ellipse, textureRects(look, w, h, 1, 1, whole)};
+    // Bands of rows on the pool; inside a band the kernels run on its thread.
+    SxParallelRows(h, size_t(w), [&](int first, int end) {
+        StripeScratch scratch(w, SxMinInt(stripeRows, end - first), look);
+        for (int y0 = first; y0 < end; y0 += stripeRows)
+            renderStripe(job, y0, SxMinInt(stripeRows, end - y0), scratch);
+    });
+}
+
+void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxImageGreyBytes* grain,
+                       float docScale, int piece, int totalPieces, SxSize whole, SxAgedPhotoCache* cache) {
+    const int w = image->width, h = image->height;
+    if (w <= 0 || h <= 0)
+        return;
+    if (isQuadrant(totalPieces) && (piece < 1 || piece > 4 || !(whole.width > 0.0) || !(whole.height > 0.0)))
+        return;
+    if (cache) {
+        renderCached(image, look, grain, docScale, piece, totalPieces, whole, cache);
+        return;
+    }
+    if (isQuadrant(totalPieces)) {
+        SxAgedPhotoRenderWhole(image, look, grain, docScale, piece, totalPieces, whole);
+        return;
+    }
+    // Stripes small enough for a core's cache: the stages pass over them
+    // there instead of over full-size buffers in memory.
+    SxAgedPhotoRenderInStripes(image, look, grain, docScale, SxMaxInt(1, int(kStripePixels / size_t(w))));
 }

@@ -69,6 +69,19 @@ void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, con
                        float docScale, int piece, int totalPieces, SxSize whole,
                        SxAgedPhotoCache* cache = nullptr);
 
+// The same render without a cache, each stage over the whole picture in
+// turn: the reference the banded render is checked against.
+void SxAgedPhotoRenderWhole(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
+                            const SxImageGreyBytes* grain, float docScale, int piece, int totalPieces,
+                            SxSize whole);
+
+// A whole picture's render (no quadrant) taking stripeRows rows at a time
+// through every stage, each band of the thread pool reusing stripe-sized
+// buffers: the same bytes as SxAgedPhotoRenderWhole. SxAgedPhotoRender uses
+// it without a cache; the stripe height is a parameter for the tests.
+void SxAgedPhotoRenderInStripes(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
+                                const SxImageGreyBytes* grain, float docScale, int stripeRows);
+
 // The stages, for the render and its tests. w and h are the image's size.
 
 // Step 1's ellipse (prepared by SxEllipseDrawMask): centred on the whole

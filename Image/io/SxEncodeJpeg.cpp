@@ -2,6 +2,7 @@
 // Errors longjmp back into the C-style function that holds no C++ objects.
 #include "SxImageEncode.h"
 
+#include "SxBlend.h"
 #include "SxFiles.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <new>
 
 namespace {
 
@@ -31,8 +33,31 @@ void onError(j_common_ptr cinfo) {
 
 void onOutput(j_common_ptr) {}
 
+// Rows handed to the encoder per call; flattened ones go through a scratch
+// band of this height, small enough to stay in cache.
+constexpr int kBatchRows = 64;
+
+// Rows first .. first + n - 1 of img composited over opaque white into
+// scratch (n rows of img's width), as flattening a copy of the whole image
+// would make them. False when the kernel runs out of memory. Called between
+// encoder calls, so no object here lives across the error longjmp.
+bool flattenRows(const SxImageRgbaBytes* img, int first, int n, SxRgbaBytes* scratch) {
+    try {
+        const SxBorrowedRows borrowed;
+        SxImageRgbaBytes rows(img->width, n, const_cast<SxRgbaBytes*>(SxImageRow(img, first)), borrowed);
+        SxImageRgbaBytes flat(img->width, n, scratch, borrowed);
+        SxImageFill(&flat, SxRgba(255, 255, 255, 255));
+        SxImageCompositeOver(&flat, &rows);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // C-style: no C++ objects between setjmp and the longjmp in onError.
-bool compress(JpegWriteJob* job, const uint8_t* pixels, int width, int height, int quality) {
+// flatScratch, when given (kBatchRows rows of the image's width), makes the
+// encoder take the rows flattened onto white.
+bool compress(JpegWriteJob* job, const SxImageRgbaBytes* img, int quality, SxRgbaBytes* flatScratch) {
     job->cinfo.err = jpeg_std_error(&job->mgr);
     job->mgr.error_exit = onError;
     job->mgr.output_message = onOutput;
@@ -41,8 +66,8 @@ bool compress(JpegWriteJob* job, const uint8_t* pixels, int width, int height, i
     jpeg_create_compress(&job->cinfo);
     job->created = true;
     jpeg_mem_dest(&job->cinfo, &job->out, &job->outSize);
-    job->cinfo.image_width = JDIMENSION(width);
-    job->cinfo.image_height = JDIMENSION(height);
+    job->cinfo.image_width = JDIMENSION(img->width);
+    job->cinfo.image_height = JDIMENSION(img->height);
     job->cinfo.input_components = 4;
     job->cinfo.in_color_space = JCS_EXT_XRGB; // alpha first, ignored
     jpeg_set_defaults(&job->cinfo);
@@ -55,15 +80,23 @@ bool compress(JpegWriteJob* job, const uint8_t* pixels, int width, int height, i
         }
     }
     jpeg_start_compress(&job->cinfo, TRUE);
-    const size_t stride = size_t(width) * 4;
+    const size_t stride = size_t(img->width) * 4;
     while (job->cinfo.next_scanline < job->cinfo.image_height) {
-        JSAMPROW rows[16];
+        JSAMPROW rows[kBatchRows];
         const JDIMENSION first = job->cinfo.next_scanline;
         JDIMENSION n = job->cinfo.image_height - first;
-        if (n > 16)
-            n = 16;
+        if (n > JDIMENSION(kBatchRows))
+            n = kBatchRows;
+        const uint8_t* pixels = reinterpret_cast<const uint8_t*>(SxImageRow(img, int(first)));
+        if (flatScratch) {
+            if (!flattenRows(img, int(first), int(n), flatScratch)) {
+                std::snprintf(job->message, sizeof job->message, "out of memory");
+                return false;
+            }
+            pixels = reinterpret_cast<const uint8_t*>(flatScratch);
+        }
         for (JDIMENSION i = 0; i < n; ++i)
-            rows[i] = const_cast<JSAMPROW>(pixels + size_t(first + i) * stride);
+            rows[i] = const_cast<JSAMPROW>(pixels + size_t(i) * stride);
         jpeg_write_scanlines(&job->cinfo, rows, n);
     }
     jpeg_finish_compress(&job->cinfo);
@@ -72,7 +105,10 @@ bool compress(JpegWriteJob* job, const uint8_t* pixels, int width, int height, i
 
 } // namespace
 
-bool SxWriteJPEG(const SxImageRgbaBytes* img, const std::string& path, float quality, std::string* reason) {
+namespace {
+
+bool writeJpeg(const SxImageRgbaBytes* img, const std::string& path, float quality, bool overWhite,
+               std::string* reason) {
     if (!img || img->width <= 0 || img->height <= 0 || img->width > 65500 || img->height > 65500) {
         if (reason)
             *reason = "a JPEG holds 1 to 65500 pixels in each direction";
@@ -85,12 +121,18 @@ bool SxWriteJPEG(const SxImageRgbaBytes* img, const std::string& path, float qua
     const int q = int(std::lround(quality * 100.0f));
 
     auto* job = static_cast<JpegWriteJob*>(std::calloc(1, sizeof(JpegWriteJob)));
-    if (!job) {
+    SxRgbaBytes* flatScratch =
+        overWhite
+            ? static_cast<SxRgbaBytes*>(std::malloc(size_t(img->width) * kBatchRows * sizeof(SxRgbaBytes)))
+            : nullptr;
+    if (!job || (overWhite && !flatScratch)) {
+        std::free(job);
+        std::free(flatScratch);
         if (reason)
             *reason = "out of memory";
         return false;
     }
-    const bool ok = compress(job, reinterpret_cast<const uint8_t*>(img->pixels), img->width, img->height, q);
+    const bool ok = compress(job, img, q, flatScratch);
     if (job->created)
         jpeg_destroy_compress(&job->cinfo);
     bool written = false;
@@ -102,5 +144,17 @@ bool SxWriteJPEG(const SxImageRgbaBytes* img, const std::string& path, float qua
     }
     std::free(job->out);
     std::free(job);
+    std::free(flatScratch);
     return written;
+}
+
+} // namespace
+
+bool SxWriteJPEG(const SxImageRgbaBytes* img, const std::string& path, float quality, std::string* reason) {
+    return writeJpeg(img, path, quality, false, reason);
+}
+
+bool SxWriteJPEGOverWhite(const SxImageRgbaBytes* img, const std::string& path, float quality,
+                          std::string* reason) {
+    return writeJpeg(img, path, quality, true, reason);
 }

@@ -14,9 +14,7 @@ std::unique_ptr<SxImageRgbaBytes> TgFlattenOntoWhite(const SxImageRgbaBytes& ren
 }
 
 bool TgWriteExportFile(const SxImageRgbaBytes& render, const std::string& path, std::string* reason) {
-    if (strcasecmp(SxPathExtension(path).c_str(), "jpg") == 0) {
-        const std::unique_ptr<SxImageRgbaBytes> flat = TgFlattenOntoWhite(render);
-        return SxImageSaveToFile(flat.get(), path, reason);
-    }
+    if (strcasecmp(SxPathExtension(path).c_str(), "jpg") == 0)
+        return SxWriteJPEGOverWhite(&render, path, 1.0f, reason);
     return SxImageSaveToFile(&render, path, reason);
 }

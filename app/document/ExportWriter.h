@@ -4,8 +4,7 @@
 // The format comes from the path's extension, ignoring case: "jpg" is a
 // JPEG at quality 1.0 of the render flattened onto opaque white (JPEG has no
 // alpha); "png", "tif" and "tiff" keep the render's alpha as it is. The file
-// is replaced in one step or left untouched. Nothing throws except
-// std::bad_alloc for the flattened copy.
+// is replaced in one step or left untouched. Nothing throws.
 #pragma once
 
 #include "SxImage.h"
@@ -13,7 +12,8 @@
 #include <memory>
 #include <string>
 
-// A copy of render composited source-over onto opaque white.
+// A copy of render composited source-over onto opaque white: what a JPEG
+// export holds.
 std::unique_ptr<SxImageRgbaBytes> TgFlattenOntoWhite(const SxImageRgbaBytes& render);
 
 // False, with a reason for the user, when the extension is not one of the

@@ -1,3 +1,4 @@
+#include "SxBlend.h"
 #include "SxFiles.h"
 #include "SxImageDecode.h"
 #include "SxImageEncode.h"
@@ -173,6 +174,41 @@ TEST(WriteJpeg, LowerQualityWritesASmallerFile) {
 }
 
 // The first row of a saved buffer is the top row of the file.
+std::vector<char> fileBytes(const std::string& path) {
+    std::vector<char> bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            bytes.insert(bytes.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// Flattening band by band on the way to the encoder writes the file that
+// flattening a whole copy first does: one band, several with a short last
+// one, and a lower quality.
+TEST(WriteJpeg, OverWhiteIsTheFileOfAFlattenedCopy) {
+    TempFolder dir;
+    struct Case {
+        int w, h;
+        float quality;
+    };
+    for (const Case c : {Case{40, 24, 1.0f}, Case{13, 150, 1.0f}, Case{70, 129, 0.8f}}) {
+        const auto img = sample(c.w, c.h);
+        SxImageRgbaBytes flat(c.w, c.h);
+        SxImageFill(&flat, SxRgba(255, 255, 255, 255));
+        SxImageCompositeOver(&flat, img.get());
+        const std::string banded = dir.file("banded.jpg"), copied = dir.file("copied.jpg");
+        std::string why;
+        ASSERT_TRUE(SxWriteJPEGOverWhite(img.get(), banded, c.quality, &why)) << why;
+        ASSERT_TRUE(SxWriteJPEG(&flat, copied, c.quality, &why)) << why;
+        const std::vector<char> a = fileBytes(banded), b = fileBytes(copied);
+        ASSERT_FALSE(a.empty());
+        EXPECT_EQ(a, b) << c.w << " x " << c.h;
+    }
+}
+
 TEST(SaveToFile, ReadsBackUprightThroughTheDecoder) {
     TempFolder dir;
     auto img = sample();

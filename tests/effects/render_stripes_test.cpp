@@ -1,0 +1,105 @@
+// The full-size render taken a stripe of rows at a time against the same
+// render with every stage over the whole picture: identical bytes for every
+// paper, merge style, stripe height and thread count.
+#include "SxAgedPhoto.h"
+#include "SxParallel.h"
+#include "rendering/rgba_test_util.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+SxImageRgbaBytes opaqueRandom(int w, int h, uint32_t seed) {
+    SxImageRgbaBytes img = RandomImage(w, h, seed);
+    for (size_t i = 0; i < img.pixelCount(); ++i)
+        img.pixels[i].alpha = 255;
+    return img;
+}
+
+// A frame: opaque edge, soft inner edge, transparent middle.
+SxImageRgbaBytes frame(int w, int h, uint32_t seed) {
+    SxImageRgbaBytes img = RandomImage(w, h, seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int inset = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+            img.pixels[size_t(y) * size_t(w) + size_t(x)].alpha =
+                inset < 2 ? 255 : (inset < 4 ? uint8_t(60 * inset) : 0);
+        }
+    return img;
+}
+
+struct StripeCase {
+    const char* name;
+    int width, height;
+    int texW, texH; // the texture's size; the picture's own size takes the same-size copy
+};
+
+class RenderInStripes : public ::testing::TestWithParam<StripeCase> {
+  protected:
+    void TearDown() override { SxParallelSetThreadCount(threadsBefore_); }
+    const int threadsBefore_ = SxParallelThreadCount();
+};
+
+TEST_P(RenderInStripes, MatchesTheWholePictureRender) {
+    const StripeCase& c = GetParam();
+    // Photo alpha varies, so both compositing paths are taken.
+    const SxImageRgbaBytes photo = RandomImage(c.width, c.height, 21);
+    const SxImageRgbaBytes background = opaqueRandom(c.texW, c.texH, 22);
+    const SxImageRgbaBytes border = frame(c.texW, c.texH, 23);
+    const SxImageRgbaBytes emptyBackground(0, 0);
+    SxImageGreyBytes grain(c.width + 5, c.height + 2); // larger than the picture, as a kept map may be
+    const SxImageRgbaBytes grainSource = RandomImage(grain.width, grain.height, 24);
+    for (size_t i = 0; i < grain.byteCount(); ++i)
+        grain.data[i] = grainSource.pixels[i].red;
+
+    struct Paper {
+        const char* name;
+        const SxImageRgbaBytes* background;
+        const SxImageRgbaBytes* border;
+    };
+    const Paper papers[] = {{"flat", nullptr, nullptr},
+                            {"background", &background, nullptr},
+                            {"border", nullptr, &border},
+                            {"both", &background, &border},
+                            {"empty background", &emptyBackground, nullptr}};
+    for (const Paper& paper : papers)
+        for (int mergeStyle : {0, 1})
+            for (const SxImageGreyBytes* grainMap : {static_cast<const SxImageGreyBytes*>(&grain),
+                                                     static_cast<const SxImageGreyBytes*>(nullptr)}) {
+                SxAgedPhotoLook look{};
+                look.ageColor = SxRgba(240, 190, 140, 60);
+                look.strength = 0.7f;
+                look.imageFade = 0.35f;
+                look.imageFadeOut = 0.3f;
+                look.textureStrength = 0.4f;
+                look.mergeStyle = mergeStyle;
+                look.background = paper.background;
+                look.border = paper.border;
+                look.paper = SxAntiquePaperRecolour(SxRgba(255, 200, 150, 100), 0.6f);
+
+                SxImageRgbaBytes whole(photo);
+                SxAgedPhotoRenderWhole(&whole, look, grainMap, 1.0f, 1, 1,
+                                       SxSize{double(c.width), double(c.height)});
+                for (int threads : {1, 3})
+                    for (int stripeRows : {1, 4, 7, 10000}) {
+                        SxParallelSetThreadCount(threads);
+                        SxImageRgbaBytes striped(photo);
+                        SxAgedPhotoRenderInStripes(&striped, look, grainMap, 1.0f, stripeRows);
+                        ASSERT_EQ(std::memcmp(striped.pixels, whole.pixels, whole.pixelCount() * 4), 0)
+                            << paper.name << ", merge " << mergeStyle << (grainMap ? ", grain" : "") << ", "
+                            << threads << " threads, stripes of " << stripeRows;
+                    }
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RenderInStripes,
+                         ::testing::Values(StripeCase{"Landscape", 64, 40, 23, 17},
+                                           StripeCase{"OddHeight", 37, 53, 50, 61},
+                                           StripeCase{"SameSizeTexture", 30, 22, 30, 22},
+                                           StripeCase{"OneColumn", 1, 19, 5, 7},
+                                           StripeCase{"OneRow", 45, 1, 9, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
