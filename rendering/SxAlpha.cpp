@@ -2,6 +2,7 @@
 
 #include "SxBilinearPlace.h"
 #include "SxParallel.h"
+#include "SxPixelSimd.h"
 #include "SxResample.h"
 
 #include <cstring>
@@ -56,6 +57,27 @@ void CopySameSize(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRe
 
 } // namespace
 
+#if SX_HAVE_PIXEL_SIMD
+namespace {
+
+// Four pixels' alpha bytes (the low byte of each word) as floats.
+inline __m128 AlphaLanes(__m128i px) {
+    return _mm_cvtepi32_ps(_mm_and_si128(px, _mm_set1_epi32(0xFF)));
+}
+
+// The four pixels with their alpha bytes replaced by int(v), clamped to
+// 0..255 by saturating packs exactly as ClampToByte clamps.
+inline __m128i WithAlpha(__m128i px, __m128 v) {
+    __m128i a = _mm_cvttps_epi32(v);
+    a = _mm_packs_epi32(a, a);
+    a = _mm_unpacklo_epi8(_mm_packus_epi16(a, a), _mm_setzero_si128()); // bytes 0..3 -> 16-bit lanes
+    a = _mm_unpacklo_epi16(a, _mm_setzero_si128());                      // -> 32-bit lanes
+    return _mm_or_si128(_mm_andnot_si128(_mm_set1_epi32(0xFF), px), a);
+}
+
+} // namespace
+#endif
+
 void SxImageMaskAlpha(SxImageRgbaBytes* img, const SxImageGreyBytes* map) {
     if (map->width != img->width || map->height != img->height)
         return;
@@ -66,7 +88,24 @@ void SxImageMaskAlpha(SxImageRgbaBytes* img, const SxImageGreyBytes* map) {
     SxParallelRows(img->height, w, [&](int rowFirst, int rowEnd) {
         SxRgbaBytes* p = img->pixels;
         const uint8_t* m = map->data;
-        for (size_t i = size_t(rowFirst) * w, end = size_t(rowEnd) * w; i < end; ++i)
+        size_t i = size_t(rowFirst) * w;
+        const size_t end = size_t(rowEnd) * w;
+#if SX_HAVE_PIXEL_SIMD
+        // The same division and product per lane as the table's entries.
+        const __m128 by255 = _mm_set1_ps(255.0f);
+        for (; i + 4 <= end; i += 4) {
+            uint32_t m4;
+            std::memcpy(&m4, m + i, 4);
+            const __m128i mBytes = _mm_cvtsi32_si128(int(m4));
+            const __m128i mLanes =
+                _mm_unpacklo_epi16(_mm_unpacklo_epi8(mBytes, _mm_setzero_si128()), _mm_setzero_si128());
+            const __m128 s = _mm_div_ps(_mm_cvtepi32_ps(mLanes), by255);
+            __m128i* at = reinterpret_cast<__m128i*>(p + i);
+            const __m128i px = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, WithAlpha(px, _mm_mul_ps(AlphaLanes(px), s)));
+        }
+#endif
+        for (; i < end; ++i)
             p[i].alpha = ClampToByte(int(float(p[i].alpha) * scale[m[i]]));
     });
 }
@@ -79,7 +118,17 @@ void SxImageFadeAlpha(SxImageRgbaBytes* img, float fade) {
     const size_t w = size_t(img->width);
     SxParallelRows(img->height, w, [&](int rowFirst, int rowEnd) {
         SxRgbaBytes* p = img->pixels;
-        for (size_t i = size_t(rowFirst) * w, end = size_t(rowEnd) * w; i < end; ++i)
+        size_t i = size_t(rowFirst) * w;
+        const size_t end = size_t(rowEnd) * w;
+#if SX_HAVE_PIXEL_SIMD
+        const __m128 kv = _mm_set1_ps(k);
+        for (; i + 4 <= end; i += 4) {
+            __m128i* at = reinterpret_cast<__m128i*>(p + i);
+            const __m128i px = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, WithAlpha(px, _mm_mul_ps(AlphaLanes(px), kv)));
+        }
+#endif
+        for (; i < end; ++i)
             p[i].alpha = faded[p[i].alpha];
     });
 }

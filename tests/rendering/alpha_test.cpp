@@ -43,6 +43,41 @@ TEST(FadeAlpha, MultipliesAlphaByOneMinusFade) {
     }
 }
 
+// Every alpha against every map byte, and every alpha under fades outside
+// 0..1 as well, in rows whose length leaves a tail after groups of four.
+TEST(MaskAlpha, EveryPairMatchesTheFormula) {
+    SxImageRgbaBytes img = RandomImage(257, 256, 41);
+    SxImageGreyBytes map(257, 256);
+    for (size_t i = 0; i < img.pixelCount(); ++i) {
+        img.pixels[i].alpha = uint8_t(i % 256);
+        map.data[i] = uint8_t(i / 257);
+    }
+    const SxImageRgbaBytes before(img);
+    SxImageMaskAlpha(&img, &map);
+    for (size_t i = 0; i < img.pixelCount(); ++i) {
+        SxRgbaBytes expected = before.pixels[i];
+        expected.alpha = uint8_t(int(float(expected.alpha) * (float(map.data[i]) / 255.0f)));
+        ASSERT_EQ(img.pixels[i], expected)
+            << "alpha " << int(before.pixels[i].alpha) << " map " << int(map.data[i]);
+    }
+}
+
+TEST(FadeAlpha, EveryAlphaMatchesTheFormula) {
+    for (float fade : {0.35f, 0.0f, 1.0f, -0.7f, 1.3f, 0.999f, -1000.0f}) {
+        SxImageRgbaBytes img = RandomImage(259, 3, 42);
+        for (size_t i = 0; i < img.pixelCount(); ++i)
+            img.pixels[i].alpha = uint8_t(i % 256);
+        const SxImageRgbaBytes before(img);
+        SxImageFadeAlpha(&img, fade);
+        for (size_t i = 0; i < img.pixelCount(); ++i) {
+            SxRgbaBytes expected = before.pixels[i];
+            const int v = int(float(expected.alpha) * (1.0f - fade));
+            expected.alpha = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+            ASSERT_EQ(img.pixels[i], expected) << "fade " << fade << " alpha " << int(before.pixels[i].alpha);
+        }
+    }
+}
+
 struct PlaceCase {
     SxRect srcRect, dstRect;
     int mode;
