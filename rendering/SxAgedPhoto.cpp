@@ -5,6 +5,7 @@
 #include "SxBlend.h"
 #include "SxComposite.h"
 #include "SxParallel.h"
+#include "SxPixelSimd.h"
 #include "SxResample.h"
 #include "SxTone.h"
 
@@ -183,7 +184,27 @@ void SxAgedPhotoCutToBorder(SxImageRgbaBytes* image, const SxImageGreyBytes* bor
         for (int y = rowFirst; y < rowEnd; ++y) {
             SxRgbaBytes* px = SxImageRow(image, y);
             const uint8_t* m = SxGreyRow(borderMask, y);
-            for (int x = 0; x < image->width; ++x) {
+            int x = 0;
+#if SX_HAVE_PIXEL_SIMD
+            // Four pixels at a time: mask 0 clears the word, 255 keeps it,
+            // anything else replaces the alpha byte (the word's low byte).
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i alphaByte = _mm_set1_epi32(0xFF);
+            for (; x + 4 <= image->width; x += 4) {
+                uint32_t m4;
+                std::memcpy(&m4, m + x, 4);
+                const __m128i mv =
+                    _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(m4)), zero), zero);
+                __m128i* at = reinterpret_cast<__m128i*>(px + x);
+                const __m128i p = _mm_loadu_si128(at);
+                const __m128i keep = _mm_cmpeq_epi32(mv, alphaByte);
+                const __m128i clear = _mm_cmpeq_epi32(mv, zero);
+                const __m128i replaced = _mm_or_si128(_mm_andnot_si128(alphaByte, p), mv);
+                const __m128i chosen = _mm_or_si128(_mm_and_si128(keep, p), _mm_andnot_si128(keep, replaced));
+                _mm_storeu_si128(at, _mm_andnot_si128(clear, chosen));
+            }
+#endif
+            for (; x < image->width; ++x) {
                 if (m[x] == 255)
                     continue;
                 if (m[x] == 0)

@@ -110,8 +110,27 @@ TEST(BorderCut, KeepsCutsOrTakesTheMaskAsAlpha) {
     EXPECT_EQ(img.pixels[2], SxRgba(0, 0, 0, 0));
 }
 
+TEST(BorderCut, EveryMaskByteOverRandomPixels) {
+    SxImageRgbaBytes img(259, 256);
+    randomize(&img, 8);
+    SxImageGreyBytes mask(259, 256);
+    for (size_t i = 0; i < mask.byteCount(); ++i)
+        mask.data[i] = uint8_t(i * 7 % 256);
+    const SxImageRgbaBytes before(img);
+    SxAgedPhotoCutToBorder(&img, &mask);
+    for (size_t i = 0; i < img.pixelCount(); ++i) {
+        const uint8_t m = mask.data[i];
+        SxRgbaBytes expected = before.pixels[i];
+        if (m == 0)
+            expected = SxRgba(0, 0, 0, 0);
+        else if (m != 255)
+            expected.alpha = m;
+        ASSERT_EQ(img.pixels[i], expected) << "pixel " << i << " mask " << int(m);
+    }
+}
+
 class Render : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         photo = std::make_unique<SxImageRgbaBytes>(40, 30);
         randomize(photo.get(), 11);
@@ -212,7 +231,7 @@ TEST_F(Render, APieceOutsideOneToFourLeavesTheImageUnchanged) {
 
 // Four quadrant renders placed at their corners against one whole render.
 class Quadrants : public Render {
-protected:
+  protected:
     // Returns the largest channel difference; exact when maxAllowed is 0.
     int compare(const SxAgedPhotoLook& look) {
         const int W = photo->width, H = photo->height, w = W / 2, h = H / 2;
