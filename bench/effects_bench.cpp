@@ -9,6 +9,7 @@
 #include "Antique.h"
 #include "HeadlessPlatform.h"
 #include "PlatformFolders.h"
+#include "SxAgedPhoto.h"
 #include "SxImageResource.h"
 #include "SxSharedGrain.h"
 #include "Tintaglow.h"
@@ -61,7 +62,9 @@ double peakRssMegabytes() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-template <class Effect> void renderEffect(benchmark::State& state, int w, int h) {
+// wholeStages: the reference form of the full-size render, every stage over
+// the whole picture in turn, against which the banded render is compared.
+template <class Effect> void renderEffect(benchmark::State& state, int w, int h, bool wholeStages = false) {
     platform();
     Effect effect;
     effect.backgroundImage = paperTexture();
@@ -73,8 +76,12 @@ template <class Effect> void renderEffect(benchmark::State& state, int w, int h)
     for (auto _ : state) {
         effect.DeleteCachedData();              // a first render: nothing kept from the last
         SxImageCopyPixels(&image, photo.get()); // the fresh copy the application renders into
-        effect.RenderEffect(&image, photo.get(), float(SxMaxInt(w, h)) / 2024.0f, unused, 1, 1, w > 800,
-                            SxSize{double(w), double(h)});
+        const float docScale = float(SxMaxInt(w, h)) / 2024.0f;
+        const SxSize size{double(w), double(h)};
+        if (wholeStages)
+            SxAgedPhotoRenderWhole(&image, effect.renderLook(), SxSharedGrainImage(), docScale, 1, 1, size);
+        else
+            effect.RenderEffect(&image, photo.get(), docScale, unused, 1, 1, w > 800, size);
         benchmark::DoNotOptimize(image.pixels);
     }
     TgReportNsPerPixel(state, double(w) * double(h));
@@ -141,6 +148,10 @@ void BM_AntiqueFull(benchmark::State& state) {
     renderEffect<Antique>(state, 6000, 4000);
 }
 
+void BM_AntiqueFullWholeStages(benchmark::State& state) {
+    renderEffect<Antique>(state, 6000, 4000, true);
+}
+
 void BM_GrainRebuild(benchmark::State& state) {
     const SxSize size{double(state.range(0)), double(state.range(1))};
     for (auto _ : state)
@@ -157,6 +168,7 @@ BENCHMARK(BM_TintaglowPreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPU
 BENCHMARK(BM_AntiquePreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_TintaglowFull)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_AntiqueFull)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_AntiqueFullWholeStages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_GrainRebuild)->Args({800, 600})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_GrainRebuild)
     ->Args({6000, 4000})
