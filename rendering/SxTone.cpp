@@ -7,6 +7,7 @@
 #include "SxPixelSimd.h"
 
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -133,6 +134,53 @@ void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
 #endif
 }
 
+namespace {
+
+// Grain at amount 0.125, the render's: the mix float(n) * 0.125f +
+// float(c) * 0.875f of n = clamp(c + g - 127) back toward c is a multiple of
+// 1/8 below 512 and so exact in single precision; it truncates to
+// (n + 7c) >> 3. Alpha mixed toward itself stays as it is.
+inline uint8_t EighthGrainChannel(uint8_t c, uint8_t g) {
+    const int n = ClampToByte(int(c) + int(g) - 127);
+    return uint8_t((n + 7 * int(c)) >> 3);
+}
+
+void AddEighthGrainRow(SxRgbaBytes* row, const uint8_t* g, int width) {
+    int x = 0;
+#if SX_HAVE_PIXEL_SIMD
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBytes = _mm_set1_epi32(0xFF);
+    const __m128i mid = _mm_set1_epi16(127), top = _mm_set1_epi16(255);
+    auto half = [&](__m128i c, __m128i gr) {
+        __m128i n = _mm_sub_epi16(_mm_add_epi16(c, gr), mid);
+        n = _mm_min_epi16(_mm_max_epi16(n, zero), top);
+        const __m128i sevenC = _mm_sub_epi16(_mm_slli_epi16(c, 3), c);
+        return _mm_srli_epi16(_mm_add_epi16(n, sevenC), 3);
+    };
+    for (; x + 4 <= width; x += 4) {
+        uint32_t g4;
+        std::memcpy(&g4, g + x, 4);
+        __m128i gb = _mm_cvtsi32_si128(int(g4));
+        gb = _mm_unpacklo_epi8(gb, gb);
+        gb = _mm_unpacklo_epi16(gb, gb); // each grain byte under its pixel's four bytes
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i px = _mm_loadu_si128(at);
+        const __m128i lo = half(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi8(gb, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi8(gb, zero));
+        const __m128i mixed = _mm_packus_epi16(lo, hi);
+        _mm_storeu_si128(at,
+                         _mm_or_si128(_mm_andnot_si128(alphaBytes, mixed), _mm_and_si128(px, alphaBytes)));
+    }
+#endif
+    for (; x < width; ++x) {
+        SxRgbaBytes& p = row[x];
+        p = SxRgbaBytes{p.alpha, EighthGrainChannel(p.red, g[x]), EighthGrainChannel(p.green, g[x]),
+                        EighthGrainChannel(p.blue, g[x])};
+    }
+}
+
+} // namespace
+
 void SxImageAddGrain(SxImageRgbaBytes* img, const SxImageGreyBytes* grain, int seed, float scale,
                      float detail, float amount) {
     std::unique_ptr<SxImageGreyBytes> made;
@@ -144,6 +192,13 @@ void SxImageAddGrain(SxImageRgbaBytes* img, const SxImageGreyBytes* grain, int s
     }
     if (grain->width < img->width || grain->height < img->height)
         return;
+    if (std::bit_cast<uint32_t>(amount) == std::bit_cast<uint32_t>(0.125f)) {
+        SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+            for (int y = rowFirst; y < rowEnd; ++y)
+                AddEighthGrainRow(SxImageRow(img, y), SxGreyRow(grain, y), img->width);
+        });
+        return;
+    }
 
     // A channel's result depends only on its own byte c and the grain byte g:
     // n = clamp(int(c + (g - 127))), then n mixed back toward c by 1 - amount.

@@ -125,6 +125,24 @@ TEST(AddGrain, WholeImageMatchesThePixelFormulaWithAWiderGrainMap) {
     }
 }
 
+// The render's amount takes an integer form: every channel byte against
+// every grain byte, with a row length that leaves a tail after groups of four.
+TEST(AddGrain, AnEighthMatchesThePixelFormulaForEveryPair) {
+    SxImageRgbaBytes img = RandomImage(259, 256, 15);
+    SxImageGreyBytes grain(259, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 259; ++x) {
+            SxRgbaBytes& p = img.pixels[y * 259 + x];
+            p.red = uint8_t(x);
+            p.blue = uint8_t(255 - x);
+            grain.data[y * 259 + x] = uint8_t(y);
+        }
+    SxImageRgbaBytes out(img);
+    SxImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, 0.125f);
+    for (size_t i = 0; i < img.pixelCount(); ++i)
+        ASSERT_EQ(out.pixels[i], GrainPixel(img.pixels[i], grain.data[i], 0.125f)) << "pixel " << i;
+}
+
 TEST(AddGrain, WithoutAMapMakesTheBlurredNoiseMap) {
     SxImageRgbaBytes img = RandomImage(120, 80, 15);
     const float detail = 120.0f / 2024.0f * 40.0f; // large enough that the blur acts
