@@ -53,7 +53,7 @@ std::unique_ptr<SxImageRgbaBytes> TgEngine::render(TgRenderMode mode, std::strin
     std::unique_ptr<SxImageRgbaBytes> result;
     try {
         if (mode == TgRenderMode::Full)
-            result = app_->RenderHiResEffect();
+            result = app_->RenderHiResEffectConsumingPhoto(); // each photograph is rendered once
         else if (const SxImageRgbaBytes* preview = app_->document().previewImage.get())
             result.reset(SxImageDuplicate(preview));
     } catch (const std::bad_alloc&) {

@@ -50,8 +50,10 @@ class TgEngine {
                    const std::function<bool(uint64_t pixels, std::string* reason)>& decoded = {});
 
     // The render of the loaded photograph with the current effect: the
-    // preview being shown, or a new full-resolution render. Null with a
-    // reason when there is none (e.g. not enough memory).
+    // preview being shown, or a new full-resolution render. The full-size
+    // render is made in the loaded photograph's own buffer, so it is had
+    // once per loadPhoto. Null with a reason when there is none (e.g. not
+    // enough memory).
     std::unique_ptr<SxImageRgbaBytes> render(TgRenderMode mode, std::string* reason);
 
   private:

@@ -137,20 +137,30 @@ void Tintaglow_MacAppDelegate::RenderEffect() {
 }
 
 std::unique_ptr<SxImageRgbaBytes> Tintaglow_MacAppDelegate::RenderHiResEffect() {
+    return renderHiRes(false);
+}
+
+std::unique_ptr<SxImageRgbaBytes> Tintaglow_MacAppDelegate::RenderHiResEffectConsumingPhoto() {
+    return renderHiRes(true);
+}
+
+std::unique_ptr<SxImageRgbaBytes> Tintaglow_MacAppDelegate::renderHiRes(bool consumePhoto) {
     GenericEffectController* effect = currentEffectController();
     if (!doc_.origPhoto || !doc_.scaledCropPhoto || !effect)
         return nullptr;
-    const SxImageRgbaBytes* photo = doc_.origPhoto.get();
     const int m = SxMaxInt(doc_.origWidth, doc_.origHeight);
     const SxSize fullSize{double(doc_.origWidth), double(doc_.origHeight)};
     const SxSize previewSize = SizeOf(*doc_.scaledCropPhoto);
     std::unique_ptr<SxImageRgbaBytes> result;
     try {
         effect->PrepareForHiRes(fullSize);
-        result.reset(SxImageDuplicate(photo));
+        if (consumePhoto)
+            result = std::move(doc_.origPhoto);
+        else
+            result.reset(SxImageDuplicate(doc_.origPhoto.get()));
         const SxEllipse ellipse = PlainEllipse();
-        effect->RenderEffect(result.get(), doc_.origPhoto.get(), float(m) / kScaleDivisor, ellipse, 1, 1,
-                             true, fullSize);
+        effect->RenderEffect(result.get(), consumePhoto ? result.get() : doc_.origPhoto.get(),
+                             float(m) / kScaleDivisor, ellipse, 1, 1, true, fullSize);
     } catch (const std::bad_alloc&) {
         // Too large for memory: the effect must still go back to preview size.
         result.reset();

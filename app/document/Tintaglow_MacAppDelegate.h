@@ -77,6 +77,11 @@ class Tintaglow_MacAppDelegate : public GenericEffectViewProtocol, public Preset
     // The current effect's render of the whole photograph; the caller owns
     // it. Null without a prepared photograph. The shown preview is untouched.
     std::unique_ptr<SxImageRgbaBytes> RenderHiResEffect();
+    // The same render made in the photograph's own buffer, which leaves the
+    // document without a photograph (nothing full-size is rendered until
+    // the next one is loaded): for a caller that renders each photograph
+    // once, such as the command line, it saves a full-size copy.
+    std::unique_ptr<SxImageRgbaBytes> RenderHiResEffectConsumingPhoto();
     void redrawPreview();
     // The Original button: while held, the view shows the unprocessed
     // preview copy; on release, the render that was shown before.
@@ -147,6 +152,8 @@ class Tintaglow_MacAppDelegate : public GenericEffectViewProtocol, public Preset
     void tintaglowInfoButton();
 
   private:
+    std::unique_ptr<SxImageRgbaBytes> renderHiRes(bool consumePhoto);
+
     GenericEffectController* currentEffectController() const;
     void defer(double seconds, void (Tintaglow_MacAppDelegate::*operation)());
     void endExport();

@@ -122,6 +122,18 @@ TEST_F(RenderDriverTest, FullResolutionRenderIsBracketedAndLeavesThePreviewAlone
     EXPECT_EQ(SxImageGetPixel(doc().origPhoto.get(), 3, 0).red, 21);
 }
 
+TEST_F(RenderDriverTest, ARenderConsumingThePhotographGivesTheSamePixelsAndLeavesNoneToRenderAgain) {
+    loadAndShow(writePhoto("a.png", 400, 300));
+    const std::unique_ptr<SxImageRgbaBytes> copied = app->RenderHiResEffect();
+    const std::unique_ptr<SxImageRgbaBytes> consumed = app->RenderHiResEffectConsumingPhoto();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(consumed, nullptr);
+    EXPECT_TRUE(SamePixels(*copied, *consumed));
+    EXPECT_EQ(doc().origPhoto, nullptr);
+    EXPECT_EQ(app->RenderHiResEffect(), nullptr);
+    EXPECT_EQ(tintaglow->callsNamed("EndPrepareFoHiRes").size(), 2u);
+}
+
 TEST_F(RenderDriverTest, FullResolutionRenderNeedsAPreparedPhotograph) {
     EXPECT_EQ(app->RenderHiResEffect(), nullptr);
     ASSERT_TRUE(app->loadImage(writePhoto("a.png", 40, 30)));
