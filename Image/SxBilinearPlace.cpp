@@ -3,16 +3,12 @@
 #include "SxBlend.h"
 #include "SxParallel.h"
 #include "SxPixelSimd.h"
+#include "SxWideSimd.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#if defined(SX_HAVE_PIXEL_SIMD) && defined(__GNUC__) && defined(__x86_64__)
-#define SX_HAVE_AVX2_DISPATCH 1
-#include <immintrin.h>
-#endif
 
 // A bilinear sample is top := row ya mixed across by fx, bottom := row yb
 // mixed across by fx, then top mixed toward bottom by fy, each mix truncated
@@ -52,12 +48,9 @@ inline uint8_t MixByte(uint8_t a, uint8_t b, float u, float t) {
     return uint8_t(n < 0 ? 0 : (n > 255 ? 255 : n));
 }
 
-std::atomic<bool> gWideSimdAllowed{true};
-
 #if defined(SX_HAVE_AVX2_DISPATCH)
 bool UseAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has && gWideSimdAllowed.load(std::memory_order_relaxed);
+    return SxUseAvx2();
 }
 #endif
 
@@ -397,7 +390,7 @@ void PlaceBilinear(const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D
 } // namespace
 
 void SxBilinearAllowWideSimd(bool allowed) {
-    gWideSimdAllowed.store(allowed, std::memory_order_relaxed);
+    SxAllowAvx2(allowed);
 }
 
 void SxDrawBilinearSpan(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,

@@ -3,6 +3,7 @@
 #include "SxBlend.h"
 #include "SxParallel.h"
 #include "SxPixelSimd.h"
+#include "SxWideSimd.h"
 
 #include <memory>
 
@@ -98,6 +99,61 @@ inline void MultiplyFour(SxRgbaBytes* d, const SxRgbaBytes* b, const SxRgbaBytes
 }
 #endif
 
+#if defined(SX_HAVE_AVX2_DISPATCH)
+__attribute__((target("avx2"))) inline __m256 Floats8(__m256i v) {
+    return _mm256_cvtepi32_ps(v);
+}
+
+// d * u + m * t per lane, in that order, truncated.
+__attribute__((target("avx2"))) inline __m256i Mix8(__m256i dc, __m256 mc, __m256 u, __m256 t) {
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(Floats8(dc), u), _mm256_mul_ps(mc, t)));
+}
+
+// MultiplyFour for eight pixels: the same operations on 256-bit vectors.
+// Packs and unpacks work within each 128-bit half, so each half goes
+// through exactly MultiplyFour's steps for its four pixels.
+__attribute__((target("avx2"))) inline void MultiplyEight(SxRgbaBytes* d, const SxRgbaBytes* b,
+                                                          const SxRgbaBytes* l) {
+    const __m256i lv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l));
+    const __m256i bv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    const __m256i low8 = _mm256_set1_epi32(0xFF), even8 = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i layerAlpha = _mm256_and_si256(lv, low8);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(layerAlpha, _mm256_setzero_si256())) == -1)
+        return;
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+
+    const __m256i evenProducts = _mm256_mullo_epi16(_mm256_and_si256(lv, even8), _mm256_and_si256(bv, even8));
+    const __m256i oddProducts = _mm256_mullo_epi16(_mm256_srli_epi16(lv, 8), _mm256_srli_epi16(bv, 8));
+    const __m256 mA = Floats8(_mm256_and_si256(bv, low8));
+    const __m256 mR = Floats8(_mm256_srli_epi32(_mm256_and_si256(oddProducts, _mm256_set1_epi32(0xFF00)), 8));
+    const __m256 mG = Floats8(_mm256_srli_epi32(evenProducts, 24));
+    const __m256 mB = Floats8(_mm256_srli_epi32(oddProducts, 24));
+
+    const __m256 t = _mm256_div_ps(Floats8(layerAlpha), _mm256_set1_ps(255.0f));
+    const __m256 u = _mm256_sub_ps(_mm256_set1_ps(1.0f), t);
+
+    const __m256i dOdd = _mm256_srli_epi16(dv, 8);
+    const __m256i a = Mix8(_mm256_and_si256(dv, low8), mA, u, t);
+    const __m256i r = Mix8(_mm256_and_si256(dOdd, low8), mR, u, t);
+    const __m256i g = Mix8(_mm256_srli_epi32(_mm256_and_si256(dv, even8), 16), mG, u, t);
+    const __m256i bl = Mix8(_mm256_srli_epi32(dOdd, 16), mB, u, t);
+
+    const __m256i ag = _mm256_packs_epi32(a, g), rb = _mm256_packs_epi32(r, bl);
+    const __m256i ar = _mm256_unpacklo_epi16(ag, rb), gb = _mm256_unpackhi_epi16(ag, rb);
+    const __m256i px = _mm256_packus_epi16(_mm256_unpacklo_epi32(ar, gb), _mm256_unpackhi_epi32(ar, gb));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), px);
+}
+
+// Columns 0 .. lw - 1 of a row, eight at a time; returns the columns done.
+__attribute__((target("avx2"))) int MultiplyRowAvx2(SxRgbaBytes* out, const SxRgbaBytes* b,
+                                                    const SxRgbaBytes* l, int lw) {
+    int x = 0;
+    for (; x + 8 <= lw; x += 8)
+        MultiplyEight(out + x, b + x, l + x);
+    return x;
+}
+#endif
+
 bool DstCoversBase(const SxImageRgbaBytes* dst, const SxImageRgbaBytes* base) {
     return dst->width >= base->width && dst->height >= base->height;
 }
@@ -136,6 +192,7 @@ void SxImageMultiply(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const 
     for (int a = 0; a < 256; ++a)
         opacity[a] = float(a) / 255.0f;
     const SxRgbaBytes none{0, 0, 0, 0};
+    [[maybe_unused]] const bool wide = SxUseAvx2();
     SxParallelRows(base->height, size_t(base->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
             const SxRgbaBytes* b = SxImageRow(base, y);
@@ -143,6 +200,10 @@ void SxImageMultiply(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const 
             const SxRgbaBytes* l = lw > 0 ? SxImageRow(layer, y) : nullptr;
             SxRgbaBytes* out = SxImageRow(dst, y);
             int x = 0;
+#if defined(SX_HAVE_AVX2_DISPATCH)
+            if (wide)
+                x = MultiplyRowAvx2(out, b, l, lw);
+#endif
 #if defined(SX_HAVE_PIXEL_SIMD)
             for (; x + 4 <= lw; x += 4)
                 MultiplyFour(out + x, b + x, l + x);

@@ -1,6 +1,7 @@
 #include "SxBlend.h"
 #include "SxComposite.h"
 #include "SxCompositeReference.h"
+#include "SxWideSimd.h"
 #include "rgba_test_util.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +98,8 @@ TEST(Multiply, WholeImageMatchesThePixelFormula) {
     }
 }
 
-// The SSE2 multiply (four pixels at a time, scalar for the last few of a
-// row) against the one-pixel-at-a-time reference on random images.
+// The vector multiply (eight pixels at a time with AVX2, four with SSE2,
+// scalar for the last few of a row) against the one-pixel-at-a-time reference on random images.
 struct MultiplyCase {
     const char* name;
     int width, height;  // base and dst
@@ -122,12 +123,15 @@ TEST_P(MultiplyMatchesReference, ByteForByte) {
     const SxImageRgbaBytes dst = c.inPlace ? base : RandomImage(c.width, c.height, 33);
     SxImageRgbaBytes expected(dst);
     SxImageMultiplyReference(&expected, c.inPlace ? &expected : &base, &layer);
-    for (const int threads : {1, 2, 3}) {
-        SxParallelSetThreadCount(threads);
-        SxImageRgbaBytes out(dst);
-        SxImageMultiply(&out, c.inPlace ? &out : &base, &layer);
-        ASSERT_TRUE(SameImage(out, expected)) << "threads " << threads;
-    }
+    for (const bool avx2 : {true, false})
+        for (const int threads : {1, 2, 3}) {
+            SxAllowAvx2(avx2);
+            SxParallelSetThreadCount(threads);
+            SxImageRgbaBytes out(dst);
+            SxImageMultiply(&out, c.inPlace ? &out : &base, &layer);
+            SxAllowAvx2(true);
+            ASSERT_TRUE(SameImage(out, expected)) << "threads " << threads << (avx2 ? "" : ", SSE2 only");
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MultiplyMatchesReference,

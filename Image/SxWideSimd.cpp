@@ -1,0 +1,22 @@
+#include "SxWideSimd.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> gAvx2Allowed{true};
+
+} // namespace
+
+bool SxUseAvx2() {
+#if defined(SX_HAVE_AVX2_DISPATCH)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && gAvx2Allowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+void SxAllowAvx2(bool allowed) {
+    gAvx2Allowed.store(allowed, std::memory_order_relaxed);
+}
