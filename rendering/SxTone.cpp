@@ -5,6 +5,7 @@
 #include "SxNoise.h"
 #include "SxParallel.h"
 #include "SxPixelSimd.h"
+#include "SxWideSimd.h"
 
 #include <bit>
 #include <cstring>
@@ -60,6 +61,45 @@ std::shared_ptr<const std::vector<uint8_t>> GrainTable(float amount) {
 
 } // namespace
 
+#if defined(SX_HAVE_AVX2_DISPATCH)
+// The colourise mix of two pixels, one per 128-bit half: the four-lane SSE2
+// mix of SxImageColorize on each.
+__attribute__((target("avx2"))) inline __m256 ColorizeTwo(const SxRgbaBytes* p, const float (*rampShare)[4],
+                                                          __m256 keep, __m256 amount, __m256 alphaLanes) {
+    uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    const __m256 v = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(bytes))));
+    const __m256 ramp = _mm256_insertf128_ps(
+        _mm256_castps128_ps256(_mm_loadu_ps(rampShare[p[0].red + p[0].green + p[0].blue])),
+        _mm_loadu_ps(rampShare[p[1].red + p[1].green + p[1].blue]), 1);
+    const __m256 share = _mm256_or_ps(ramp, _mm256_and_ps(_mm256_mul_ps(v, amount), alphaLanes));
+    return _mm256_add_ps(_mm256_mul_ps(v, keep), share);
+}
+
+// Eight pixels at a time; returns how many of the row's pixels it did.
+__attribute__((target("avx2"))) int ColorizeRowAvx2(SxRgbaBytes* row, int width, const float (*rampShare)[4],
+                                                    float keepShare, float amount) {
+    const __m256 keep = _mm256_set1_ps(keepShare), amountV = _mm256_set1_ps(amount);
+    const __m256 alphaLanes = _mm256_castsi256_ps(_mm256_set_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+    // After the packs each half holds pixels 0 2 4 6 / 1 3 5 7: put them back in order.
+    const __m256i order = _mm256_set_epi32(7, 3, 6, 2, 5, 1, 4, 0);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256 v01 = ColorizeTwo(row + x, rampShare, keep, amountV, alphaLanes);
+        const __m256 v23 = ColorizeTwo(row + x + 2, rampShare, keep, amountV, alphaLanes);
+        const __m256 v45 = ColorizeTwo(row + x + 4, rampShare, keep, amountV, alphaLanes);
+        const __m256 v67 = ColorizeTwo(row + x + 6, rampShare, keep, amountV, alphaLanes);
+        // Truncated, then clamped to 0..255 by the saturating packs as
+        // SxSimdTruncateTo4Pixels does.
+        const __m256i w0 = _mm256_packs_epi32(_mm256_cvttps_epi32(v01), _mm256_cvttps_epi32(v23));
+        const __m256i w1 = _mm256_packs_epi32(_mm256_cvttps_epi32(v45), _mm256_cvttps_epi32(v67));
+        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w0, w1), order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), packed);
+    }
+    return x;
+}
+#endif
+
 void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
     // The ramp colour depends on the brightness sum only (0..765), so it is
     // tabulated; the final mix float(c) * (1 - amount) + float(ramp.c) * amount
@@ -97,10 +137,15 @@ void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
                                        _mm_and_ps(_mm_mul_ps(v, amountV), alphaLane));
         return _mm_add_ps(_mm_mul_ps(v, keepV), share);
     };
+    [[maybe_unused]] const bool wide = SxUseAvx2();
     SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
             SxRgbaBytes* row = SxImageRow(img, y);
             int x = 0;
+#if defined(SX_HAVE_AVX2_DISPATCH)
+            if (wide)
+                x = ColorizeRowAvx2(row, img->width, rampShare, keepShare, amount);
+#endif
             for (; x + 4 <= img->width; x += 4) {
                 __m128 v[4];
                 SxSimdLoad4Pixels(row + x, v);

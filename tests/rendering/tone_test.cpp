@@ -2,6 +2,7 @@
 #include "SxGreyBlur.h"
 #include "SxNoise.h"
 #include "SxTone.h"
+#include "SxWideSimd.h"
 #include "rgba_test_util.h"
 
 #include <gtest/gtest.h>
@@ -77,16 +78,21 @@ TEST(Colorize, ColourAlphaHasNoInfluenceAndPixelAlphaIsKept) {
     EXPECT_EQ(Colorized(SxRgba(90, 100, 100, 100), SxRgba(0, 200, 150, 100), 1.0f), SxRgba(90, 156, 117, 78));
 }
 
+// With AVX2 (eight pixels at a time) and without (four), and the last few
+// pixels of a row alone.
 TEST(Colorize, WholeImageMatchesThePixelFormula) {
     SxImageRgbaBytes img = RandomImage(37, 23, 11);
-    for (float amount : {0.0f, 0.3f, 0.625f, 1.0f, 1.4f}) {
-        const SxRgbaBytes colour = SxRgba(77, 231, 12, 140);
-        SxImageRgbaBytes out(img);
-        SxImageColorize(&out, colour, amount);
-        for (size_t i = 0; i < img.pixelCount(); ++i)
-            ASSERT_EQ(out.pixels[i], ColorizePixel(img.pixels[i], colour, amount))
-                << i << " amount " << amount;
-    }
+    for (const bool avx2 : {true, false})
+        for (float amount : {0.0f, 0.3f, 0.625f, 1.0f, 1.4f}) {
+            const SxRgbaBytes colour = SxRgba(77, 231, 12, 140);
+            SxImageRgbaBytes out(img);
+            SxAllowAvx2(avx2);
+            SxImageColorize(&out, colour, amount);
+            SxAllowAvx2(true);
+            for (size_t i = 0; i < img.pixelCount(); ++i)
+                ASSERT_EQ(out.pixels[i], ColorizePixel(img.pixels[i], colour, amount))
+                    << i << " amount " << amount << (avx2 ? "" : ", SSE2 only");
+        }
 }
 
 TEST(AddGrain, MidGreyGrainLeavesTheImageUnchanged) {
