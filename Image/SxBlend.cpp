@@ -2,6 +2,7 @@
 
 #include "SxParallel.h"
 #include "SxPixelSimd.h"
+#include "SxWideSimd.h"
 
 #include <utility>
 
@@ -97,7 +98,8 @@ inline void CompositeFourOverOpaque(SxRgbaBytes* d, const SxRgbaBytes* s) {
     const __m128i magic = _mm_set1_epi16(short(0x8081));
     auto two = [&](__m128i d16, __m128i s16) {
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0), 0);
-        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(c255, a)), _mm_mullo_epi16(s16, a));
+        const __m128i v =
+            _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(c255, a)), _mm_mullo_epi16(s16, a));
         return _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(v, c127), magic), 7);
     };
     const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
@@ -134,29 +136,80 @@ inline void CompositeFourOverTransparent(SxRgbaBytes* d, const SxRgbaBytes* s) {
     const __m128i unseen = _mm_cmpeq_epi32(_mm_and_si128(sv, _mm_set1_epi32(0xFF)), _mm_setzero_si128());
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_andnot_si128(unseen, sv));
 }
+
+// Four pixels by whichever of the forms above their canvas allows.
+inline void CompositeFour(SxRgbaBytes* d, const SxRgbaBytes* s) {
+    if (FourAlphasAre(d, 255)) {
+        CompositeFourOverOpaque(d, s);
+    } else if (FourAlphasAre(d, 0)) {
+        CompositeFourOverTransparent(d, s);
+    } else {
+        CompositePair(d, s);
+        CompositePair(d + 2, s + 2);
+    }
+}
+#endif
+
+#if defined(SX_HAVE_AVX2_DISPATCH)
+// CompositeFourOverOpaque for eight pixels: the same 16-bit steps on 256-bit
+// vectors; unpacks, shuffles and packs work within each 128-bit half, so
+// each half is exactly the four-pixel form.
+__attribute__((target("avx2"))) inline void CompositeEightOverOpaque(SxRgbaBytes* d, const SxRgbaBytes* s) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255), c127 = _mm256_set1_epi16(127);
+    const __m256i magic = _mm256_set1_epi16(short(0x8081));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    __m256i halves[2];
+    for (int k = 0; k < 2; ++k) {
+        const __m256i d16 = k == 0 ? _mm256_unpacklo_epi8(dv, z) : _mm256_unpackhi_epi8(dv, z);
+        const __m256i s16 = k == 0 ? _mm256_unpacklo_epi8(sv, z) : _mm256_unpackhi_epi8(sv, z);
+        const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0), 0);
+        const __m256i v =
+            _mm256_add_epi16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(c255, a)), _mm256_mullo_epi16(s16, a));
+        halves[k] = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(v, c127), magic), 7);
+    }
+    const __m256i out = _mm256_or_si256(_mm256_packus_epi16(halves[0], halves[1]), _mm256_set1_epi32(0xFF));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+}
+
+// Eight pixels at a time, the opaque-canvas ones in one step; returns how
+// many of the row's pixels it did.
+__attribute__((target("avx2"))) int CompositeRowAvx2(SxRgbaBytes* d, const SxRgbaBytes* s, int width) {
+    const __m256i alphas = _mm256_set1_epi32(0xFF);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i a =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x)), alphas);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphas)) == -1) {
+            CompositeEightOverOpaque(d + x, s + x);
+        } else {
+            CompositeFour(d + x, s + x);
+            CompositeFour(d + x + 4, s + x + 4);
+        }
+    }
+    return x;
+}
 #endif
 
 } // namespace
 
 void SxImageCompositeOver(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src) {
+    [[maybe_unused]] const bool wide = SxUseAvx2();
     SxParallelRows(dst->height, size_t(dst->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
             SxRgbaBytes* d = SxImageRow(dst, y);
             const SxRgbaBytes* s = src->pixels + size_t(y) * size_t(src->width);
             int x = 0;
+#if defined(SX_HAVE_AVX2_DISPATCH)
+            if (wide)
+                x = CompositeRowAvx2(d, s, dst->width);
+#endif
 #if defined(SX_HAVE_PIXEL_SIMD)
             // The canvas is usually opaque paper, or transparent outside a
             // border's cut: four pixels at a time.
-            for (; x + 4 <= dst->width; x += 4) {
-                if (FourAlphasAre(d + x, 255)) {
-                    CompositeFourOverOpaque(d + x, s + x);
-                } else if (FourAlphasAre(d + x, 0)) {
-                    CompositeFourOverTransparent(d + x, s + x);
-                } else {
-                    CompositePair(d + x, s + x);
-                    CompositePair(d + x + 2, s + x + 2);
-                }
-            }
+            for (; x + 4 <= dst->width; x += 4)
+                CompositeFour(d + x, s + x);
             for (; x + 2 <= dst->width; x += 2)
                 CompositePair(d + x, s + x);
 #endif

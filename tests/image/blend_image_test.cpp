@@ -1,4 +1,5 @@
 #include "SxBlend.h"
+#include "SxWideSimd.h"
 #include "image_test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,19 @@ SxImageRgbaBytes RandomImageWithExtremeAlphas(int width, int height, uint32_t se
     return img;
 }
 
-TEST(ImageBlendsOnRandomImages, CompositeOverMatchesThePixelForm) {
-    const SxImageRgbaBytes dst0 = RandomImageWithExtremeAlphas(67, 41, 31);
+// With AVX2 where the processor has it, and without.
+class ImageBlendsBothWidths : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { SxAllowAvx2(GetParam()); }
+    void TearDown() override { SxAllowAvx2(true); }
+};
+
+TEST_P(ImageBlendsBothWidths, CompositeOverMatchesThePixelFormOnRandomImages) {
+    // Runs of opaque canvas long enough for the eight-pixel step.
+    SxImageRgbaBytes dst0 = RandomImageWithExtremeAlphas(67, 41, 31);
+    for (int y = 0; y < dst0.height; y += 2)
+        for (int x = 0; x < 40; ++x)
+            dst0.pixels[size_t(y) * 67 + size_t(x)].alpha = 255;
     const SxImageRgbaBytes src = RandomImageWithExtremeAlphas(67, 41, 32);
     SxImageRgbaBytes whole(dst0), perPixel(dst0);
     SxImageCompositeOver(&whole, &src);
@@ -35,13 +47,14 @@ TEST(ImageBlendsOnRandomImages, CompositeOverMatchesThePixelForm) {
 
 // The opaque-canvas path works in integers: every (canvas byte, colour byte,
 // colour alpha) triple must give the double arithmetic's byte.
-TEST(ImageBlends, CompositeOverOpaqueCanvasMatchesThePixelFormForEveryByteTriple) {
+TEST_P(ImageBlendsBothWidths, CompositeOverOpaqueCanvasMatchesThePixelFormForEveryByteTriple) {
     SxImageRgbaBytes canvas(256, 256), layer(256, 256);
     for (int sA = 0; sA < 256; ++sA) {
         for (int p = 0; p < 256; ++p)
             for (int c = 0; c < 256; ++c) {
                 canvas.pixels[p * 256 + c] = SxRgba(255, uint8_t(p), uint8_t(255 - p), uint8_t(p ^ 0x5A));
-                layer.pixels[p * 256 + c] = SxRgba(uint8_t(sA), uint8_t(c), uint8_t(c ^ 0xA5), uint8_t(255 - c));
+                layer.pixels[p * 256 + c] =
+                    SxRgba(uint8_t(sA), uint8_t(c), uint8_t(c ^ 0xA5), uint8_t(255 - c));
             }
         SxImageRgbaBytes whole(canvas), perPixel(canvas);
         SxImageCompositeOver(&whole, &layer);
@@ -50,6 +63,9 @@ TEST(ImageBlends, CompositeOverOpaqueCanvasMatchesThePixelFormForEveryByteTriple
         ASSERT_TRUE(SameImage(whole, perPixel)) << "colour alpha " << sA;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Avx2, ImageBlendsBothWidths, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Allowed" : "Off"; });
 
 TEST(ImageBlends, CompositeOverTransparentCanvasMatchesThePixelFormForEveryColour) {
     SxImageRgbaBytes canvas = RandomImage(256, 256, 35), layer(256, 256);
