@@ -39,6 +39,39 @@ inline SxRgbaBytes SoftLightPixel(const uint8_t* table, SxRgbaBytes a, SxRgbaByt
                        table[b.blue * 256 + a.blue]};
 }
 
+#if defined(SX_HAVE_PIXEL_SIMD)
+// Div255 on eight 16-bit lanes holding 0..65025: every step stays below
+// 65536, so unsigned 16-bit arithmetic gives the int form's result.
+inline __m128i Div255x8(__m128i v) {
+    const __m128i t = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// SoftLightChannel on eight (layer, base) 16-bit lane pairs.
+inline __m128i SoftLightx8(__m128i a, __m128i b) {
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i multiply = Div255x8(_mm_mullo_epi16(a, b));
+    const __m128i screen =
+        _mm_sub_epi16(c255, Div255x8(_mm_mullo_epi16(_mm_sub_epi16(c255, a), _mm_sub_epi16(c255, b))));
+    return _mm_add_epi16(Div255x8(_mm_mullo_epi16(screen, b)),
+                         Div255x8(_mm_mullo_epi16(multiply, _mm_sub_epi16(c255, b))));
+}
+
+// SoftLightPixel for four pixels: the channels computed (never above 255),
+// the layer's alpha kept.
+inline void SoftLightFour(SxRgbaBytes* out, const SxRgbaBytes* l, const SxRgbaBytes* b) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i lv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l));
+    const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i lo = SoftLightx8(_mm_unpacklo_epi8(lv, z), _mm_unpacklo_epi8(bv, z));
+    const __m128i hi = SoftLightx8(_mm_unpackhi_epi8(lv, z), _mm_unpackhi_epi8(bv, z));
+    const __m128i alpha = _mm_set1_epi32(0xFF);
+    const __m128i px =
+        _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(lo, hi)), _mm_and_si128(lv, alpha));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), px);
+}
+#endif
+
 // opacity[a] is float(a) / 255, the layer's alpha as the mix amount.
 inline SxRgbaBytes MultiplyPixel(const float* opacity, SxRgbaBytes d, SxRgbaBytes b, SxRgbaBytes l) {
     const SxRgbaBytes m{b.alpha, uint8_t((l.red * b.red) >> 8), uint8_t((l.green * b.green) >> 8),
@@ -177,6 +210,10 @@ void SxImageSoftLight(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const
             const SxRgbaBytes* l = lw > 0 ? SxImageRow(layer, y) : nullptr;
             SxRgbaBytes* out = SxImageRow(dst, y);
             int x = 0;
+#if defined(SX_HAVE_PIXEL_SIMD)
+            for (; x + 4 <= lw; x += 4)
+                SoftLightFour(out + x, l + x, b + x);
+#endif
             for (; x < lw; ++x)
                 out[x] = SoftLightPixel(table, l[x], b[x]);
             for (; x < base->width; ++x)
