@@ -107,9 +107,12 @@ namespace {
 
 // Step 3's colours into image, with dst the picture's rectangle in image's
 // coordinates (a band of rows sees it shifted up). borderLayer, image-sized
-// and transparent black, is needed when both textures are set.
+// and transparent black, is needed when both textures are set. clear false
+// leaves out clearing the image first, for a caller that knows the first
+// texture drawn covers all of it.
 void drawPaperColours(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxRect& bgRect,
-                      const SxRect& borderRect, const SxRect& dst, SxImageRgbaBytes* borderLayer) {
+                      const SxRect& borderRect, const SxRect& dst, SxImageRgbaBytes* borderLayer,
+                      bool clear = true) {
     const SxImageRgbaBytes* bg = look.background;
     const SxImageRgbaBytes* border = look.border;
     if (!border) {
@@ -120,7 +123,8 @@ void drawPaperColours(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, cons
     // The texture is made on transparent black. Drawing it into the cleared
     // image gives the same pixels as a separate texture buffer copied in
     // afterwards, without the buffer and the copy.
-    SxImageFill(image, SxRgba(0, 0, 0, 0));
+    if (clear)
+        SxImageFill(image, SxRgba(0, 0, 0, 0));
     if (bg) {
         SxImageDrawRect(image, bg, &bgRect, &dst, SxResampleBilinear);
         SxImageDrawRect(borderLayer, border, &borderRect, &dst, SxResampleBilinear);
@@ -342,13 +346,20 @@ void renderStripe(const StripeJob& job, int y0, int n, StripeScratch& scratch) {
     if (!look.background && !bordered) {
         SxImageFill(&rows, look.ageColor);
     } else {
+        // A texture with pixels, stretched over the whole picture, writes
+        // every pixel of the stripe; only an empty one leaves the cleared
+        // pixels as they are.
         const SxRect dst{0.0f, -float(y0), float(w), float(h - y0)};
+        const bool borderEmpty = bordered && (look.border->width <= 0 || look.border->height <= 0);
+        const SxImageRgbaBytes* firstDrawn = look.background ? look.background : look.border;
+        const bool firstEmpty = firstDrawn->width <= 0 || firstDrawn->height <= 0;
         SxImageRgbaBytes borderLayer(w, n, scratch.borderLayer.pixels, borrowed);
-        if (look.background && bordered)
+        if (look.background && borderEmpty)
             SxImageFill(&borderLayer, SxRgba(0, 0, 0, 0));
-        drawPaperColours(&rows, look, job.rects.background, job.rects.border, dst, &borderLayer);
+        drawPaperColours(&rows, look, job.rects.background, job.rects.border, dst, &borderLayer, firstEmpty);
         if (bordered) {
-            std::memset(borderMask.data, 0, borderMask.byteCount());
+            if (borderEmpty)
+                std::memset(borderMask.data, 0, borderMask.byteCount());
             SxGreyDrawAlphaRect(&borderMask, look.border, &job.rects.border, &dst, SxResampleBilinear);
         }
         SxAgedPhotoRecolourPaper(&rows, look.paper, look.textureStrength);

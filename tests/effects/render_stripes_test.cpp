@@ -63,7 +63,11 @@ TEST_P(RenderInStripes, MatchesTheWholePictureRender) {
                             {"background", &background, nullptr},
                             {"border", nullptr, &border},
                             {"both", &background, &border},
-                            {"empty background", &emptyBackground, nullptr}};
+                            {"empty background", &emptyBackground, nullptr},
+                            {"empty background under a border", &emptyBackground, &border},
+                            {"empty border", &background, &emptyBackground},
+                            {"empty background and border", &emptyBackground, &emptyBackground},
+                            {"empty border alone", nullptr, &emptyBackground}};
     for (const Paper& paper : papers)
         for (int mergeStyle : {0, 1})
             for (const SxImageGreyBytes* grainMap : {static_cast<const SxImageGreyBytes*>(&grain),
