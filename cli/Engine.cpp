@@ -51,6 +51,11 @@ bool TgEngine::loadPhoto(const std::string& path, TgRenderMode mode, std::string
 
 std::unique_ptr<SxImageRgbaBytes> TgEngine::render(TgRenderMode mode, std::string* reason) {
     std::unique_ptr<SxImageRgbaBytes> result;
+    if (mode == TgRenderMode::Full && !app_->document().origPhoto) {
+        if (reason)
+            *reason = "there is no photograph to render at full size";
+        return nullptr;
+    }
     try {
         if (mode == TgRenderMode::Full)
             result = app_->RenderHiResEffectConsumingPhoto(); // each photograph is rendered once

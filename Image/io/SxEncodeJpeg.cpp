@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <jpeglib.h>
 #include <new>
 
@@ -39,9 +40,11 @@ constexpr int kBatchRows = 64;
 
 // Rows first .. first + n - 1 of img composited over opaque white into
 // scratch (n rows of img's width), as flattening a copy of the whole image
-// would make them. False when the kernel runs out of memory. Called between
-// encoder calls, so no object here lives across the error longjmp.
-bool flattenRows(const SxImageRgbaBytes* img, int first, int n, SxRgbaBytes* scratch) {
+// would make them. False, with the reason in message, when that fails.
+// Called between encoder calls, so no object here lives across the error
+// longjmp.
+bool flattenRows(const SxImageRgbaBytes* img, int first, int n, SxRgbaBytes* scratch, char* message,
+                 size_t messageSize) {
     try {
         const SxBorrowedRows borrowed;
         SxImageRgbaBytes rows(img->width, n, const_cast<SxRgbaBytes*>(SxImageRow(img, first)), borrowed);
@@ -50,8 +53,11 @@ bool flattenRows(const SxImageRgbaBytes* img, int first, int n, SxRgbaBytes* scr
         SxImageCompositeOver(&flat, &rows);
         return true;
     } catch (const std::bad_alloc&) {
-        return false;
+        std::snprintf(message, messageSize, "out of memory");
+    } catch (const std::exception& e) {
+        std::snprintf(message, messageSize, "%s", e.what());
     }
+    return false;
 }
 
 // C-style: no C++ objects between setjmp and the longjmp in onError.
@@ -89,10 +95,8 @@ bool compress(JpegWriteJob* job, const SxImageRgbaBytes* img, int quality, SxRgb
             n = kBatchRows;
         const uint8_t* pixels = reinterpret_cast<const uint8_t*>(SxImageRow(img, int(first)));
         if (flatScratch) {
-            if (!flattenRows(img, int(first), int(n), flatScratch)) {
-                std::snprintf(job->message, sizeof job->message, "out of memory");
+            if (!flattenRows(img, int(first), int(n), flatScratch, job->message, sizeof job->message))
                 return false;
-            }
             pixels = reinterpret_cast<const uint8_t*>(flatScratch);
         }
         for (JDIMENSION i = 0; i < n; ++i)

@@ -9,7 +9,9 @@
 //   previewImage may still hold the previous photograph's render);
 // - prepared: scaledCropPhoto exists, which alone makes the document
 //   renderable; previewImage is the last render of it;
-// - exporting: hiResForSave exists.
+// - exporting: hiResForSave exists;
+// - consumed: prepared, but the command line has rendered origPhoto in its
+//   own buffer (RenderHiResEffectConsumingPhoto), so no origPhoto is left.
 // previewImage is never rendered into twice: each render starts from a fresh
 // copy of scaledCropPhoto, which no effect ever changes.
 #pragma once

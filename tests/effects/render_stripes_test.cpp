@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RenderInStripes,
                                            StripeCase{"OddHeight", 37, 53, 50, 61},
                                            StripeCase{"SameSizeTexture", 30, 22, 30, 22},
                                            StripeCase{"OneColumn", 1, 19, 5, 7},
-                                           StripeCase{"OneRow", 45, 1, 9, 4}),
+                                           StripeCase{"OneRow", 45, 1, 9, 4},
+                                           // Large enough for the pool to split it into bands.
+                                           StripeCase{"Bands", 300, 230, 97, 61}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

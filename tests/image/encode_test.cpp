@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <jpeglib.h>
+#include <optional>
 #include <png.h>
 #include <sys/resource.h>
 #include <tiffio.h>
@@ -173,18 +174,6 @@ TEST(WriteJpeg, LowerQualityWritesASmallerFile) {
     EXPECT_EQ(readJpeg(dir.file("low.jpg")).width, 200);
 }
 
-// The first row of a saved buffer is the top row of the file.
-std::vector<char> fileBytes(const std::string& path) {
-    std::vector<char> bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-            bytes.insert(bytes.end(), buf, buf + n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 // Flattening band by band on the way to the encoder writes the file that
 // flattening a whole copy first does: one band, several with a short last
 // one, and a lower quality.
@@ -203,12 +192,13 @@ TEST(WriteJpeg, OverWhiteIsTheFileOfAFlattenedCopy) {
         std::string why;
         ASSERT_TRUE(SxWriteJPEGOverWhite(img.get(), banded, c.quality, &why)) << why;
         ASSERT_TRUE(SxWriteJPEG(&flat, copied, c.quality, &why)) << why;
-        const std::vector<char> a = fileBytes(banded), b = fileBytes(copied);
-        ASSERT_FALSE(a.empty());
-        EXPECT_EQ(a, b) << c.w << " x " << c.h;
+        const std::optional<std::string> a = SxReadFile(banded), b = SxReadFile(copied);
+        ASSERT_TRUE(a && b && !a->empty());
+        EXPECT_EQ(*a, *b) << c.w << " x " << c.h;
     }
 }
 
+// The first row of a saved buffer is the top row of the file.
 TEST(SaveToFile, ReadsBackUprightThroughTheDecoder) {
     TempFolder dir;
     auto img = sample();

@@ -44,13 +44,15 @@ TEST(FadeAlpha, MultipliesAlphaByOneMinusFade) {
 }
 
 // Every alpha against every map byte, and every alpha under fades outside
-// 0..1 as well, in rows whose length leaves a tail after groups of four.
+// 0..1 as well.
 TEST(MaskAlpha, EveryPairMatchesTheFormula) {
-    SxImageRgbaBytes img = RandomImage(257, 256, 41);
-    SxImageGreyBytes map(257, 256);
+    // Every row holds every alpha over one map byte; an odd pixel count
+    // leaves a tail after the groups of four, on one thread or several.
+    SxImageRgbaBytes img = RandomImage(259, 257, 41);
+    SxImageGreyBytes map(259, 257);
     for (size_t i = 0; i < img.pixelCount(); ++i) {
         img.pixels[i].alpha = uint8_t(i % 256);
-        map.data[i] = uint8_t(i / 257);
+        map.data[i] = uint8_t(i / 259 % 256);
     }
     const SxImageRgbaBytes before(img);
     SxImageMaskAlpha(&img, &map);
