@@ -99,33 +99,32 @@ void QtPanelResource::showSliderValue(QSlider* slider) const {
 
 void QtPanelResource::connectControls() {
     PlatformPanelOwner* owner = owner_;
+    // Value controls report under their own names, which the owner binds to
+    // its parameters; buttons report the action they carry.
     for (QWidget* widget : container_->findChildren<QWidget*>()) {
-        if (auto* slider = qobject_cast<QSlider*>(widget))
-            QObject::connect(slider, &QSlider::valueChanged, slider,
-                             [this, slider] { showSliderValue(slider); });
-        const std::string action = widget->property("action").toString().toStdString();
-        if (action.empty())
-            continue;
+        const std::string name = widget->objectName().toStdString();
         if (auto* slider = qobject_cast<QSlider*>(widget)) {
-            QObject::connect(slider, &QSlider::valueChanged, slider, [owner, action](int position) {
+            QObject::connect(slider, &QSlider::valueChanged, slider, [this, owner, slider, name](int position) {
+                showSliderValue(slider);
                 PlatformControlValue value;
                 value.number = float(position) / float(kTgSliderSteps);
-                owner->panelAction(action, value);
+                owner->controlChanged(name, value);
             });
         } else if (auto* segments = qobject_cast<SegmentedSwitch*>(widget)) {
-            QObject::connect(segments, &SegmentedSwitch::segmentChanged, segments,
-                             [owner, action](int index) {
-                                 PlatformControlValue value;
-                                 value.number = index;
-                                 owner->panelAction(action, value);
-                             });
+            QObject::connect(segments, &SegmentedSwitch::segmentChanged, segments, [owner, name](int index) {
+                PlatformControlValue value;
+                value.number = index;
+                owner->controlChanged(name, value);
+            });
         } else if (auto* chip = qobject_cast<ColorChip*>(widget)) {
-            QObject::connect(chip, &ColorChip::colorChosen, chip, [owner, action](const QColor& colour) {
-                owner->panelAction(action, colourValue(colour));
+            QObject::connect(chip, &ColorChip::colorChosen, chip, [owner, name](const QColor& colour) {
+                owner->controlChanged(name, colourValue(colour));
             });
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            QObject::connect(button, &QAbstractButton::clicked, button,
-                             [owner, action] { owner->panelAction(action, PlatformControlValue{}); });
+            const std::string action = widget->property("action").toString().toStdString();
+            if (!action.empty())
+                QObject::connect(button, &QAbstractButton::clicked, button,
+                                 [owner, action] { owner->panelAction(action, PlatformControlValue{}); });
         }
     }
 }

@@ -111,10 +111,9 @@ template <class Effect> void previewSliderStep(benchmark::State& state, bool tex
     renderOnce(); // fills the cache
     for (auto _ : state) {
         const float value = (++step % 2) ? 0.4f : 0.6f;
-        if (texture)
-            effect.textureStrengthSliderChanged(value);
-        else
-            effect.strengthSliderChangedValue(value);
+        PlatformControlValue slider;
+        slider.number = value;
+        effect.controlChanged(texture ? "textureStrengthSlider" : "strengthSlider", slider);
         renderOnce();
         benchmark::DoNotOptimize(image.pixels);
     }

@@ -10,7 +10,7 @@ std::vector<TgOptionSpec> TgSettingsOptionSpecs() {
         {"preset", 0, true},
         {"record", 0, true},
     };
-    for (const TgParameter& p : TgParameterTable())
+    for (const EffectParameter& p : EffectParameters())
         if (p.option)
             specs.push_back({p.option, 0, true});
     return specs;
@@ -30,7 +30,7 @@ bool TgSettingsFromArgs(const TgArgs& args, TgEffectSettings* settings, std::str
     if (args.has("record"))
         settings->recordPath = args.value("record");
     for (const auto& [name, value] : args.options) {
-        const TgParameter* p = TgFindParameterOption(name);
+        const EffectParameter* p = FindParameterForOption(name);
         if (!p)
             continue;
         const std::string why = TgCheckOption(*p, value, settings->effect);

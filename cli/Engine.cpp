@@ -15,12 +15,12 @@ TgEngine::~TgEngine() {
     PlatformServices::setCurrent(nullptr);
 }
 
-AgedPhotoEffect& TgEngine::effect(TgEffectKind kind) {
+AgedPhotoEffect& TgEngine::effect(EffectKind kind) {
     // The controller's list is Tintaglow, Antique: both aged-photograph effects.
     return static_cast<AgedPhotoEffect&>(*app_->getEffectList().at(size_t(kind)));
 }
 
-void TgEngine::makeCurrent(TgEffectKind kind) {
+void TgEngine::makeCurrent(EffectKind kind) {
     app_->setActiveEffect(&effect(kind));
 }
 

@@ -13,7 +13,7 @@
 #include "AgedPhotoEffect.h"
 #include "HeadlessApplicationHost.h"
 #include "HeadlessPlatform.h"
-#include "ParameterTable.h"
+#include "AgedPhotoParameters.h"
 #include "Tintaglow_MacAppDelegate.h"
 
 #include <cstdint>
@@ -36,10 +36,10 @@ class TgEngine {
     TgEngine& operator=(const TgEngine&) = delete;
 
     Tintaglow_MacAppDelegate& app() { return *app_; }
-    AgedPhotoEffect& effect(TgEffectKind kind);
+    AgedPhotoEffect& effect(EffectKind kind);
 
     // Makes kind's effect the current one, as picking it in the desktop does.
-    void makeCurrent(TgEffectKind kind);
+    void makeCurrent(EffectKind kind);
 
     // Loads the photograph and runs the deferred preparation (and, for a
     // preview, the first preview render). decoded, when given, is told the

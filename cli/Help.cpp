@@ -1,6 +1,6 @@
 #include "Help.h"
 
-#include "ParameterTable.h"
+#include "AgedPhotoParameters.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ std::string settingsHelp() {
     text += optionLine("--effect tintaglow|antique", "the effect (default tintaglow)");
     text += optionLine("--preset NAME", "a preset of the effect (see `tintaglow-cli presets`)");
     text += optionLine("--record FILE.pre", "a preset record file");
-    for (const TgParameter& p : TgParameterTable())
+    for (const EffectParameter& p : EffectParameters())
         if (p.option)
-            text += optionLine(std::string("--") + p.option + " " + p.value, p.help);
+            text += optionLine(std::string("--") + p.option + " " + p.valueName, p.help);
     text += "Colours are #RRGGBB or #RRGGBBAA; quote them or leave out the #, which a shell takes for a\n"
             "comment at the start of a word.\n";
     return text;

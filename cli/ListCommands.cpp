@@ -63,15 +63,15 @@ int TgPresetsCommand(const std::vector<std::string>& argv) {
     int status = kExitOk;
     if (wantsHelp("presets", argv, {{"effect", 0, true}}, &args, &status))
         return status;
-    std::vector<TgEffectKind> kinds = {TgEffectKind::Tintaglow, TgEffectKind::Antique};
+    std::vector<EffectKind> kinds = {EffectKind::Tintaglow, EffectKind::Antique};
     if (args.has("effect")) {
-        TgEffectKind kind;
+        EffectKind kind;
         if (!TgParseEffectName(args.value("effect"), &kind))
             return TgUsageError("presets", "--effect takes tintaglow or antique");
         kinds = {kind};
     }
     TgEngine engine; // fills the user's preset folders on first use
-    for (const TgEffectKind kind : kinds) {
+    for (const EffectKind kind : kinds) {
         std::vector<std::string> names = engine.effect(kind).listEffectPresets();
         std::sort(names.begin(), names.end());
         // One effect: bare names, for scripts. Both: a heading per effect.

@@ -157,7 +157,11 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
         return TgUsageError(kCommand, problem);
 
     TgEngine engine;
-    if (!TgApplySettings(engine, request.settings, true, &problem)) {
+    std::vector<std::string> warnings;
+    const bool applied = TgApplySettings(engine, request.settings, true, &problem, &warnings);
+    for (const std::string& warning : warnings)
+        TgTellFailure("warning: " + warning);
+    if (!applied) {
         TgTellFailure(problem);
         return kExitFailed;
     }

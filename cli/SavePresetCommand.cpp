@@ -46,7 +46,11 @@ int TgSavePresetCommand(const std::vector<std::string>& argv) {
                       " (give --overwrite to replace it)");
         return kExitFailed;
     }
-    if (!TgApplySettings(engine, settings, false, &problem)) {
+    std::vector<std::string> warnings;
+    const bool applied = TgApplySettings(engine, settings, false, &problem, &warnings);
+    for (const std::string& warning : warnings)
+        TgTellFailure("warning: " + warning);
+    if (!applied) {
         TgTellFailure(problem);
         return kExitFailed;
     }

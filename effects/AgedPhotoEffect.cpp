@@ -1,7 +1,6 @@
 #include "AgedPhotoEffect.h"
 
 #include "BundleImages.h"
-#include "EffectColors.h"
 #include "NumberText.h"
 #include "SxSharedGrain.h"
 
@@ -19,26 +18,21 @@ bool isNoBorder(const std::string& title) {
 
 } // namespace
 
-AgedPhotoEffect::AgedPhotoEffect(std::string panelResource)
-    : GenericEffectController(std::move(panelResource)) {}
+AgedPhotoEffect::AgedPhotoEffect(EffectKind kind, std::string panelResource)
+    : GenericEffectController(std::move(panelResource)), kind_(kind) {
+    resetData();
+}
 
-void AgedPhotoEffect::resetSharedData(SxRgbaBytes defaultAgeColor, float defaultImageFade,
-                                      int defaultMergeStyle) {
-    mergeStyle = defaultMergeStyle;
-    strength = 0.5f;
-    imageFadeOut = 0.5f;
-    outlineStrength = 0.25f;
-    imageFade = defaultImageFade;
-    textureStrength = 0.5f;
-    ageColor = defaultAgeColor;
-    paperStrength = 1.0f;
-    paperColor = SxRgba(255, 0, 0, 0);
-    paperColorUnused = SxRgba(255, 170, 130, 0);
-    backGroundFileName = kDefaultBackgroundName;
-    borderFileName.reset();
+void AgedPhotoEffect::resetData() {
+    settings = DefaultSettings(kind_);
     renderCache.Clear(); // the new images may reuse the old ones' addresses
     borderImage.reset();
     backgroundImage = TgLoadBundleImage(kOverlaysFolder, kDefaultBackgroundName);
+}
+
+void AgedPhotoEffect::applySettings(const AgedPhotoSettings& newSettings) {
+    settings = newSettings;
+    findImagesAgain();
 }
 
 void AgedPhotoEffect::RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes*, float docScale,
@@ -71,152 +65,121 @@ void AgedPhotoEffect::CreateGrainImage(SxSize size) {
 
 SxAgedPhotoLook AgedPhotoEffect::renderLook() const {
     SxAgedPhotoLook look;
-    look.ageColor = ageColor;
-    look.strength = strength;
-    look.imageFade = imageFade;
-    look.imageFadeOut = imageFadeOut;
-    look.textureStrength = textureStrength;
-    look.mergeStyle = mergeStyle;
+    look.ageColor = settings.ageColor;
+    look.strength = settings.strength;
+    look.imageFade = settings.imageFade;
+    look.imageFadeOut = settings.imageFadeOut;
+    look.textureStrength = settings.textureStrength;
+    look.mergeStyle = settings.mergeStyle;
     look.background = backgroundImage.get();
     look.border = borderImage.get();
     look.paper = paperRecolour();
     return look;
 }
 
-void AgedPhotoEffect::strengthSliderChangedValue(float value) {
-    strength = value;
-    render();
+std::string AgedPhotoEffect::getEffectPresetForSave() {
+    return WritePresetRecord(settings, kind_);
 }
 
-void AgedPhotoEffect::imageFadeOutSliderChangedValue(float value) {
-    imageFadeOut = value;
-    render();
-}
-
-void AgedPhotoEffect::imageFadeSliderChangedValue(float value) {
-    imageFade = value;
-    render();
-}
-
-void AgedPhotoEffect::textureStrengthSliderChanged(float value) {
-    textureStrength = value;
-    render();
-}
-
-void AgedPhotoEffect::paperAgeStrengthSliderChanged(float value) {
-    paperStrength = value;
-    render();
-}
-
-void AgedPhotoEffect::mergeStyleSegmentChanged(int) {}
-void AgedPhotoEffect::outlineStrengthSliderChangedValue(float) {}
-void AgedPhotoEffect::overlayStyleChanged() {}
-
-void AgedPhotoEffect::colorChipPressed(const PlatformControlValue& chipColour) {
-    ageColor = TgBytesFromChipColor(chipColour);
-    render();
-}
-
-void AgedPhotoEffect::paperColorChipPressed(const PlatformControlValue& chipColour) {
-    paperColor = TgBytesFromChipColor(chipColour);
-    render();
-}
-
-void AgedPhotoEffect::ResetEffect() {
-    resetData();
-    loadEffectView();
-}
-
-void AgedPhotoEffect::okButton() {
+void AgedPhotoEffect::loadEffectPresetData(const std::vector<std::string>& lines) {
+    if (lines.empty()) {
+        resetData();
+    } else {
+        settings = ReadPresetRecord(lines, kind_, settings);
+        findImagesAgain();
+    }
+    setActiveEffect();
     handleOK();
 }
-void AgedPhotoEffect::cancelButton() {
-    handleCancel();
+
+void AgedPhotoEffect::controlChanged(const std::string& control, const PlatformControlValue& value) {
+    const EffectParameter* p = FindParameterForControl(kind_, control);
+    if (!p || p->type == ParameterType::ImageName)
+        return;
+    SetFromControl(*p, settings, value);
+    render();
 }
 
-void AgedPhotoEffect::panelAction(const std::string& action, const PlatformControlValue& value) {
-    const float number = float(value.number);
-    if (action == "strengthSliderChangedValue")
-        strengthSliderChangedValue(number);
-    else if (action == "imageFadeOutSliderChangedValue")
-        imageFadeOutSliderChangedValue(number);
-    else if (action == "imageFadeSliderChangedValue")
-        imageFadeSliderChangedValue(number);
-    else if (action == "textureStrengthSliderChanged")
-        textureStrengthSliderChanged(number);
-    else if (action == "paperAgeStrengthSliderChanged")
-        paperAgeStrengthSliderChanged(number);
-    else if (action == "mergeStyleSegmentChanged")
-        mergeStyleSegmentChanged(int(value.number));
-    else if (action == "colorChipPressed")
-        colorChipPressed(value);
-    else if (action == "paperColorChipPressed")
-        paperColorChipPressed(value);
-    else if (action == "ResetEffect")
-        ResetEffect();
-    else if (action == "okButton")
-        okButton();
-    else if (action == "cancelButton")
-        cancelButton();
+void AgedPhotoEffect::panelAction(const std::string& action, const PlatformControlValue&) {
+    if (action == "ResetEffect") {
+        resetData();
+        loadEffectView();
+    } else if (action == "okButton") {
+        handleOK();
+    } else if (action == "cancelButton") {
+        handleCancel();
+    }
 }
 
 void AgedPhotoEffect::imageSelected(const std::string& listName, const std::string& title) {
     renderCache.Clear(); // the new image may reuse the old one's address
     if (listName == kBackgroundListName) {
-        backGroundFileName = title;
+        settings.backGroundFileName = title;
         backgroundImage.reset();
         if (isNoBackground(title))
-            backGroundFileName.reset();
+            settings.backGroundFileName.reset();
         else
             backgroundImage = TgLoadBundleImage(kOverlaysFolder, title);
     } else {
-        borderFileName = title;
+        settings.borderFileName = title;
         borderImage.reset();
         if (isNoBorder(title))
-            borderFileName.reset();
+            settings.borderFileName.reset();
         else
             borderImage = TgLoadBundleImage(kOldBordersFolder, title);
     }
-    imageChoiceMade();
     handleOK();
-}
-
-void AgedPhotoEffect::appendSharedRecordLines(std::vector<std::string>& lines) const {
-    for (const float value :
-         {strength, paperStrength, textureStrength, imageFadeOut, outlineStrength, imageFade})
-        lines.push_back(TgFormatFloat(value));
-    lines.push_back(backGroundFileName.value_or(""));
-    TgAppendColorLines(lines, ageColor);
-    TgAppendColorLines(lines, paperColorUnused);
-    TgAppendColorLines(lines, paperColor);
-    lines.push_back(std::to_string(mergeStyle));
 }
 
 void AgedPhotoEffect::findImagesAgain() {
     renderCache.Clear(); // the new images may reuse the old ones' addresses
     backgroundImage.reset();
     borderImage.reset();
-    const std::string name = backGroundFileName.value_or("");
+    const std::string name = settings.backGroundFileName.value_or("");
     backgroundImage = TgLoadBundleImage(kOverlaysFolder, name);
     if (!backgroundImage)
         backgroundImage = TgLoadBundleImage(kBackgroundsFolder, name);
     if (!backgroundImage) {
         borderImage = TgLoadBundleImage(kOldBordersFolder, name);
         if (borderImage) {
-            borderFileName = name;
-            backGroundFileName.reset();
+            settings.borderFileName = name;
+            settings.backGroundFileName.reset();
         }
     }
-    if (borderFileName && !borderImage)
-        borderImage = TgLoadBundleImage(kOldBordersFolder, *borderFileName);
+    if (settings.borderFileName && !borderImage)
+        borderImage = TgLoadBundleImage(kOldBordersFolder, *settings.borderFileName);
 }
 
-void AgedPhotoEffect::showSlider(PlatformPanel* panel, const char* control, float value) {
-    panel->setControlValue(control, value);
+void AgedPhotoEffect::showControls(PlatformPanel* panel, int pane) const {
+    for (const EffectParameter& p : EffectParameters()) {
+        if (!p.hasControl(kind_) || p.controlPane[int(kind_)] != pane || p.type == ParameterType::ImageName)
+            continue;
+        const PlatformControlValue value = ControlValueOf(p, settings);
+        if (p.type == ParameterType::Colour)
+            panel->setControlColor(p.control, value);
+        else
+            panel->setControlValue(p.control, value.number);
+    }
 }
 
-void AgedPhotoEffect::showColor(PlatformPanel* panel, const char* control, SxRgbaBytes colour) {
-    panel->setControlColor(control, TgChipColorFromBytes(colour));
+PlatformPanel* AgedPhotoEffect::loadEffectView() {
+    PlatformPanel* panel = view();
+    if (!panel)
+        return nullptr;
+    showControls(panel, 1);
+    PlatformServices::current().setColorPanelContinuous(false);
+    showImageMarks(panel);
+    return panel;
+}
+
+PlatformPanel* AgedPhotoEffect::loadEffectView2() {
+    PlatformPanel* panel = view();
+    if (!panel)
+        return nullptr;
+    panel->setImageList("backgroundList", kBackgroundListName);
+    showControls(panel, 2);
+    showImageMarks(panel);
+    return panel->subPanel("effectView2");
 }
 
 PlatformPanel* AgedPhotoEffect::loadEffectView3() {
@@ -224,56 +187,16 @@ PlatformPanel* AgedPhotoEffect::loadEffectView3() {
     if (!panel)
         return nullptr;
     panel->setImageList("borderList", kBorderListName);
-    showColor(panel, "paperColorChip", paperColor);
+    showControls(panel, 3);
     showImageMarks(panel);
     return panel->subPanel("effectView3");
 }
 
 void AgedPhotoEffect::showImageMarks(PlatformPanel* panel) const {
-    panel->setImageListMark("backgroundList", backGroundFileName
-                                                  ? std::vector<std::string>{*backGroundFileName}
+    panel->setImageListMark("backgroundList", settings.backGroundFileName
+                                                  ? std::vector<std::string>{*settings.backGroundFileName}
                                                   : std::vector<std::string>{"0a-none.png", "a-none.png"});
-    panel->setImageListMark("borderList", borderFileName ? std::vector<std::string>{*borderFileName}
-                                                         : std::vector<std::string>{"a-none.png"});
-}
-
-float PresetRecordReader::floatAt(size_t line, float fallback) const {
-    return has(line) ? TgReadLeadingFloat(lines_[line]) : fallback;
-}
-
-int PresetRecordReader::intAt(size_t line, int fallback) const {
-    return has(line) ? TgReadLeadingInt(lines_[line]) : fallback;
-}
-
-SxRgbaBytes PresetRecordReader::colorAt(size_t firstLine, SxRgbaBytes fallback) const {
-    auto channel = [this](size_t line, uint8_t fallbackByte) -> uint8_t {
-        // Low 8 bits: 256 stores 0, -1 stores 255.
-        return has(line) ? uint8_t(unsigned(TgReadLeadingInt(lines_[line])) & 0xFFu) : fallbackByte;
-    };
-    SxRgbaBytes colour;
-    colour.red = channel(firstLine, fallback.red);
-    colour.green = channel(firstLine + 1, fallback.green);
-    colour.blue = channel(firstLine + 2, fallback.blue);
-    colour.alpha = channel(firstLine + 3, fallback.alpha);
-    return colour;
-}
-
-std::optional<std::string> PresetRecordReader::nameAt(size_t line,
-                                                      std::optional<std::string> fallback) const {
-    return has(line) ? std::optional<std::string>(lines_[line]) : fallback;
-}
-
-std::string TgJoinRecordLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            text += '\n';
-        text += lines[i];
-    }
-    return text;
-}
-
-void TgAppendColorLines(std::vector<std::string>& lines, SxRgbaBytes colour) {
-    for (const int channel : {colour.red, colour.green, colour.blue, colour.alpha})
-        lines.push_back(std::to_string(channel));
+    panel->setImageListMark("borderList", settings.borderFileName
+                                              ? std::vector<std::string>{*settings.borderFileName}
+                                              : std::vector<std::string>{"a-none.png"});
 }

@@ -13,17 +13,6 @@ public:
     std::string getEffectName() override { return "Tintaglow"; }
     std::string getPresetPreviewImage() override; // R/Tintaglow.png when present
 
-    void resetData() override;
-    std::string getEffectPresetForSave() override;
-    void loadEffectPresetData(const std::vector<std::string>& lines) override;
-
-    PlatformPanel* loadEffectView() override;
-    PlatformPanel* loadEffectView2() override;
-
-    static constexpr SxRgbaBytes kDefaultAgeColor{255, 170, 130, 0};
-    static constexpr float kDefaultImageFade = 0.9f;
-    static constexpr int kDefaultMergeStyle = 0;
-
 protected:
-    SxPaperRecolour paperRecolour() const override { return SxTintaglowPaperRecolour(ageColor); }
+    SxPaperRecolour paperRecolour() const override { return SxTintaglowPaperRecolour(settings.ageColor); }
 };

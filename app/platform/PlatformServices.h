@@ -55,10 +55,13 @@ class PlatformPanelOwner {
 public:
     virtual ~PlatformPanelOwner() = default;
 
-    // A control of one of the owner's panels fired its action, named as the
-    // owner names it ("strengthSliderChangedValue", "okButton"). Unknown
-    // actions are ignored.
+    // A button of one of the owner's panels fired its action, named as the
+    // owner names it ("okButton", "ResetEffect"). Unknown actions are ignored.
     virtual void panelAction(const std::string& action, const PlatformControlValue& value) {}
+    // A slider, segmented switch or colour chip of one of the owner's panels
+    // was changed by the user; control is its name ("strengthSlider").
+    // Unknown controls are ignored.
+    virtual void controlChanged(const std::string& control, const PlatformControlValue& value) {}
 };
 
 class PlatformServices {

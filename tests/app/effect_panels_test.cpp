@@ -119,18 +119,18 @@ TEST_P(SliderStores, PositionOverStepsAndRendersAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     BothEffects, SliderStores,
     testing::Values(
-        SliderCase{"Tintaglow", "strengthSlider", [](AgedPhotoEffect& e) { return e.strength; }},
-        SliderCase{"Tintaglow", "imageFadeOutSlider", [](AgedPhotoEffect& e) { return e.imageFadeOut; }},
-        SliderCase{"Tintaglow", "imageFadeSlider", [](AgedPhotoEffect& e) { return e.imageFade; }},
+        SliderCase{"Tintaglow", "strengthSlider", [](AgedPhotoEffect& e) { return e.settings.strength; }},
+        SliderCase{"Tintaglow", "imageFadeOutSlider", [](AgedPhotoEffect& e) { return e.settings.imageFadeOut; }},
+        SliderCase{"Tintaglow", "imageFadeSlider", [](AgedPhotoEffect& e) { return e.settings.imageFade; }},
         SliderCase{"Tintaglow", "textureStrengthSlider",
-                   [](AgedPhotoEffect& e) { return e.textureStrength; }},
-        SliderCase{"Antique", "strengthSlider", [](AgedPhotoEffect& e) { return e.strength; }},
-        SliderCase{"Antique", "imageFadeOutSlider", [](AgedPhotoEffect& e) { return e.imageFadeOut; }},
-        SliderCase{"Antique", "imageFadeSlider", [](AgedPhotoEffect& e) { return e.imageFade; }},
-        SliderCase{"Antique", "textureStrengthSlider", [](AgedPhotoEffect& e) { return e.textureStrength; }},
+                   [](AgedPhotoEffect& e) { return e.settings.textureStrength; }},
+        SliderCase{"Antique", "strengthSlider", [](AgedPhotoEffect& e) { return e.settings.strength; }},
+        SliderCase{"Antique", "imageFadeOutSlider", [](AgedPhotoEffect& e) { return e.settings.imageFadeOut; }},
+        SliderCase{"Antique", "imageFadeSlider", [](AgedPhotoEffect& e) { return e.settings.imageFade; }},
+        SliderCase{"Antique", "textureStrengthSlider", [](AgedPhotoEffect& e) { return e.settings.textureStrength; }},
         // The paper-age slider sets paperAge, not paperStrength.
         SliderCase{"Antique", "paperAgeStrengthSlider",
-                   [](AgedPhotoEffect& e) { return static_cast<Antique&>(e).paperAge; }}),
+                   [](AgedPhotoEffect& e) { return e.settings.paperAge; }}),
     [](const testing::TestParamInfo<SliderCase>& info) {
         return std::string(info.param.effect) + "_" + info.param.slider;
     });
@@ -164,12 +164,12 @@ TEST_P(ChipStores, ChosenColourTruncatedToBytesAndRendersAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothEffects, ChipStores,
-    testing::Values(ChipCase{"Tintaglow", "colorChip", [](AgedPhotoEffect& e) { return e.ageColor; }},
-                    ChipCase{"Tintaglow", "paperColorChip", [](AgedPhotoEffect& e) { return e.paperColor; }},
-                    ChipCase{"Antique", "colorChip", [](AgedPhotoEffect& e) { return e.ageColor; }},
-                    ChipCase{"Antique", "paperColorChip", [](AgedPhotoEffect& e) { return e.paperColor; }},
+    testing::Values(ChipCase{"Tintaglow", "colorChip", [](AgedPhotoEffect& e) { return e.settings.ageColor; }},
+                    ChipCase{"Tintaglow", "paperColorChip", [](AgedPhotoEffect& e) { return e.settings.paperColor; }},
+                    ChipCase{"Antique", "colorChip", [](AgedPhotoEffect& e) { return e.settings.ageColor; }},
+                    ChipCase{"Antique", "paperColorChip", [](AgedPhotoEffect& e) { return e.settings.paperColor; }},
                     ChipCase{"Antique", "paperAgeColorChip",
-                             [](AgedPhotoEffect& e) { return static_cast<Antique&>(e).paperAgeColor; }}),
+                             [](AgedPhotoEffect& e) { return e.settings.paperAgeColor; }}),
     [](const testing::TestParamInfo<ChipCase>& info) {
         return std::string(info.param.effect) + "_" + info.param.chip;
     });
@@ -189,7 +189,7 @@ TEST_F(EffectPanels, ChipOpensTheSharedDialogWhichReportsOnlyWhenConfirmed) {
     EXPECT_EQ(delegate.counts->immediate, 0) << "nothing while the user is still choosing";
     dialog->accept();
     EXPECT_EQ(delegate.counts->immediate, 1);
-    EXPECT_EQ(tintaglow.ageColor, SxRgba(255, 10, 20, 30));
+    EXPECT_EQ(tintaglow.settings.ageColor, SxRgba(255, 10, 20, 30));
     EXPECT_EQ(chip->color(), QColor(10, 20, 30));
 
     // The same dialog serves the next chip.
@@ -204,25 +204,25 @@ TEST_F(EffectPanels, MergeStyleSwitchStoresTheSegmentInAntiqueOnly) {
     auto* segments = control<SegmentedSwitch>(antique, "mergeStyleSegment");
     ASSERT_NE(segments, nullptr);
     ASSERT_EQ(segments->segmentCount(), 2);
-    EXPECT_EQ(segments->selectedSegment(), Antique::kDefaultMergeStyle);
+    EXPECT_EQ(segments->selectedSegment(), DefaultSettings(EffectKind::Antique).mergeStyle);
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(segments->segmentButton(i)->text().isEmpty());
         EXPECT_FALSE(segments->segmentButton(i)->toolTip().isEmpty());
     }
     segments->segmentButton(0)->click();
-    EXPECT_EQ(antique.mergeStyle, 0);
+    EXPECT_EQ(antique.settings.mergeStyle, 0);
     EXPECT_EQ(delegate.counts->immediate, 1);
     segments->segmentButton(1)->click();
-    EXPECT_EQ(antique.mergeStyle, 1);
+    EXPECT_EQ(antique.settings.mergeStyle, 1);
     EXPECT_EQ(delegate.counts->immediate, 2);
 }
 
 TEST_F(EffectPanels, RefreshSetsControlsFromParametersWithoutFiringThem) {
-    antique.strength = 0.25f;
-    antique.paperAge = 0.75f;
-    antique.mergeStyle = 0;
-    antique.ageColor = SxRgba(127, 1, 2, 3);
-    antique.paperColor = SxRgba(255, 200, 100, 50);
+    antique.settings.strength = 0.25f;
+    antique.settings.paperAge = 0.75f;
+    antique.settings.mergeStyle = 0;
+    antique.settings.ageColor = SxRgba(127, 1, 2, 3);
+    antique.settings.paperColor = SxRgba(255, 200, 100, 50);
     auto* strength = control<QSlider>(antique, "strengthSlider");
     auto* panel = dynamic_cast<QtPanel*>(antique.view());
     ASSERT_NE(strength, nullptr);
@@ -234,7 +234,7 @@ TEST_F(EffectPanels, RefreshSetsControlsFromParametersWithoutFiringThem) {
     EXPECT_EQ(qobject_cast<ColorChip*>(panel->control("paperColorChip"))->color(), QColor(200, 100, 50));
     EXPECT_EQ(delegate.counts->immediate, 0);
     EXPECT_EQ(delegate.counts->scheduled, 0);
-    EXPECT_EQ(antique.strength, 0.25f) << "unchanged by showing it";
+    EXPECT_EQ(antique.settings.strength, 0.25f) << "unchanged by showing it";
 }
 
 TEST_F(EffectPanels, ResetShowsDefaultsWithoutRendering) {
@@ -245,7 +245,7 @@ TEST_F(EffectPanels, ResetShowsDefaultsWithoutRendering) {
     ASSERT_EQ(delegate.counts->immediate, 1);
 
     reset->click();
-    EXPECT_EQ(tintaglow.strength, 0.5f);
+    EXPECT_EQ(tintaglow.settings.strength, 0.5f);
     EXPECT_EQ(strength->value(), 500);
     EXPECT_EQ(delegate.counts->immediate, 1);
     EXPECT_EQ(delegate.counts->scheduled, 0);

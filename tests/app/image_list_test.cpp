@@ -187,18 +187,18 @@ TEST_F(ImageListInPanels, ChoicesReachTheEffectAndRenderLater) {
     EXPECT_EQ(borders->markedTitle(), "a-none.png") << "no border: the none entry is marked";
 
     tile(textures, "Bricks.png")->click();
-    EXPECT_EQ(tintaglow.backGroundFileName, "Bricks.png");
+    EXPECT_EQ(tintaglow.settings.backGroundFileName, "Bricks.png");
     EXPECT_EQ(delegate.counts->immediate, 0);
     EXPECT_EQ(delegate.counts->scheduled, 1);
     tile(borders, "frame.png")->click();
-    EXPECT_EQ(tintaglow.borderFileName, "frame.png");
+    EXPECT_EQ(tintaglow.settings.borderFileName, "frame.png");
     EXPECT_TRUE(delegate.waitForDeferredRenders());
     EXPECT_EQ(delegate.counts->deferred, 2);
 
     // A preset changes the choice behind the lists' backs; the next refresh
     // moves the marks and stores nothing.
-    tintaglow.backGroundFileName = "cloth.jpg";
-    tintaglow.borderFileName.reset();
+    tintaglow.settings.backGroundFileName = "cloth.jpg";
+    tintaglow.settings.borderFileName.reset();
     tintaglow.loadEffectView2();
     tintaglow.loadEffectView3();
     EXPECT_EQ(textures->markedTitle(), "cloth.jpg");
@@ -214,12 +214,12 @@ TEST_F(ImageListInPanels, EachEffectsNoneNamesClear) {
     ASSERT_TRUE(tintaglowTextures && antiqueBorders);
 
     tile(tintaglowTextures, "0a-none.png")->click();
-    EXPECT_FALSE(tintaglow.backGroundFileName.has_value());
+    EXPECT_FALSE(tintaglow.settings.backGroundFileName.has_value());
     EXPECT_EQ(tintaglow.backgroundImage, nullptr);
 
-    antique.borderFileName = "frame.png";
+    antique.settings.borderFileName = "frame.png";
     tile(antiqueBorders, "a-none.png")->click();
-    EXPECT_FALSE(antique.borderFileName.has_value());
+    EXPECT_FALSE(antique.settings.borderFileName.has_value());
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST(PaneScreenshots, WrittenWhenAskedFor) {
 
     TgCurrentQtPlatform platform;
     Antique antique;
-    antique.backGroundFileName = "grunge-02.png";
+    antique.settings.backGroundFileName = "grunge-02.png";
     FloatingWindow window;
     antique.loadEffectView();
     window.installEffectPanels(antique.view(), antique.loadEffectView2(), antique.loadEffectView3());

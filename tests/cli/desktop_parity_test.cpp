@@ -64,10 +64,10 @@ TEST_P(DesktopParityTest, FullResolutionOutputIsTheDesktopsExport) {
             // The user picks Antique, moves its controls and chooses a texture and border.
             auto* antique = static_cast<Antique*>(app.getEffectList()[1]);
             app.setActiveEffect(antique);
-            antique->panelAction("strengthSliderChangedValue", PlatformControlValue{0.8});
-            antique->panelAction("paperAgeNewStrengthSliderChanged", PlatformControlValue{0.3});
-            antique->panelAction("mergeStyleSegmentChanged", PlatformControlValue{0});
-            antique->panelAction("colorChipPressed", Colour(0.4, 0.3, 0.2));
+            antique->controlChanged("strengthSlider", PlatformControlValue{0.8});
+            antique->controlChanged("paperAgeStrengthSlider", PlatformControlValue{0.3});
+            antique->controlChanged("mergeStyleSegment", PlatformControlValue{0});
+            antique->controlChanged("colorChip", Colour(0.4, 0.3, 0.2));
             antique->imageSelected(kBackgroundListName, "crackle.png");
             antique->imageSelected(kBorderListName, "rounded-corners.png");
             ASSERT_TRUE(app.loadImage(path("photo.jpg")));

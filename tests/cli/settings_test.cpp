@@ -57,6 +57,68 @@ INSTANTIATE_TEST_SUITE_P(
              "--paper-age",   "0.35",       "--border",           "deckle-edge"}}), // ".png" left out
     [](const auto& info) { return std::string(info.param.effect); });
 
+// Records the desktop loads however odd they are: the command line reads
+// them with the same reader, so each renders as the options that say what
+// the desktop makes of it. A texture or border that is not there is left
+// out with a warning, as the desktop renders without it.
+struct OddRecordCase {
+    const char* name;
+    const char* effect;
+    std::string record;
+    std::vector<std::string> options; // what the desktop reads from it
+    const char* warning;              // on standard error; null: none
+};
+
+inline void PrintTo(const OddRecordCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Tintaglow's defaults with strength 0.3, as the effect writes them.
+const std::string kPlainRecord =
+    "0.3\n1\n0.5\n0.5\n0.25\n0.9\ngrunge-02.png\n170\n130\n0\n255\n170\n130\n0\n255\n0\n0\n0\n255\n0\n";
+
+class OddRecordTest : public CliTest, public ::testing::WithParamInterface<OddRecordCase> {};
+
+TEST_P(OddRecordTest, RendersAsTheDesktopReadsIt) {
+    const OddRecordCase& c = GetParam();
+    writePhoto("p.png", 64, 48);
+    ASSERT_TRUE(SxWriteFileAtomically(path("odd.pre"), c.record));
+
+    const CliResult r = run({"render", "--effect", c.effect, "--record", "odd.pre", "p.png", "-o", "record.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (c.warning)
+        EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    else
+        EXPECT_EQ(r.err, "");
+    std::vector<std::string> args = {"render", "--effect", c.effect, "p.png", "-o", "options.png"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(run(args).status, 0);
+    EXPECT_FALSE(bytes("record.png").empty());
+    EXPECT_EQ(bytes("record.png"), bytes("options.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddRecordTest,
+    ::testing::Values(
+        OddRecordCase{"ShortRecordTakesDefaults", "tintaglow", "0.3\n1\n0.7",
+                      {"--strength", "0.3", "--texture-strength", "0.7"}, nullptr},
+        OddRecordCase{"WordsReadAsZero", "tintaglow", "strong\n1\n0.5", {"--strength", "0"}, nullptr},
+        OddRecordCase{"TintaglowLengthRecordForAntique", "antique",
+                      "0.2\n1\n0.5\n0.5\n0.25\n0.75\ngrunge-02.png\n125\n125\n125\n255\n170\n130\n0\n255",
+                      {"--strength", "0.2"}, nullptr},
+        OddRecordCase{"MissingTextureIsLeftOut", "tintaglow", "0.5\n1\n0.5\n0.5\n0.25\n0.9\nframe-01.png",
+                      {"--background", "none"}, "texture frame-01.png not found: none used"},
+        OddRecordCase{"MissingBorderIsLeftOut", "antique",
+                      "0.5\n1\n0.5\n0.5\n0.25\n0.75\ngrunge-02.png\n125\n125\n125\n255\n170\n130\n0\n255\n"
+                      "0\n0\n0\n255\n1\n170\n130\n0\n255\n0.5\ngone.png",
+                      {}, "border gone.png not found: none used"},
+        OddRecordCase{"LinesPastTheRecordIgnored", "tintaglow", kPlainRecord + "\n" + std::string(70000, 'x') + "\n9\n",
+                      {"--strength", "0.3"}, nullptr},
+        OddRecordCase{"NameLineTakenWhole", "tintaglow",
+                      std::string("0.5\n1\n0.5\n0.5\n0.25\n0.9\ngrunge-02.png\0junk", 41),
+                      {"--background", "none"}, "warning: texture grunge-02.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CliTest, APresetSavedFromOptionsRendersLikeTheOptions) {
     writePhoto("p.png", 64, 48);
     const std::vector<std::string> look = {"--strength", "0.9",      "--paper-age",
@@ -111,13 +173,7 @@ class SettingsFailureTest : public CliTest, public ::testing::WithParamInterface
 
 TEST_P(SettingsFailureTest, RendersNothingAndSaysWhy) {
     writePhoto("p.png", 64, 48);
-    ASSERT_TRUE(SxWriteFileAtomically(path("short.pre"), std::string("0.5\n1\n0.5")));
-    ASSERT_TRUE(SxWriteFileAtomically(
-        path("gone.pre"),
-        std::string("0.5\n1\n0.5\n0.5\n0.25\n0.9\ngone.png\n170\n130\n0\n255\n170\n130\n0\n255")));
-    ASSERT_TRUE(SxWriteFileAtomically(
-        path("words.pre"),
-        std::string("strong\n1\n0.5\n0.5\n0.25\n0.9\n\n170\n130\n0\n255\n170\n130\n0\n255")));
+    ASSERT_TRUE(SxWriteFileAtomically(path("huge.pre"), std::string(2 << 20, '\n')));
     std::vector<std::string> args = {"render", "p.png", "-o", "out.png"};
     args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
     const CliResult r = run(args);
@@ -130,12 +186,7 @@ TEST_P(SettingsFailureTest, RendersNothingAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsFailureTest,
     ::testing::Values(SettingsFailureCase{"MissingRecord", {"--record", "none.pre"}, "none.pre"},
-                      SettingsFailureCase{"ShortRecord", {"--record", "short.pre"}, "short.pre"},
-                      // A Tintaglow record is too short for Antique.
-                      SettingsFailureCase{
-                          "OtherEffectsRecord", {"--effect", "antique", "--record", "gone.pre"}, "gone.pre"},
-                      SettingsFailureCase{"RecordWithWords", {"--record", "words.pre"}, "line 1"},
-                      SettingsFailureCase{"RecordNamesMissingTexture", {"--record", "gone.pre"}, "gone.png"},
+                      SettingsFailureCase{"RecordTooLarge", {"--record", "huge.pre"}, "huge.pre"},
                       SettingsFailureCase{"UnknownTexture", {"--background", "nope.png"}, "nope.png"},
                       SettingsFailureCase{"UnknownBorder", {"--border", "parchment.png"}, "parchment.png"},
                       SettingsFailureCase{

@@ -121,7 +121,7 @@ TEST_F(BundleImages, ListChoicesLoadFromTheirFolder) {
     EXPECT_EQ(widthOf(a.borderImage), 10);
     a.imageSelected(kBackgroundListName, "0a-none.png");
     EXPECT_EQ(a.backgroundImage, nullptr);
-    EXPECT_FALSE(a.backGroundFileName);
+    EXPECT_FALSE(a.settings.backGroundFileName);
     a.imageSelected(kBorderListName, "../Overlays/paper.png");
     EXPECT_EQ(a.borderImage, nullptr);
     EXPECT_EQ(delegate->log.size(), 4u);
@@ -134,7 +134,7 @@ TEST_F(BundleImages, ResetDropsTheBorderAndReloadsTheDefaultBackground) {
     t.resetData();
     EXPECT_EQ(widthOf(t.backgroundImage), 5);
     EXPECT_EQ(t.borderImage, nullptr);
-    EXPECT_FALSE(t.borderFileName);
+    EXPECT_FALSE(t.settings.borderFileName);
 }
 
 TEST(BareNames, OnlyFileNamesInsideTheFolder) {

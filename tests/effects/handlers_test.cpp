@@ -20,74 +20,76 @@ PlatformControlValue colour(double red, double green, double blue, double alpha)
     return v;
 }
 
-struct SliderCase {
-    const char* action;
-    float AgedPhotoEffect::*field;
+// Every control the panels report, by name: the value lands in the field
+// the parameter table binds to it, unscaled, and the preview renders at once.
+struct ControlCase {
+    const char* control;
+    EffectKind kind;
+    PlatformControlValue value;
+    AgedPhotoSettings (*expected)(AgedPhotoSettings); // the settings after the change
 };
 
-class SliderActions : public HeadlessFixture, public ::testing::WithParamInterface<SliderCase> {};
+class ControlChanges : public HeadlessFixture, public ::testing::WithParamInterface<ControlCase> {};
 
-TEST_P(SliderActions, StoreTheValueAsReportedAndRenderAtOnce) {
-    Tintaglow effect;
+TEST_P(ControlChanges, StoreTheValueInItsFieldAndRenderAtOnce) {
+    Tintaglow t;
+    Antique a;
+    AgedPhotoEffect& effect = GetParam().kind == EffectKind::Tintaglow ? static_cast<AgedPhotoEffect&>(t) : a;
     effect.setDelegate(delegate.get());
-    effect.panelAction(GetParam().action, number(1.75)); // not clamped
-    EXPECT_EQ(effect.*(GetParam().field), 1.75f);
+    const AgedPhotoSettings before = effect.settings;
+    effect.controlChanged(GetParam().control, GetParam().value);
+    EXPECT_EQ(effect.settings, GetParam().expected(before));
     EXPECT_EQ(delegate->log, std::vector<std::string>{"renderControls"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sliders, SliderActions,
-    ::testing::Values(SliderCase{"strengthSliderChangedValue", &AgedPhotoEffect::strength},
-                      SliderCase{"imageFadeOutSliderChangedValue", &AgedPhotoEffect::imageFadeOut},
-                      SliderCase{"imageFadeSliderChangedValue", &AgedPhotoEffect::imageFade},
-                      SliderCase{"textureStrengthSliderChanged", &AgedPhotoEffect::textureStrength},
-                      SliderCase{"paperAgeStrengthSliderChanged", &AgedPhotoEffect::paperStrength}),
-    [](const auto& info) { return std::string(info.param.action); });
+    Controls, ControlChanges,
+    ::testing::Values(
+        ControlCase{"strengthSlider", EffectKind::Tintaglow, number(1.75), // not clamped
+                    [](AgedPhotoSettings s) { return s.strength = 1.75f, s; }},
+        ControlCase{"imageFadeOutSlider", EffectKind::Tintaglow, number(0.1),
+                    [](AgedPhotoSettings s) { return s.imageFadeOut = 0.1f, s; }},
+        ControlCase{"imageFadeSlider", EffectKind::Antique, number(0.3),
+                    [](AgedPhotoSettings s) { return s.imageFade = 0.3f, s; }},
+        ControlCase{"textureStrengthSlider", EffectKind::Tintaglow, number(0.6),
+                    [](AgedPhotoSettings s) { return s.textureStrength = 0.6f, s; }},
+        // The Antique slider of this name ages the paper; it never touched paperStrength.
+        ControlCase{"paperAgeStrengthSlider", EffectKind::Antique, number(0.2),
+                    [](AgedPhotoSettings s) { return s.paperAge = 0.2f, s; }},
+        ControlCase{"mergeStyleSegment", EffectKind::Antique, number(0),
+                    [](AgedPhotoSettings s) { return s.mergeStyle = 0, s; }},
+        // Chip colours: each component times 255, truncated; out of range clamps.
+        ControlCase{"colorChip", EffectKind::Tintaglow, colour(0.2, 1.0, 0.0, 0.5),
+                    [](AgedPhotoSettings s) { return s.ageColor = SxRgba(127, 51, 255, 0), s; }},
+        ControlCase{"paperColorChip", EffectKind::Tintaglow, colour(-0.5, 2.0, 0.999, 1.0),
+                    [](AgedPhotoSettings s) { return s.paperColor = SxRgba(255, 0, 255, 254), s; }},
+        ControlCase{"paperAgeColorChip", EffectKind::Antique, colour(1, 0.5, 0, 1),
+                    [](AgedPhotoSettings s) { return s.paperAgeColor = SxRgba(255, 255, 127, 0), s; }}),
+    [](const auto& info) { return std::string(info.param.control); });
 
 using Handlers = HeadlessFixture;
 
-TEST_F(Handlers, ActionsThatDoNothing) {
+TEST_F(Handlers, ControlsAnEffectDoesNotHaveChangeNothing) {
     Tintaglow t;
     t.setDelegate(delegate.get());
-    t.outlineStrengthSliderChangedValue(0.9f);
-    t.overlayStyleChanged();
-    t.mergeStyleSegmentChanged(1); // Tintaglow's panel has no merge switch
+    const AgedPhotoSettings before = t.settings;
+    t.controlChanged("mergeStyleSegment", number(1)); // Tintaglow's panel has no merge switch
+    t.controlChanged("paperAgeStrengthSlider", number(0.9));
+    t.controlChanged("backgroundList", number(1)); // lists report through imageSelected
+    t.controlChanged("noSuchControl", number(1));
     t.panelAction("noSuchAction", number(1));
-    EXPECT_EQ(t.outlineStrength, 0.25f);
-    EXPECT_EQ(t.mergeStyle, 0);
+    EXPECT_EQ(t.settings, before);
     EXPECT_TRUE(delegate->log.empty());
-}
-
-TEST_F(Handlers, AntiqueMergeStyleAndPaperAgeRender) {
-    Antique a;
-    a.setDelegate(delegate.get());
-    a.panelAction("mergeStyleSegmentChanged", number(0));
-    a.paperAgeNewStrengthSliderChanged(0.2f);
-    a.panelAction("paperAgeColorChipPressed", colour(1, 0.5, 0, 1));
-    EXPECT_EQ(a.mergeStyle, 0);
-    EXPECT_EQ(a.paperAge, 0.2f);
-    EXPECT_EQ(a.paperAgeColor, SxRgba(255, 255, 127, 0));
-    EXPECT_EQ(delegate->log.size(), 3u);
-}
-
-TEST_F(Handlers, ChipColoursAreTruncatedTimes255) {
-    Tintaglow t;
-    t.setDelegate(delegate.get());
-    t.colorChipPressed(colour(0.2, 1.0, 0.0, 0.5));
-    EXPECT_EQ(t.ageColor, SxRgba(127, 51, 255, 0));
-    t.paperColorChipPressed(colour(-0.5, 2.0, 0.999, 1.0)); // out of range clamps
-    EXPECT_EQ(t.paperColor, SxRgba(255, 0, 255, 254));
-    EXPECT_EQ(delegate->log, (std::vector<std::string>{"renderControls", "renderControls"}));
 }
 
 TEST_F(Handlers, ResetRestoresDefaultsWithoutRenderingOkAndCancelAsk) {
     Antique a;
     a.setDelegate(delegate.get());
-    a.strength = 0.1f;
-    a.borderFileName = "frame.png";
+    a.settings.strength = 0.1f;
+    a.settings.borderFileName = "frame.png";
     a.panelAction("ResetEffect", {});
-    EXPECT_EQ(a.strength, 0.5f);
-    EXPECT_FALSE(a.borderFileName);
+    EXPECT_EQ(a.settings.strength, 0.5f);
+    EXPECT_FALSE(a.settings.borderFileName);
     EXPECT_TRUE(delegate->log.empty());
     a.panelAction("okButton", {});
     a.panelAction("cancelButton", {});
@@ -109,10 +111,10 @@ TEST_P(NoneEntries, ClearTheNameOrKeepIt) {
     Tintaglow t;
     Antique a;
     for (AgedPhotoEffect* effect : {static_cast<AgedPhotoEffect*>(&t), static_cast<AgedPhotoEffect*>(&a)}) {
-        effect->borderFileName = "frame.png";
+        effect->settings.borderFileName = "frame.png";
         effect->imageSelected(GetParam().list, GetParam().title);
-        const auto& name = std::string(GetParam().list) == kBackgroundListName ? effect->backGroundFileName
-                                                                               : effect->borderFileName;
+        const auto& name = std::string(GetParam().list) == kBackgroundListName ? effect->settings.backGroundFileName
+                                                                               : effect->settings.borderFileName;
         if (GetParam().clears) {
             EXPECT_FALSE(name) << effect->getEffectName();
         } else {
@@ -135,7 +137,7 @@ TEST_F(Handlers, AListChoiceReRendersAfterAnEighthOfASecond) {
     Tintaglow t;
     t.setDelegate(delegate.get());
     t.imageSelected(kBackgroundListName, "missing.png");
-    EXPECT_EQ(t.backGroundFileName.value(), "missing.png"); // the name stays though nothing loaded
+    EXPECT_EQ(t.settings.backGroundFileName.value(), "missing.png"); // the name stays though nothing loaded
     EXPECT_EQ(t.backgroundImage, nullptr);
     EXPECT_EQ(delegate->log, std::vector<std::string>{"closeControls"});
     platform->advanceClock(0.1);

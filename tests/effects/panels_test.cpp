@@ -53,8 +53,8 @@ protected:
 
 TEST_F(Panels, TintaglowShowsItsParametersPanelByPanel) {
     Tintaglow t;
-    t.strength = 0.3f;
-    t.paperColor = SxRgba(255, 51, 0, 255);
+    t.settings.strength = 0.3f;
+    t.settings.paperColor = SxRgba(255, 51, 0, 255);
     PlatformPanel* main = t.loadEffectView();
     ASSERT_NE(main, nullptr);
     RecordingPanel& panel = *panelPlatform->panels.at("Tintaglow");
@@ -75,13 +75,13 @@ TEST_F(Panels, TintaglowShowsItsParametersPanelByPanel) {
     EXPECT_EQ(panelPlatform->loads, 1); // the resource is loaded once
 }
 
-TEST_F(Panels, AntiqueAlsoShowsMergeStylePaperAgeAndBothLists) {
+TEST_F(Panels, AntiqueAlsoShowsMergeStyleAndPaperAge) {
     Antique a;
     a.loadEffectView();
     RecordingPanel& panel = *panelPlatform->panels.at("Antique");
     EXPECT_EQ(panel.values.at("mergeStyleSegment"), 1.0);
     EXPECT_EQ(panel.values.at("paperAgeStrengthSlider"), 0.5);
-    EXPECT_EQ(panel.lists.size(), 2u);
+    EXPECT_TRUE(panel.lists.empty()); // each list is filled by the pane that shows it
     EXPECT_FLOAT_EQ(float(panel.colours.at("paperAgeColorChip").green), 130.0f / 255.0f);
     EXPECT_EQ(panel.colours.count("paperColorChip"), 0u); // only the border panel shows it
 }
@@ -89,7 +89,7 @@ TEST_F(Panels, AntiqueAlsoShowsMergeStylePaperAgeAndBothLists) {
 TEST_F(Panels, ResetShowsTheDefaultsOnTheMainPanel) {
     Tintaglow t;
     t.loadEffectView();
-    t.strength = 0.8f;
+    t.settings.strength = 0.8f;
     t.panelAction("ResetEffect", {});
     EXPECT_EQ(panelPlatform->panels.at("Tintaglow")->values.at("strengthSlider"), 0.5);
 }

@@ -126,7 +126,7 @@ TEST(PresetThumbnail, NoPreviewMakesNoThumbnail) {
 
 TEST_F(PresetFiles, ADottedNameIsStoredWithBothExtensionsAndListedWhole) {
     showPreview(80, 60, kGrey);
-    effect->strength = 0.25f;
+    effect->settings.strength = 0.25f;
     ASSERT_TRUE(effect->saveEffectPreset("a.b"));
     EXPECT_EQ(TgReadText(folder + "/a.b.pre"), effect->getEffectPresetForSave());
     EXPECT_TRUE(SxFileExists(folder + "/a.b.jpg"));
@@ -136,7 +136,7 @@ TEST_F(PresetFiles, ADottedNameIsStoredWithBothExtensionsAndListedWhole) {
 TEST_F(PresetFiles, SavingOverANameReplacesBothFiles) {
     showPreview(80, 60, kGrey);
     ASSERT_TRUE(effect->saveEffectPreset("Mine"));
-    effect->strength = 0.75f;
+    effect->settings.strength = 0.75f;
     showPreview(80, 60, SxRgbaBytes{255, 0, 0, 255}); // blue
     ASSERT_TRUE(effect->saveEffectPreset("Mine"));
     EXPECT_EQ(TgReadText(folder + "/Mine.pre").substr(0, 5), "0.75\n");
@@ -149,7 +149,7 @@ TEST_F(PresetFiles, WithoutAPreviewTheRecordIsSavedAndAnOldThumbnailGoes) {
     showPreview(80, 60, kGrey);
     ASSERT_TRUE(effect->saveEffectPreset("Mine"));
     delegate->preview = nullptr; // nothing rendered yet
-    effect->strength = 0.75f;
+    effect->settings.strength = 0.75f;
     std::string reason = "stale";
     ASSERT_TRUE(effect->saveEffectPreset("Mine", &reason));
     EXPECT_EQ(reason, "");
@@ -167,7 +167,7 @@ TEST_F(PresetFiles, WithoutAPreviewTheRecordIsSavedAndAnOldThumbnailGoes) {
 TEST_F(PresetFiles, AFailedWriteKeepsWhatWasThereAndSaysWhy) {
     ASSERT_TRUE(effect->saveEffectPreset("Mine"));
     const std::string before = TgReadText(folder + "/Mine.pre");
-    effect->strength = 0.75f;
+    effect->settings.strength = 0.75f;
     std::string reason;
     if (::geteuid() != 0) { // permissions do not stop root
         ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
@@ -186,8 +186,8 @@ TEST_F(PresetFiles, AFailedWriteKeepsWhatWasThereAndSaysWhy) {
 }
 
 TEST_F(PresetFiles, LoadingAppliesTheRecordThenMakesTheEffectCurrentAndReRendersLater) {
-    effect->strength = 0.25f;
-    effect->imageFade = 0.5f;
+    effect->settings.strength = 0.25f;
+    effect->settings.imageFade = 0.5f;
     ASSERT_TRUE(effect->saveEffectPreset("Mine"));
     const std::string saved = effect->getEffectPresetForSave();
     effect->resetData();
@@ -202,8 +202,8 @@ TEST_F(PresetFiles, LoadingAppliesTheRecordThenMakesTheEffectCurrentAndReRenders
 
 TEST_F(PresetFiles, LoadingAMissingNameResetsTheEffectMakesItCurrentAndReRenders) {
     const std::string defaults = effect->getEffectPresetForSave();
-    effect->strength = 0.25f;
-    effect->borderFileName = "frame.png";
+    effect->settings.strength = 0.25f;
+    effect->settings.borderFileName = "frame.png";
     std::string reason;
     EXPECT_FALSE(effect->loadEffectPreset("Nowhere", &reason));
     EXPECT_NE(reason.find("Nowhere"), std::string::npos) << reason;
@@ -343,7 +343,7 @@ TEST_F(PresetFiles, ListingSkipsLinksFoldersAndOtherFilesAndFollowsNoLink) {
 
     // Loading the link's name reads nothing through it: the effect resets.
     const std::string defaults = effect->getEffectPresetForSave();
-    effect->strength = 0.75f;
+    effect->settings.strength = 0.75f;
     std::string reason;
     EXPECT_FALSE(effect->loadEffectPreset("Linked", &reason));
     EXPECT_EQ(effect->getEffectPresetForSave(), defaults);

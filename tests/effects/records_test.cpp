@@ -42,55 +42,55 @@ TEST_F(Records, DefaultRecordsLineByLine) {
 // Every field changed, saved, reset, and read back.
 TEST_F(Records, SaveThenLoadRestoresEveryField) {
     Antique a;
-    a.strength = 0.1f;
-    a.paperStrength = 0.2f;
-    a.textureStrength = 0.3f;
-    a.imageFadeOut = 0.4f;
-    a.outlineStrength = 0.6f;
-    a.imageFade = 0.7f;
-    a.backGroundFileName = "paper.png";
-    a.ageColor = SxRgba(1, 2, 3, 4);
-    a.paperColorUnused = SxRgba(5, 6, 7, 8);
-    a.paperColor = SxRgba(9, 10, 11, 12);
-    a.mergeStyle = 3;
-    a.paperAgeColor = SxRgba(13, 14, 15, 16);
-    a.paperAge = 0.123456f;
-    a.borderFileName = "frame.png";
+    a.settings.strength = 0.1f;
+    a.settings.paperStrength = 0.2f;
+    a.settings.textureStrength = 0.3f;
+    a.settings.imageFadeOut = 0.4f;
+    a.settings.outlineStrength = 0.6f;
+    a.settings.imageFade = 0.7f;
+    a.settings.backGroundFileName = "paper.png";
+    a.settings.ageColor = SxRgba(1, 2, 3, 4);
+    a.settings.paperColorUnused = SxRgba(5, 6, 7, 8);
+    a.settings.paperColor = SxRgba(9, 10, 11, 12);
+    a.settings.mergeStyle = 3;
+    a.settings.paperAgeColor = SxRgba(13, 14, 15, 16);
+    a.settings.paperAge = 0.123456f;
+    a.settings.borderFileName = "frame.png";
     const std::string record = a.getEffectPresetForSave();
 
     Antique b;
     b.loadEffectPresetData(splitLines(record));
     EXPECT_EQ(b.getEffectPresetForSave(), record);
-    EXPECT_EQ(b.ageColor, SxRgba(1, 2, 3, 4));
-    EXPECT_EQ(b.paperAgeColor, SxRgba(13, 14, 15, 16));
-    EXPECT_EQ(b.paperAge, 0.123456f);
-    EXPECT_EQ(b.mergeStyle, 3);
-    EXPECT_EQ(b.borderFileName.value(), "frame.png");
+    EXPECT_EQ(b.settings.ageColor, SxRgba(1, 2, 3, 4));
+    EXPECT_EQ(b.settings.paperAgeColor, SxRgba(13, 14, 15, 16));
+    EXPECT_EQ(b.settings.paperAge, 0.123456f);
+    EXPECT_EQ(b.settings.mergeStyle, 3);
+    EXPECT_EQ(b.settings.borderFileName.value(), "frame.png");
 }
 
 TEST_F(Records, SavingAfterAResetReproducesEveryDefault) {
     Tintaglow t;
-    t.strength = 0.8f;
-    t.imageFade = 0.1f;
+    t.settings.strength = 0.8f;
+    t.settings.imageFade = 0.1f;
     t.resetData();
     t.loadEffectPresetData(splitLines(t.getEffectPresetForSave()));
-    EXPECT_EQ(t.imageFade, 0.9f);
-    EXPECT_EQ(t.strength, 0.5f);
-    EXPECT_EQ(t.mergeStyle, 0);
-    EXPECT_EQ(t.ageColor, SxRgba(255, 170, 130, 0));
-    EXPECT_EQ(t.backGroundFileName.value(), "grunge-02.png");
-    EXPECT_EQ(t.borderFileName.value(), ""); // an empty line is the empty name, as written
+    EXPECT_EQ(t.settings.imageFade, 0.9f);
+    EXPECT_EQ(t.settings.strength, 0.5f);
+    EXPECT_EQ(t.settings.mergeStyle, 0);
+    EXPECT_EQ(t.settings.ageColor, SxRgba(255, 170, 130, 0));
+    EXPECT_EQ(t.settings.backGroundFileName.value(), "grunge-02.png");
+    EXPECT_EQ(t.settings.borderFileName.value(), ""); // an empty line is the empty name, as written
 
     Antique a;
-    a.mergeStyle = 0;
-    a.paperAge = 0.9f;
+    a.settings.mergeStyle = 0;
+    a.settings.paperAge = 0.9f;
     a.resetData();
     a.loadEffectPresetData(splitLines(a.getEffectPresetForSave()));
-    EXPECT_EQ(a.mergeStyle, 1);
-    EXPECT_EQ(a.paperAge, 0.5f);
-    EXPECT_EQ(a.imageFade, 0.75f);
-    EXPECT_EQ(a.ageColor, SxRgba(255, 125, 125, 125));
-    EXPECT_EQ(a.paperAgeColor, SxRgba(255, 170, 130, 0));
+    EXPECT_EQ(a.settings.mergeStyle, 1);
+    EXPECT_EQ(a.settings.paperAge, 0.5f);
+    EXPECT_EQ(a.settings.imageFade, 0.75f);
+    EXPECT_EQ(a.settings.ageColor, SxRgba(255, 125, 125, 125));
+    EXPECT_EQ(a.settings.paperAgeColor, SxRgba(255, 170, 130, 0));
 }
 
 // Tintaglow's shorter record forms, cut from a full record whose paper
@@ -107,21 +107,21 @@ class TintaglowRecordForms : public HeadlessFixture, public ::testing::WithParam
 
 TEST_P(TintaglowRecordForms, ReadWhatTheFormCarries) {
     Tintaglow source;
-    source.paperColor = SxRgba(203, 200, 201, 202);
-    source.mergeStyle = 2;
-    source.borderFileName = "frame.png";
+    source.settings.paperColor = SxRgba(203, 200, 201, 202);
+    source.settings.mergeStyle = 2;
+    source.settings.borderFileName = "frame.png";
     const auto full = splitLines(source.getEffectPresetForSave());
     ASSERT_EQ(full.size(), 21u);
 
     Tintaglow t;
-    t.paperColor = SxRgba(1, 2, 3, 4); // kept when the record has none
-    t.borderFileName = "old.png";
-    t.mergeStyle = 5;
+    t.settings.paperColor = SxRgba(1, 2, 3, 4); // kept when the record has none
+    t.settings.borderFileName = "old.png";
+    t.settings.mergeStyle = 5;
     t.setDelegate(delegate.get());
     t.loadEffectPresetData(firstLines(full, GetParam().lines));
-    EXPECT_EQ(t.paperColor, GetParam().paperColorRead ? SxRgba(203, 200, 201, 202) : SxRgba(1, 2, 3, 4));
-    EXPECT_EQ(t.mergeStyle, GetParam().mergeStyle);
-    EXPECT_EQ(t.borderFileName.has_value(), GetParam().hasBorder);
+    EXPECT_EQ(t.settings.paperColor, GetParam().paperColorRead ? SxRgba(203, 200, 201, 202) : SxRgba(1, 2, 3, 4));
+    EXPECT_EQ(t.settings.mergeStyle, GetParam().mergeStyle);
+    EXPECT_EQ(t.settings.borderFileName.has_value(), GetParam().hasBorder);
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"setActiveEffect", "closeControls"}));
 }
 
@@ -141,7 +141,7 @@ TEST_F(Records, ColourLinesKeepTheirLow8Bits) {
     lines[9] = "99999999999"; // saturates, then low 8 bits
     lines[10] = "junk";
     t.loadEffectPresetData(lines);
-    EXPECT_EQ(t.ageColor, SxRgba(0, 0, 255, 255));
+    EXPECT_EQ(t.settings.ageColor, SxRgba(0, 0, 255, 255));
 }
 
 TEST_F(Records, NumbersReadStrictlyAndBounded) {
@@ -154,12 +154,12 @@ TEST_F(Records, NumbersReadStrictlyAndBounded) {
     lines[4] = " 0.3 trailing";
     lines[19] = "-99999999999";
     a.loadEffectPresetData(lines);
-    EXPECT_EQ(a.strength, 0.0f);
-    EXPECT_EQ(a.paperStrength, 0.0f);
-    EXPECT_EQ(a.textureStrength, 0.0f);
-    EXPECT_EQ(a.imageFadeOut, 1e6f);
-    EXPECT_EQ(a.outlineStrength, 0.3f);
-    EXPECT_EQ(a.mergeStyle, INT_MIN);
+    EXPECT_EQ(a.settings.strength, 0.0f);
+    EXPECT_EQ(a.settings.paperStrength, 0.0f);
+    EXPECT_EQ(a.settings.textureStrength, 0.0f);
+    EXPECT_EQ(a.settings.imageFadeOut, 1e6f);
+    EXPECT_EQ(a.settings.outlineStrength, 0.3f);
+    EXPECT_EQ(a.settings.mergeStyle, INT_MIN);
 }
 
 TEST_F(Records, AnEmptyBackgroundLineIsAnEmptyNameWrittenBackEmpty) {
@@ -167,8 +167,8 @@ TEST_F(Records, AnEmptyBackgroundLineIsAnEmptyNameWrittenBackEmpty) {
     auto lines = splitLines(t.getEffectPresetForSave());
     lines[6] = "";
     t.loadEffectPresetData(lines);
-    ASSERT_TRUE(t.backGroundFileName.has_value());
-    EXPECT_EQ(*t.backGroundFileName, "");
+    ASSERT_TRUE(t.settings.backGroundFileName.has_value());
+    EXPECT_EQ(*t.settings.backGroundFileName, "");
     EXPECT_EQ(t.backgroundImage, nullptr);
     EXPECT_EQ(splitLines(t.getEffectPresetForSave())[6], "");
 }
@@ -177,42 +177,42 @@ TEST_F(Records, AnEmptyBackgroundLineIsAnEmptyNameWrittenBackEmpty) {
 // rest take their defaults, nothing past the end is touched.
 TEST_F(Records, ShortRecordsReadWhatIsThereAndDefaultTheRest) {
     Tintaglow t;
-    t.strength = 0.9f;
-    t.imageFade = 0.1f;
-    t.ageColor = SxRgba(1, 1, 1, 1);
+    t.settings.strength = 0.9f;
+    t.settings.imageFade = 0.1f;
+    t.settings.ageColor = SxRgba(1, 1, 1, 1);
     t.loadEffectPresetData({"0.3", "0.4"});
-    EXPECT_EQ(t.strength, 0.3f);
-    EXPECT_EQ(t.paperStrength, 0.4f);
-    EXPECT_EQ(t.imageFade, 0.9f);
-    EXPECT_EQ(t.ageColor, SxRgba(255, 170, 130, 0));
-    EXPECT_EQ(t.backGroundFileName.value(), "grunge-02.png");
-    EXPECT_EQ(t.mergeStyle, 0);
+    EXPECT_EQ(t.settings.strength, 0.3f);
+    EXPECT_EQ(t.settings.paperStrength, 0.4f);
+    EXPECT_EQ(t.settings.imageFade, 0.9f);
+    EXPECT_EQ(t.settings.ageColor, SxRgba(255, 170, 130, 0));
+    EXPECT_EQ(t.settings.backGroundFileName.value(), "grunge-02.png");
+    EXPECT_EQ(t.settings.mergeStyle, 0);
 
     Antique a;
-    a.mergeStyle = 0;
-    a.paperAge = 0.9f;
-    a.borderFileName = "frame.png";
+    a.settings.mergeStyle = 0;
+    a.settings.paperAge = 0.9f;
+    a.settings.borderFileName = "frame.png";
     auto lines = splitLines(a.getEffectPresetForSave());
     lines.resize(9); // ends inside ageColor: red and green read, blue and alpha default
     lines[7] = "10";
     lines[8] = "20";
     a.loadEffectPresetData(lines);
-    EXPECT_EQ(a.ageColor, SxRgba(255, 10, 20, 125));
-    EXPECT_EQ(a.mergeStyle, 1);
-    EXPECT_EQ(a.paperAge, 0.5f);
-    EXPECT_FALSE(a.borderFileName);
+    EXPECT_EQ(a.settings.ageColor, SxRgba(255, 10, 20, 125));
+    EXPECT_EQ(a.settings.mergeStyle, 1);
+    EXPECT_EQ(a.settings.paperAge, 0.5f);
+    EXPECT_FALSE(a.settings.borderFileName);
 }
 
 TEST_F(Records, Antique25LinesSetsEverythingButTheBorder) {
     Antique a;
-    a.paperAge = 0.7f;
-    a.borderFileName = "frame.png";
+    a.settings.paperAge = 0.7f;
+    a.settings.borderFileName = "frame.png";
     const auto lines = splitLines(a.getEffectPresetForSave());
     Antique b;
-    b.borderFileName = "other.png";
+    b.settings.borderFileName = "other.png";
     b.loadEffectPresetData(firstLines(lines, 25));
-    EXPECT_EQ(b.paperAge, 0.7f);
-    EXPECT_FALSE(b.borderFileName);
+    EXPECT_EQ(b.settings.paperAge, 0.7f);
+    EXPECT_FALSE(b.settings.borderFileName);
 }
 
 TEST_F(Records, NoLinesResetsAndStillReRenders) {
@@ -223,11 +223,11 @@ TEST_F(Records, NoLinesResetsAndStillReRenders) {
         else
             effect = std::make_unique<Antique>();
         effect->setDelegate(delegate.get());
-        effect->strength = 0.9f;
-        effect->borderFileName = "frame.png";
+        effect->settings.strength = 0.9f;
+        effect->settings.borderFileName = "frame.png";
         effect->loadEffectPresetData({});
-        EXPECT_EQ(effect->strength, 0.5f);
-        EXPECT_FALSE(effect->borderFileName);
+        EXPECT_EQ(effect->settings.strength, 0.5f);
+        EXPECT_FALSE(effect->settings.borderFileName);
     }
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"setActiveEffect", "closeControls", "setActiveEffect",
                                                        "closeControls"}));

@@ -46,29 +46,29 @@ struct Step {
     std::function<void(AgedPhotoEffect&, Scene&)> change;
 };
 
-Antique* asAntique(AgedPhotoEffect& e) {
-    return dynamic_cast<Antique*>(&e);
+PlatformControlValue slider(double value) {
+    PlatformControlValue v;
+    v.number = value;
+    return v;
 }
 
 const std::vector<Step>& steps() {
     static const std::vector<Step> all = {
         {"first render", [](AgedPhotoEffect&, Scene&) {}},
         {"same parameters again", [](AgedPhotoEffect&, Scene&) {}},
-        {"strength", [](AgedPhotoEffect& e, Scene&) { e.strengthSliderChangedValue(0.8f); }},
-        {"imageFade", [](AgedPhotoEffect& e, Scene&) { e.imageFadeSliderChangedValue(0.3f); }},
-        {"imageFadeOut", [](AgedPhotoEffect& e, Scene&) { e.imageFadeOutSliderChangedValue(0.1f); }},
-        {"imageFadeOut back", [](AgedPhotoEffect& e, Scene&) { e.imageFadeOutSliderChangedValue(0.5f); }},
-        {"textureStrength", [](AgedPhotoEffect& e, Scene&) { e.textureStrengthSliderChanged(0.9f); }},
-        {"ageColor", [](AgedPhotoEffect& e, Scene&) { e.colorChipPressed(chip(0.2, 0.6, 0.9)); }},
+        {"strength", [](AgedPhotoEffect& e, Scene&) { e.controlChanged("strengthSlider", slider(0.8)); }},
+        {"imageFade", [](AgedPhotoEffect& e, Scene&) { e.controlChanged("imageFadeSlider", slider(0.3)); }},
+        {"imageFadeOut", [](AgedPhotoEffect& e, Scene&) { e.controlChanged("imageFadeOutSlider", slider(0.1)); }},
+        {"imageFadeOut back", [](AgedPhotoEffect& e, Scene&) { e.controlChanged("imageFadeOutSlider", slider(0.5)); }},
+        {"textureStrength", [](AgedPhotoEffect& e, Scene&) { e.controlChanged("textureStrengthSlider", slider(0.9)); }},
+        {"ageColor", [](AgedPhotoEffect& e, Scene&) { e.controlChanged("colorChip", chip(0.2, 0.6, 0.9)); }},
         {"paper sliders and colour of Antique",
          [](AgedPhotoEffect& e, Scene&) {
-             if (Antique* a = asAntique(e)) {
-                 a->paperAgeNewStrengthSliderChanged(0.2f);
-                 a->paperAgeColorChipPressed(chip(0.9, 0.1, 0.4));
-             }
+             e.controlChanged("paperAgeStrengthSlider", slider(0.2)); // Antique's only
+             e.controlChanged("paperAgeColorChip", chip(0.9, 0.1, 0.4));
          }},
-        {"mergeStyle 1", [](AgedPhotoEffect& e, Scene&) { e.mergeStyle = 1; }},
-        {"mergeStyle 0", [](AgedPhotoEffect& e, Scene&) { e.mergeStyle = 0; }},
+        {"mergeStyle 1", [](AgedPhotoEffect& e, Scene&) { e.settings.mergeStyle = 1; }},
+        {"mergeStyle 0", [](AgedPhotoEffect& e, Scene&) { e.settings.mergeStyle = 0; }},
         {"new background",
          [](AgedPhotoEffect& e, Scene&) { e.backgroundImage = randomImage(31, 23, 21, false); }},
         {"new border", [](AgedPhotoEffect& e, Scene&) { e.borderImage = randomImage(29, 17, 22, true); }},

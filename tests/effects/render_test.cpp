@@ -315,8 +315,8 @@ TEST_F(EffectRender, AntiquesPaperAgeReachesOnlyTexturedPaper) {
     const SxEllipse unused{};
     SxImageRgbaBytes first(photo), second(photo);
     a.RenderEffect(&first, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
-    a.paperAge = 0.1f;
-    a.paperAgeColor = SxRgba(255, 1, 2, 3);
+    a.settings.paperAge = 0.1f;
+    a.settings.paperAgeColor = SxRgba(255, 1, 2, 3);
     a.RenderEffect(&second, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
     EXPECT_EQ(std::memcmp(first.pixels, second.pixels, first.pixelCount() * 4), 0);
 
@@ -324,7 +324,7 @@ TEST_F(EffectRender, AntiquesPaperAgeReachesOnlyTexturedPaper) {
     randomize(a.backgroundImage.get(), 3);
     SxImageRgbaBytes third(photo), fourth(photo);
     a.RenderEffect(&third, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
-    a.paperAge = 0.9f;
+    a.settings.paperAge = 0.9f;
     a.RenderEffect(&fourth, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
     EXPECT_NE(std::memcmp(third.pixels, fourth.pixels, third.pixelCount() * 4), 0);
 }

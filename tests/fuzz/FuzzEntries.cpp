@@ -198,7 +198,8 @@ std::vector<std::string> recordLines(const uint8_t* data, size_t size) {
 
 std::string checkParameters(const AgedPhotoEffect& e) {
     for (const float v :
-         {e.paperStrength, e.textureStrength, e.strength, e.imageFadeOut, e.outlineStrength, e.imageFade})
+         {e.settings.paperStrength, e.settings.textureStrength, e.settings.strength, e.settings.imageFadeOut,
+          e.settings.outlineStrength, e.settings.imageFade})
         if (!std::isfinite(v) || std::fabs(v) > 1e6f)
             return "parameter read as " + std::to_string(v);
     return {};

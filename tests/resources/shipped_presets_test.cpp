@@ -148,15 +148,15 @@ TEST_P(ShippedPresetTest, RecordLoadsWholeAndNamesOnlyExistingImages) {
     EXPECT_EQ(effect->borderImage != nullptr, !border.empty()) << border;
 
     // The amounts the render reads are meant for 0..1 (the sliders' span).
-    std::vector<float> amounts{effect->strength, effect->textureStrength, effect->imageFadeOut,
-                               effect->imageFade};
+    std::vector<float> amounts{effect->settings.strength, effect->settings.textureStrength, effect->settings.imageFadeOut,
+                               effect->settings.imageFade};
     if (auto* antique = dynamic_cast<Antique*>(effect.get()))
-        amounts.push_back(antique->paperAge);
+        amounts.push_back(antique->settings.paperAge);
     for (float amount : amounts) {
         EXPECT_GE(amount, 0.0f);
         EXPECT_LE(amount, 1.0f);
     }
-    EXPECT_TRUE(effect->mergeStyle == 0 || effect->mergeStyle == 1) << effect->mergeStyle;
+    EXPECT_TRUE(effect->settings.mergeStyle == 0 || effect->settings.mergeStyle == 1) << effect->settings.mergeStyle;
 }
 
 TEST_P(ShippedPresetTest, ThumbnailDecodesAt200By200) {

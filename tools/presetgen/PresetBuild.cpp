@@ -100,10 +100,10 @@ std::string MissingImages(GenericEffectController* effect) {
     const auto* aged = dynamic_cast<const AgedPhotoEffect*>(effect);
     if (!aged)
         return {};
-    const std::string background = aged->backGroundFileName.value_or("");
+    const std::string background = aged->settings.backGroundFileName.value_or("");
     if (!background.empty() && !aged->backgroundImage)
         return "the background \"" + background + "\" is in neither Overlays nor Backgrounds";
-    const std::string border = aged->borderFileName.value_or("");
+    const std::string border = aged->settings.borderFileName.value_or("");
     if (!border.empty() && !aged->borderImage)
         return "the border \"" + border + "\" is not in OldBorders";
     return {};
