@@ -21,7 +21,8 @@ std::string settingsHelp() {
     text += optionLine("--record FILE.pre", "a preset record file");
     for (const EffectParameter& p : EffectParameters())
         if (p.option)
-            text += optionLine(std::string("--") + p.option + " " + p.valueName, p.help);
+            text += optionLine(std::string("--") + p.option + " " + p.valueName,
+                               std::string(p.label) + ": " + p.help);
     text += "Colours are #RRGGBB or #RRGGBBAA; quote them or leave out the #, which a shell takes for a\n"
             "comment at the start of a word.\n";
     return text;

@@ -82,8 +82,8 @@ constexpr EffectParameter kParameters[] = {
                     &S::backGroundFileName, {6, 6},
                     {imageName(kDefaultBackgroundName), imageName(kDefaultBackgroundName)}, {false, false},
                     "backgroundList", {kTexturePane, kTexturePane}, "background",
-                    "paper texture: a name from `textures` (.png may be left out), an image file (a path "
-                    "with a /), or none",
+                    "a name from `textures` (.png may be left out), an image file (a path with a /), or "
+                    "none",
                     "NAME|PATH|none"},
     colourRow("ageColor", "Tint colour", &S::ageColor, 7, colour(255, 170, 130, 0), colour(255, 125, 125, 125),
               "colorChip", "age-color", "tint of the photograph (and of plain paper)"),
@@ -107,8 +107,8 @@ constexpr EffectParameter kParameters[] = {
     EffectParameter{"borderFileName", "Border", T::ImageName, 0, 0, nullptr, nullptr, nullptr,
                     &S::borderFileName, {20, 25}, {imageName(nullptr), imageName(nullptr)}, {false, false},
                     "borderList", {kBorderPane, kBorderPane}, "border",
-                    "border: a name from `borders` (.png may be left out), an image file (a path with a /), "
-                    "or none",
+                    "a name from `borders` (.png may be left out), an image file (a path with a /), or "
+                    "none",
                     "NAME|PATH|none"},
 };
 
