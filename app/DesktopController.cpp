@@ -9,7 +9,7 @@
 #include "PresetCategoryList.h"
 #include "SavePresetSheet.h"
 #include "SxFiles.h"
-#include "SxQtImage.h"
+#include "QtImageBridge.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,7 +83,7 @@ void DesktopController::connectWindow() {
     presetBrowser_ = new PresetCategoryList;
     presetBrowser_->setDelegate(this);
     window_.floatingWindow->setPresetBrowser(presetBrowser_);
-    presetBrowser_->awakeFromNib();
+    presetBrowser_->layOutCategories();
     presetBrowser_->buildViews();
 
     Tintaglow_MacAppDelegate* c = controller_.get();
@@ -266,7 +266,7 @@ void DesktopController::setImage(SxDisplayImage image) {
         if (cached != std::end(converted_)) {
             picture = cached->second;
         } else {
-            picture = SxImageCreateNSImage(image.get());
+            picture = TgDisplayImageFromBuffer(image.get());
             // Keep the picture shown now next to the new one.
             auto& slot = converted_[0].first == shown_ ? converted_[1] : converted_[0];
             slot = {image, picture};

@@ -4,7 +4,7 @@
 #include "PlatformServices.h"
 #include "SxFiles.h"
 #include "SxImageResource.h"
-#include "SxQtImage.h"
+#include "QtImageBridge.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -115,7 +115,7 @@ void GenericImageList::buildViews() {
         tile->setFocusPolicy(Qt::TabFocus);
 
         std::unique_ptr<SxImageRgbaBytes> thumbnail(SxLoadImageResource(SxPathJoin(thumbnails, name)));
-        const QImage picture = SxImageCreateNSImage(thumbnail.get());
+        const QImage picture = TgDisplayImageFromBuffer(thumbnail.get());
         if (!picture.isNull()) {
             // Scaled down to fit, keeping its proportions; never scaled up.
             QSize size = picture.size();

@@ -3,7 +3,7 @@
 #include "GenericEffectController.h"
 #include "PresetBrowserButton.h"
 #include "PresetCategoryListDocView.h"
-#include "SxQtImage.h"
+#include "QtImageBridge.h"
 #include "document/PresetListProtocol.h"
 
 #include <QLabel>
@@ -54,7 +54,7 @@ PresetCategoryList::PresetCategoryList(QWidget* parent) : QWidget(parent) {}
 
 PresetCategoryList::~PresetCategoryList() = default;
 
-void PresetCategoryList::awakeFromNib() {
+void PresetCategoryList::layOutCategories() {
     if (delegate_)
         buildStartViews();
 }
@@ -74,7 +74,7 @@ int PresetCategoryList::layOutCategoryStrip() {
     std::vector<QImage> pictures;
     std::vector<TgBox> sizes;
     for (GenericEffectController* effect : effects) {
-        pictures.push_back(effect ? SxLoadNSImage(effect->getPresetPreviewImage()) : QImage());
+        pictures.push_back(effect ? TgLoadDisplayImage(effect->getPresetPreviewImage()) : QImage());
         const QImage& picture = pictures.back();
         sizes.push_back(picture.isNull() ? TgBox{0, 0, kMissingCategoryWidth, kMissingCategoryHeight}
                                          : TgBox{0, 0, picture.width(), picture.height()});
@@ -106,9 +106,9 @@ void PresetCategoryList::clearGrid() {
     // The tiles, labels and delete buttons go with the scroll view, the edit
     // button with the bar.
     retire(scroller_);
-    retire(buttonFloatingButtomBar_);
+    retire(bottomBar_);
     scroller_ = nullptr;
-    buttonFloatingButtomBar_ = nullptr;
+    bottomBar_ = nullptr;
     editButton_ = nullptr;
     documentView_ = nullptr;
     presetTiles_.clear();
@@ -125,15 +125,15 @@ void PresetCategoryList::buildViews() {
 
     stripHeight_ = getVerticalStartViewsHeight();
 
-    buttonFloatingButtomBar_ = new QLabel(this);
-    buttonFloatingButtomBar_->setPixmap(QPixmap::fromImage(SxLoadNSImage(kBarPicture)));
-    buttonFloatingButtomBar_->setScaledContents(true);
+    bottomBar_ = new QLabel(this);
+    bottomBar_->setPixmap(QPixmap::fromImage(TgLoadDisplayImage(kBarPicture)));
+    bottomBar_->setScaledContents(true);
 
-    editButton_ = new PresetBrowserButton(buttonFloatingButtomBar_);
+    editButton_ = new PresetBrowserButton(bottomBar_);
     editButton_->setGeometry(kTgEditButtonX, kTgEditButtonY, kTgSmallButtonSize, kTgSmallButtonSize);
     editButton_->setTitle("EditButton");
-    editButton_->setPicture(SxLoadNSImage(kEditPicture));
-    editButton_->setPressedPicture(SxLoadNSImage(kEditPressedPicture));
+    editButton_->setPicture(TgLoadDisplayImage(kEditPicture));
+    editButton_->setPressedPicture(TgLoadDisplayImage(kEditPressedPicture));
     editButton_->setToolTip(tr("Edit presets"));
     connect(editButton_, &QAbstractButton::clicked, this,
             [this, button = editButton_] { switchEditMode(button); });
@@ -153,15 +153,15 @@ void PresetCategoryList::buildViews() {
     documentView_ = new PresetCategoryListDocView;
     documentView_->setGeometry(toRect(TgPresetDocumentBox(int(names.size()), columns)));
     for (size_t k = 0; k < names.size(); ++k) {
-        const QImage thumbnail = SxLoadNSImage(effect->loadThumbImage(names[k]));
+        const QImage thumbnail = TgLoadDisplayImage(effect->loadThumbImage(names[k]));
         addPreset(names[k], thumbnail, TgPresetTileBox(int(k), columns));
     }
     scroller_->setWidget(documentView_);
 
     // The scroll view first, the bar over it, the edit button inside the bar.
     scroller_->show();
-    buttonFloatingButtomBar_->show();
-    buttonFloatingButtomBar_->raise();
+    bottomBar_->show();
+    bottomBar_->raise();
     editButton_->show();
     updateMarks();
 }
@@ -180,8 +180,8 @@ void PresetCategoryList::addPreset(const std::string& name, const QImage& thumbn
     remove->setGeometry(toRect(TgDeleteButtonBox(box)));
     remove->setTitle(name);
     remove->setTag(selectedEffect_);
-    remove->setPicture(SxLoadNSImage(kDeletePicture));
-    remove->setPressedPicture(SxLoadNSImage(kDeletePressedPicture));
+    remove->setPicture(TgLoadDisplayImage(kDeletePicture));
+    remove->setPressedPicture(TgLoadDisplayImage(kDeletePressedPicture));
     remove->setToolTip(tr("Move this preset to the trash"));
     remove->setVisible(isEditing_);
     connect(remove, &QAbstractButton::clicked, this, [this, remove] { deleteButtonClicked(remove); });
@@ -267,8 +267,8 @@ void PresetCategoryList::resizeEvent(QResizeEvent* event) {
 }
 
 void PresetCategoryList::placeBarAndGrid() {
-    if (buttonFloatingButtomBar_)
-        buttonFloatingButtomBar_->setGeometry(0, height() - kTgBottomBarHeight, kTgBottomBarWidth,
+    if (bottomBar_)
+        bottomBar_->setGeometry(0, height() - kTgBottomBarHeight, kTgBottomBarWidth,
                                               kTgBottomBarHeight);
     if (scroller_)
         scroller_->setGeometry(0, stripHeight_, width(),

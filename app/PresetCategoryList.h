@@ -15,7 +15,7 @@
 // Wiring, on the main thread only:
 //   auto* browser = new PresetCategoryList(pane);
 //   browser->setDelegate(&controller);
-//   browser->awakeFromNib();          // lays out the category strip
+//   browser->layOutCategories();          // lays out the category strip
 //   browser->buildViews();            // after a preset is saved (the host's
 //                                     // rebuildPresetBrowser)
 //   browser->setAppliedPreset(i, n);  // after a preset was applied; an
@@ -55,7 +55,7 @@ class PresetCategoryList : public QWidget {
     void setPresetList(QWidget* view) { presetList_ = view; }
 
     // Lays out the category strip when a delegate is connected.
-    void awakeFromNib();
+    void layOutCategories();
     // Lays out the category strip, replacing any earlier one.
     void buildStartViews();
     // The same, answering the strip's height in points.
@@ -88,7 +88,7 @@ class PresetCategoryList : public QWidget {
     bool isEditing() const { return isEditing_; }
     // Null until the first buildViews.
     QScrollArea* scroller() const { return scroller_; }
-    QLabel* buttonFloatingButtomBar() const { return buttonFloatingButtomBar_; }
+    QLabel* buttonFloatingBottomBar() const { return bottomBar_; }
     PresetBrowserButton* editButton() const { return editButton_; }
     PresetCategoryListDocView* documentView() const { return documentView_; }
     // In effect order / in grid order.
@@ -114,7 +114,7 @@ class PresetCategoryList : public QWidget {
     int selectedEffect_ = 0;
     QPointer<QWidget> presetList_;
     QScrollArea* scroller_ = nullptr;
-    QLabel* buttonFloatingButtomBar_ = nullptr;
+    QLabel* bottomBar_ = nullptr;
     std::vector<PresetBrowserButton*> deleteButtonList_;
     bool isEditing_ = false;
 

@@ -9,7 +9,7 @@
 #include "PresetBrowserButton.h"
 #include "PresetCategoryList.h"
 #include "SavePresetSheet.h"
-#include "SxQtImage.h"
+#include "QtImageBridge.h"
 #include "desktop_test_support.h"
 
 #include <QAction>
@@ -211,7 +211,7 @@ TEST_F(OriginalButtonTest, ShowsTheUnprocessedPhotographWhileHeld) {
     ASSERT_TRUE(openAndRender(writePhoto("held.png")));
     const SxDisplayImage render = desktop->image();
     const QImage renderPicture = window->documentView->image();
-    const QImage unprocessed = SxImageCreateNSImage(document().scaledCropPhoto.get());
+    const QImage unprocessed = TgDisplayImageFromBuffer(document().scaledCropPhoto.get());
     ASSERT_NE(renderPicture, unprocessed) << "the effect changes the picture";
 
     for (QPoint releasedAt : {inside(), QPoint(-40, 500)}) {

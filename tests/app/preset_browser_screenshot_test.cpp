@@ -3,7 +3,7 @@
 // pictures and buttons come from the resource folder; the thumbnails are the
 // sample photographs toned brown, standing in for saved presets.
 #include "PresetCategoryList.h"
-#include "SxQtImage.h"
+#include "QtImageBridge.h"
 #include "preset_browser_fakes.h"
 #include "qt_test_util.h"
 
@@ -34,7 +34,7 @@ TEST(PresetBrowserScreenshot, WrittenWhenAskedFor) {
     if (out.isEmpty())
         GTEST_SKIP() << "set TG_SCREENSHOT_DIR to write the browser's picture";
     ASSERT_TRUE(QDir().mkpath(out));
-    if (SxLoadNSImage("Tintaglow.png").isNull())
+    if (TgLoadDisplayImage("Tintaglow.png").isNull())
         GTEST_SKIP() << "the resource folder has no browser pictures";
 
     FakeEffect tintaglow{
@@ -47,7 +47,7 @@ TEST(PresetBrowserScreenshot, WrittenWhenAskedFor) {
                             QColor(225, 225, 225)};
     for (size_t i = 0; i < tintaglow.presets.size(); ++i) {
         const std::string name = "screenshot-thumb-" + std::to_string(i);
-        SxRegisterNamedImage(name, toned(SxLoadNSImage(std::string("samples/") + samples[i % 4] + ".jpg"),
+        TgRegisterNamedImage(name, toned(TgLoadDisplayImage(std::string("samples/") + samples[i % 4] + ".jpg"),
                                          tones[(i + i / 4) % 4]));
         tintaglow.thumbnails[tintaglow.presets[i]] = name;
     }
@@ -58,7 +58,7 @@ TEST(PresetBrowserScreenshot, WrittenWhenAskedFor) {
     browser.resize(320, 470);
     browser.setDelegate(&delegate);
     browser.show();
-    browser.awakeFromNib();
+    browser.layOutCategories();
     browser.buildViews();
     browser.setAppliedPreset(0, "Faded Rose");
     TgProcessEventsUntil([] { return false; }, 100);
@@ -66,7 +66,7 @@ TEST(PresetBrowserScreenshot, WrittenWhenAskedFor) {
     // Highest compression: the picture is committed with the documentation.
     EXPECT_TRUE(browser.grab().save(out + "/browser.png", "PNG", 0));
     for (size_t i = 0; i < tintaglow.presets.size(); ++i)
-        SxRegisterNamedImage("screenshot-thumb-" + std::to_string(i), QImage());
+        TgRegisterNamedImage("screenshot-thumb-" + std::to_string(i), QImage());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "PresetBrowserButton.h"
 #include "PresetCategoryList.h"
 #include "PresetCategoryListDocView.h"
-#include "SxQtImage.h"
+#include "QtImageBridge.h"
 #include "preset_browser_fakes.h"
 
 #include <QCoreApplication>
@@ -40,17 +40,17 @@ int visibleCount(const std::vector<PresetBrowserButton*>& buttons) {
 class PresetBrowser : public testing::Test {
   protected:
     void SetUp() override {
-        SxRegisterNamedImage("test-category-0", filled(150, 100, Qt::darkYellow));
-        SxRegisterNamedImage("test-category-1", filled(150, 100, Qt::darkCyan));
+        TgRegisterNamedImage("test-category-0", filled(150, 100, Qt::darkYellow));
+        TgRegisterNamedImage("test-category-1", filled(150, 100, Qt::darkCyan));
         delegate.effects = {&first, &second};
         browser.resize(320, 600);
         browser.setDelegate(&delegate);
         browser.show();
-        browser.awakeFromNib();
+        browser.layOutCategories();
     }
     void TearDown() override {
-        SxRegisterNamedImage("test-category-0", QImage());
-        SxRegisterNamedImage("test-category-1", QImage());
+        TgRegisterNamedImage("test-category-0", QImage());
+        TgRegisterNamedImage("test-category-1", QImage());
         // Rebuilt widgets are deleted in the event loop; run those deletions.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -68,7 +68,7 @@ TEST_F(PresetBrowser, StartShowsOnlyTheCategoryStrip) {
     EXPECT_TRUE(browser.categoryTiles()[0]->isMarked()) << "the first effect is selected at start";
     EXPECT_FALSE(browser.categoryTiles()[1]->isMarked());
     EXPECT_EQ(browser.scroller(), nullptr);
-    EXPECT_EQ(browser.buttonFloatingButtomBar(), nullptr);
+    EXPECT_EQ(browser.buttonFloatingBottomBar(), nullptr);
 }
 
 TEST_F(PresetBrowser, SevenPresetsInA320PointPane) {
@@ -91,10 +91,10 @@ TEST_F(PresetBrowser, SevenPresetsInA320PointPane) {
     for (const PresetBrowserButton* tile : browser.presetTiles())
         EXPECT_EQ(tile->tag(), 0);
 
-    ASSERT_NE(browser.buttonFloatingButtomBar(), nullptr);
-    EXPECT_EQ(browser.buttonFloatingButtomBar()->geometry(), QRect(0, 574, 320, 26));
+    ASSERT_NE(browser.buttonFloatingBottomBar(), nullptr);
+    EXPECT_EQ(browser.buttonFloatingBottomBar()->geometry(), QRect(0, 574, 320, 26));
     ASSERT_NE(browser.editButton(), nullptr);
-    EXPECT_EQ(browser.editButton()->parentWidget(), browser.buttonFloatingButtomBar());
+    EXPECT_EQ(browser.editButton()->parentWidget(), browser.buttonFloatingBottomBar());
     EXPECT_EQ(browser.editButton()->geometry(), QRect(280, 3, 17, 17));
 }
 
@@ -255,16 +255,16 @@ TEST_F(PresetBrowser, MissingPicturesLeaveWorkingTiles) {
 }
 
 TEST_F(PresetBrowser, ThumbnailsAreReducedButNeverEnlarged) {
-    SxRegisterNamedImage("test-thumb-large", filled(200, 200, Qt::red));
-    SxRegisterNamedImage("test-thumb-small", filled(40, 40, Qt::green));
+    TgRegisterNamedImage("test-thumb-large", filled(200, 200, Qt::red));
+    TgRegisterNamedImage("test-thumb-small", filled(40, 40, Qt::green));
     first.presets = {"Large", "Small"};
     first.thumbnails = {{"Large", "test-thumb-large"}, {"Small", "test-thumb-small"}};
     browser.buildViews();
 
     const QImage large = browser.presetTiles()[0]->grab().toImage();
     const QImage small = browser.presetTiles()[1]->grab().toImage();
-    SxRegisterNamedImage("test-thumb-large", QImage());
-    SxRegisterNamedImage("test-thumb-small", QImage());
+    TgRegisterNamedImage("test-thumb-large", QImage());
+    TgRegisterNamedImage("test-thumb-small", QImage());
 
     EXPECT_EQ(large.pixelColor(4, 4), QColor(Qt::red)) << "fills the tile";
     EXPECT_EQ(large.pixelColor(98, 98), QColor(Qt::red));
@@ -274,11 +274,11 @@ TEST_F(PresetBrowser, ThumbnailsAreReducedButNeverEnlarged) {
 }
 
 TEST_F(PresetBrowser, DeleteButtonShowsItsPressedPictureOnlyWhileDown) {
-    SxRegisterNamedImage("butn-close.png", filled(17, 17, Qt::blue));
-    SxRegisterNamedImage("butn-close-OVER.png", filled(17, 17, Qt::yellow));
+    TgRegisterNamedImage("butn-close.png", filled(17, 17, Qt::blue));
+    TgRegisterNamedImage("butn-close-OVER.png", filled(17, 17, Qt::yellow));
     browser.buildViews();
-    SxRegisterNamedImage("butn-close.png", QImage());
-    SxRegisterNamedImage("butn-close-OVER.png", QImage());
+    TgRegisterNamedImage("butn-close.png", QImage());
+    TgRegisterNamedImage("butn-close-OVER.png", QImage());
 
     PresetBrowserButton* button = browser.deleteButtonList()[0];
     EXPECT_EQ(button->grab().toImage().pixelColor(8, 8), QColor(Qt::blue));
@@ -291,7 +291,7 @@ TEST_F(PresetBrowser, DeleteButtonShowsItsPressedPictureOnlyWhileDown) {
 TEST_F(PresetBrowser, BarKeepsToTheBottomAndTheGridFollowsTheHeight) {
     browser.buildViews();
     browser.resize(360, 700);
-    EXPECT_EQ(browser.buttonFloatingButtomBar()->geometry(), QRect(0, 674, 320, 26));
+    EXPECT_EQ(browser.buttonFloatingBottomBar()->geometry(), QRect(0, 674, 320, 26));
     EXPECT_EQ(browser.scroller()->geometry(), QRect(0, 100, 360, 700 - 100 - 26));
     browser.resize(360, 110);
     EXPECT_EQ(browser.scroller()->height(), 0) << "squeezed out, never negative";
@@ -314,7 +314,7 @@ TEST_F(PresetBrowser, CancelAndChangePaintStyle) {
 TEST(PresetBrowserWithoutDelegate, LaysOutNothingAndIgnoresClicks) {
     PresetCategoryList browser;
     browser.resize(320, 400);
-    browser.awakeFromNib();
+    browser.layOutCategories();
     EXPECT_TRUE(browser.categoryTiles().empty());
     browser.buildViews();
     EXPECT_TRUE(browser.presetTiles().empty());

@@ -1,4 +1,4 @@
-#include "SxQtImage.h"
+#include "QtImageBridge.h"
 
 #include "PlatformFolders.h"
 #include "SxFiles.h"
@@ -49,7 +49,7 @@ QImage findNamedImage(const std::string& name) {
 
 } // namespace
 
-QImage SxImageCreateBitmapRep(const SxImageRgbaBytes* img) {
+QImage TgQImageFromBuffer(const SxImageRgbaBytes* img) {
     if (!img || !img->pixels || img->width <= 0 || img->height <= 0)
         return QImage();
     QImage out(img->width, img->height, QImage::Format_ARGB32);
@@ -65,13 +65,13 @@ QImage SxImageCreateBitmapRep(const SxImageRgbaBytes* img) {
     return out;
 }
 
-QImage SxImageCreateNSImage(const SxImageRgbaBytes* img) {
-    QImage image = SxImageCreateBitmapRep(img);
+QImage TgDisplayImageFromBuffer(const SxImageRgbaBytes* img) {
+    QImage image = TgQImageFromBuffer(img);
     image.setDevicePixelRatio(1.0);
     return image;
 }
 
-SxImageRgbaBytes* SxImageCreateFromQImage(const QImage& image) {
+SxImageRgbaBytes* TgBufferFromQImage(const QImage& image) {
     if (image.isNull())
         return nullptr;
     const QImage argb =
@@ -89,7 +89,7 @@ SxImageRgbaBytes* SxImageCreateFromQImage(const QImage& image) {
     return out;
 }
 
-QImage SxLoadNSImage(const std::string& nameOrPath) {
+QImage TgLoadDisplayImage(const std::string& nameOrPath) {
     if (nameOrPath.empty())
         return QImage();
     QImage image = findNamedImage(nameOrPath);
@@ -100,7 +100,7 @@ QImage SxLoadNSImage(const std::string& nameOrPath) {
     return readImageFile(TgResourceFolder() + "/" + nameOrPath);
 }
 
-void SxRegisterNamedImage(const std::string& name, const QImage& image) {
+void TgRegisterNamedImage(const std::string& name, const QImage& image) {
     if (image.isNull())
         namedImages().erase(name);
     else

@@ -16,24 +16,24 @@
 #include <string>
 
 // The pixel representation of a buffer: a deep copy in Format_ARGB32.
-QImage SxImageCreateBitmapRep(const SxImageRgbaBytes* img);
+QImage TgQImageFromBuffer(const SxImageRgbaBytes* img);
 // The image handed to views (the preview, the unprocessed photograph, list
-// entries); the same pixels as SxImageCreateBitmapRep, one pixel per point.
-QImage SxImageCreateNSImage(const SxImageRgbaBytes* img);
+// entries); the same pixels as TgQImageFromBuffer, one pixel per point.
+QImage TgDisplayImageFromBuffer(const SxImageRgbaBytes* img);
 
 // A new buffer from any QImage, converted to straight ARGB first; nullptr for
 // a null image. The caller owns the buffer.
-SxImageRgbaBytes* SxImageCreateFromQImage(const QImage& image);
+SxImageRgbaBytes* TgBufferFromQImage(const QImage& image);
 
 // Display-only images (thumbnails, browser decorations), in this order:
-// 1. a named image: one registered with SxRegisterNamedImage, else a file of
+// 1. a named image: one registered with TgRegisterNamedImage, else a file of
 //    that name directly in the resource folder (with ".png", ".jpg", ".tiff"
 //    tried after the name as given); found ones are kept for later calls;
 // 2. an absolute path to an existing file;
 // 3. a path relative to the resource folder.
 // Null when none of these gives a decodable image. No resource unscrambling.
-QImage SxLoadNSImage(const std::string& nameOrPath);
+QImage TgLoadDisplayImage(const std::string& nameOrPath);
 
-// Makes `image` the named image `name` for SxLoadNSImage (a null image
+// Makes `image` the named image `name` for TgLoadDisplayImage (a null image
 // removes the name). Main thread only, like all image loading.
-void SxRegisterNamedImage(const std::string& name, const QImage& image);
+void TgRegisterNamedImage(const std::string& name, const QImage& image);

@@ -1,4 +1,4 @@
-#include "SxQtImage.h"
+#include "QtImageBridge.h"
 
 #include <QColor>
 #include <QDir>
@@ -28,9 +28,9 @@ std::unique_ptr<SxImageRgbaBytes> makeSample() {
     return img;
 }
 
-TEST(SxQtImage, BitmapRepHasStraightArgbOfEveryPixel) {
+TEST(QtImageBridge, BitmapRepHasStraightArgbOfEveryPixel) {
     auto img = makeSample();
-    const QImage image = SxImageCreateBitmapRep(img.get());
+    const QImage image = TgQImageFromBuffer(img.get());
     ASSERT_EQ(image.format(), QImage::Format_ARGB32);
     ASSERT_EQ(image.size(), QSize(4, 4));
     for (int y = 0; y < 4; ++y)
@@ -40,43 +40,43 @@ TEST(SxQtImage, BitmapRepHasStraightArgbOfEveryPixel) {
         }
 }
 
-TEST(SxQtImage, RoundTripIsExact) {
+TEST(QtImageBridge, RoundTripIsExact) {
     auto img = makeSample();
-    std::unique_ptr<SxImageRgbaBytes> back(SxImageCreateFromQImage(SxImageCreateNSImage(img.get())));
+    std::unique_ptr<SxImageRgbaBytes> back(TgBufferFromQImage(TgDisplayImageFromBuffer(img.get())));
     ASSERT_TRUE(back);
     ASSERT_EQ(back->width, 4);
     ASSERT_EQ(back->height, 4);
     EXPECT_EQ(0, std::memcmp(back->pixels, img->pixels, 4 * 16));
 }
 
-TEST(SxQtImage, ImageIsIndependentOfTheBuffer) {
+TEST(QtImageBridge, ImageIsIndependentOfTheBuffer) {
     auto img = makeSample();
-    const QImage image = SxImageCreateNSImage(img.get());
+    const QImage image = TgDisplayImageFromBuffer(img.get());
     SxImageFill(img.get(), SxRgba(255, 1, 2, 3));
     img.reset();
     EXPECT_EQ(image.pixel(1, 2), qRgba(200, 100, 50, 128));
     EXPECT_EQ(image.pixel(0, 0), qRgba(0, 0, 10, 255));
 }
 
-TEST(SxQtImage, OtherFormatsConvertToStraightArgb) {
+TEST(QtImageBridge, OtherFormatsConvertToStraightArgb) {
     QImage premultiplied(1, 1, QImage::Format_ARGB32_Premultiplied);
     premultiplied.setPixel(0, 0, qRgba(100, 50, 0, 200)); // already premultiplied by 200/255
-    std::unique_ptr<SxImageRgbaBytes> img(SxImageCreateFromQImage(premultiplied));
+    std::unique_ptr<SxImageRgbaBytes> img(TgBufferFromQImage(premultiplied));
     ASSERT_TRUE(img);
     const QRgb expected = qUnpremultiply(qRgba(100, 50, 0, 200));
     EXPECT_EQ(SxImageGetPixel(img.get(), 0, 0),
               SxRgba(200, uint8_t(qRed(expected)), uint8_t(qGreen(expected)), 0));
 }
 
-TEST(SxQtImage, EmptyBuffersGiveNullImages) {
+TEST(QtImageBridge, EmptyBuffersGiveNullImages) {
     SxImageRgbaBytes empty;
-    EXPECT_TRUE(SxImageCreateNSImage(&empty).isNull());
-    EXPECT_TRUE(SxImageCreateNSImage(nullptr).isNull());
-    EXPECT_EQ(SxImageCreateFromQImage(QImage()), nullptr);
+    EXPECT_TRUE(TgDisplayImageFromBuffer(&empty).isNull());
+    EXPECT_TRUE(TgDisplayImageFromBuffer(nullptr).isNull());
+    EXPECT_EQ(TgBufferFromQImage(QImage()), nullptr);
 }
 
 // A resource folder of its own, with a few small images.
-class SxLoadNSImageTest : public testing::Test {
+class LoadDisplayImageTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
@@ -89,8 +89,8 @@ class SxLoadNSImageTest : public testing::Test {
     }
     void TearDown() override {
         setenv("TINTAGLOW_RESOURCES", saved_.c_str(), 1);
-        SxRegisterNamedImage("bar.png", QImage());
-        SxRegisterNamedImage("butn-add", QImage());
+        TgRegisterNamedImage("bar.png", QImage());
+        TgRegisterNamedImage("butn-add", QImage());
     }
     std::string resources() const { return dir_.path().toStdString(); }
     void write(const QString& name, QColor colour) {
@@ -104,30 +104,30 @@ class SxLoadNSImageTest : public testing::Test {
     std::string saved_;
 };
 
-TEST_F(SxLoadNSImageTest, FindsNamesAbsolutePathsAndResourcePaths) {
-    EXPECT_EQ(colourOf(SxLoadNSImage("bar.png")), QColor(Qt::red));
-    EXPECT_EQ(colourOf(SxLoadNSImage("butn-add")), QColor(Qt::green)) << "a name without extension";
-    EXPECT_EQ(colourOf(SxLoadNSImage("Thumbs/one.png")), QColor(Qt::blue)) << "relative to the resources";
-    EXPECT_EQ(colourOf(SxLoadNSImage(resources() + "/Thumbs/one.png")), QColor(Qt::blue)) << "absolute";
+TEST_F(LoadDisplayImageTest, FindsNamesAbsolutePathsAndResourcePaths) {
+    EXPECT_EQ(colourOf(TgLoadDisplayImage("bar.png")), QColor(Qt::red));
+    EXPECT_EQ(colourOf(TgLoadDisplayImage("butn-add")), QColor(Qt::green)) << "a name without extension";
+    EXPECT_EQ(colourOf(TgLoadDisplayImage("Thumbs/one.png")), QColor(Qt::blue)) << "relative to the resources";
+    EXPECT_EQ(colourOf(TgLoadDisplayImage(resources() + "/Thumbs/one.png")), QColor(Qt::blue)) << "absolute";
 }
 
-TEST_F(SxLoadNSImageTest, RegisteredNameComesBeforeFiles) {
+TEST_F(LoadDisplayImageTest, RegisteredNameComesBeforeFiles) {
     QImage registered(1, 1, QImage::Format_ARGB32);
     registered.fill(Qt::yellow);
-    SxRegisterNamedImage("bar.png", registered);
-    EXPECT_EQ(colourOf(SxLoadNSImage("bar.png")), QColor(Qt::yellow));
+    TgRegisterNamedImage("bar.png", registered);
+    EXPECT_EQ(colourOf(TgLoadDisplayImage("bar.png")), QColor(Qt::yellow));
 }
 
-TEST_F(SxLoadNSImageTest, MissingOrUndecodableGivesNull) {
+TEST_F(LoadDisplayImageTest, MissingOrUndecodableGivesNull) {
     QFile junk(dir_.filePath("junk.png"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not an image");
     junk.close();
-    EXPECT_TRUE(SxLoadNSImage("missing.png").isNull());
-    EXPECT_TRUE(SxLoadNSImage("junk.png").isNull());
-    EXPECT_TRUE(SxLoadNSImage("/no/such/file.png").isNull());
-    EXPECT_TRUE(SxLoadNSImage("Thumbs").isNull()) << "a folder";
-    EXPECT_TRUE(SxLoadNSImage("").isNull());
+    EXPECT_TRUE(TgLoadDisplayImage("missing.png").isNull());
+    EXPECT_TRUE(TgLoadDisplayImage("junk.png").isNull());
+    EXPECT_TRUE(TgLoadDisplayImage("/no/such/file.png").isNull());
+    EXPECT_TRUE(TgLoadDisplayImage("Thumbs").isNull()) << "a folder";
+    EXPECT_TRUE(TgLoadDisplayImage("").isNull());
 }
 
 } // namespace
