@@ -1,8 +1,8 @@
 #include "SxAlpha.h"
-#include "SxBilinearPlace.h"
 #include "SxParallel.h"
 #include "SxResample.h"
 #include "SxResampleReference.h"
+#include "SxWideSimd.h"
 #include "rgba_test_util.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +138,7 @@ class AlphaBilinear : public ::testing::TestWithParam<AlphaBilinearCase> {
   protected:
     void TearDown() override {
         SxParallelSetThreadCount(savedThreads);
-        SxBilinearAllowWideSimd(true);
+        SxAllowAvx2(true);
     }
     const int savedThreads = SxParallelThreadCount();
 };
@@ -151,16 +151,16 @@ TEST_P(AlphaBilinear, MatchesTheReferenceAlphaOnEveryThreadCount) {
     for (size_t i = 0; i < before.byteCount(); ++i)
         before.data[i] = colour.pixels[i].alpha; // untouched bytes must agree too
     SxImageDrawRectReference(&colour, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
-    for (bool wide : {true, false})
+    for (bool avx2 : {true, false})
         for (int threads : {1, 2, 3}) {
-            SxBilinearAllowWideSimd(wide);
+            SxAllowAvx2(avx2);
             SxParallelSetThreadCount(threads);
             SxImageGreyBytes map(c.mapWidth, c.mapHeight);
             std::memcpy(map.data, before.data, map.byteCount());
             SxGreyDrawAlphaRect(&map, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
             for (size_t i = 0; i < map.byteCount(); ++i)
                 ASSERT_EQ(map.data[i], colour.pixels[i].alpha)
-                    << threads << " threads, wide SIMD " << wide << ", x " << i % size_t(c.mapWidth) << " y "
+                    << threads << " threads, AVX2 " << avx2 << ", x " << i % size_t(c.mapWidth) << " y "
                     << i / size_t(c.mapWidth);
         }
 }
