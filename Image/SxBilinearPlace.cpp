@@ -389,10 +389,6 @@ void PlaceBilinear(const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D
 
 } // namespace
 
-void SxBilinearAllowWideSimd(bool allowed) {
-    SxAllowAvx2(allowed);
-}
-
 void SxDrawBilinearSpan(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,
                         int x0, int y0, int x1, int y1) {
     PlaceBilinear<SxRgbaBytes>(

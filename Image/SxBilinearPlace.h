@@ -22,8 +22,3 @@ void SxDrawBilinearSpan(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, cons
 
 void SxGreyDrawAlphaBilinearSpan(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect& S,
                                  const SxRect& D, int x0, int y0, int x1, int y1);
-
-// For tests: false makes the kernels use their SSE2 forms even where AVX2 is
-// available (the bytes are the same either way). Not to be changed while a
-// placement runs.
-void SxBilinearAllowWideSimd(bool allowed);

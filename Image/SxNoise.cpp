@@ -1,7 +1,6 @@
 #include "SxNoise.h"
 #include "SxParallel.h"
 
-#include <algorithm>
 #include <memory>
 #include <random>
 #include <utility>
@@ -60,11 +59,6 @@ void GrainSettings(SxNoiseSettings* s, int seed) {
     SxNoiseSetResolution(s, 20.0f);
     SxNoiseSetOctaves(s, 4.0f);
     SxNoiseSetPersistence(s, 0.75f);
-}
-
-inline float Smooth(int from, int to, float f) {
-    // Smoothstep in the order written: ((to - from) * f) * f, then * (3 - 2f).
-    return float(from) + ((float(to - from) * f) * f) * (3.0f - 2.0f * f);
 }
 
 inline int CellOf(int twice, float f, float d, float* frac) {
@@ -201,56 +195,11 @@ int SxNoiseHash(int a, int b) {
     return Hash(Tables(), a, b);
 }
 
-void SxGreyFillNoiseReference(SxImageGreyBytes* map, int seed, float scale, float detail) {
-    const int width = map->width;
-    const int height = map->height;
-    if (width <= 0 || height <= 0)
-        return;
-    const HashTables& tb = Tables();
-    const float d = (scale / 15.0f) * (detail + detail);
-    SxNoiseSettings s;
-    GrainSettings(&s, seed);
-    const int octaves = ClampOctaves(s.octaves);
-    std::vector<int> acc(static_cast<size_t>(width));
-
-    for (int y = 0; y < height; ++y) {
-        std::fill(acc.begin(), acc.end(), 0);
-        for (int j = 0; j < octaves; ++j) {
-            const float f = s.octaveFrequencies[j];
-            const float w = s.octaveWeights[j];
-            float fy;
-            const int iy = CellOf(2 * y, f, d, &fy);
-            const int kA = RowKey(s, tb, iy);
-            const int kB = RowKey(s, tb, iy + 1);
-            int a0 = Hash(tb, 0, kA);
-            int b0 = Hash(tb, 0, kB);
-            for (int x = 0; x < width; ++x) {
-                float fx;
-                const int ix = CellOf(2 * x, f, d, &fx);
-                const int a1 = Hash(tb, ix + 1, kA);
-                const int b1 = Hash(tb, ix + 1, kB);
-                const int top = int(Smooth(a0, a1, fx));
-                const int bottom = int(Smooth(b0, b1, fx));
-                const float v = Smooth(top, bottom, fy);
-                acc[x] = int(float(acc[x]) + v * w);
-                float unused;
-                if (CellOf(2 * (x + 1), f, d, &unused) > ix) {
-                    a0 = a1;
-                    b0 = b1;
-                }
-            }
-        }
-        uint8_t* out = SxGreyRow(map, y);
-        for (int x = 0; x < width; ++x)
-            out[x] = GreyFromAccumulator(acc[x]);
-    }
-}
-
-// The same arithmetic as the reference, reorganised: a row's smoothed lattice
-// values along x (top and bottom) depend only on the octave and the lattice
-// row iy, not on y, so each lattice row is computed once and kept while
-// successive image rows fall in the same cell; when iy advances by one the
-// old bottom row becomes the new top. Per pixel and octave only the blend
+// The arithmetic of SxGreyFillNoiseReference, reorganised: a row's smoothed
+// lattice values along x (top and bottom) depend only on the octave and the
+// lattice row iy, not on y, so each lattice row is computed once and kept
+// while successive image rows fall in the same cell; when iy advances by one
+// the old bottom row becomes the new top. Per pixel and octave only the blend
 // along y and the accumulation remain.
 void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail) {
     const int width = map->width;

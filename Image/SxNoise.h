@@ -47,7 +47,3 @@ int SxNoiseHash(int a, int b);
 // 4 octaves, persistence 0.75, lattice cells of D / (2 f) pixels with
 // D = (scale / 15) * (2 * detail). An empty map is left alone.
 void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail);
-
-// The same fill computed pixel by pixel exactly as the formula reads; the
-// reference SxGreyFillNoise is tested against. Several times slower.
-void SxGreyFillNoiseReference(SxImageGreyBytes* map, int seed, float scale, float detail);

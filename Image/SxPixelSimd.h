@@ -4,8 +4,19 @@
 // arithmetic is the same IEEE operation as the scalar one, so a kernel
 // written with these gives the scalar result bit for bit as long as it keeps
 // the scalar order of operations (the build never fuses multiply-adds).
-// Define SX_NO_PIXEL_SIMD to build the scalar forms instead (as on targets
-// without SSE2), e.g. to test them.
+// SX_NO_PIXEL_SIMD builds the scalar forms instead, as on targets without
+// SSE2. The build does so for tg_image_scalar and tg_rendering_scalar, and
+// the kernel tests run against them too (ctest names scalar:...).
+//
+// Reference forms. A kernel with SIMD forms (or any other tuning) has a plain
+// form to be checked against: SxFoo's is SxFooReference, with SxFoo's
+// signature and contract, declared in SxUnitReference.h and defined in
+// SxUnitReference.cpp beside the kernel's SxUnit.cpp, in the same library
+// (so benchmarks can time it too). It is written one pixel at a time as the
+// contract reads, with no SIMD, no tables and nothing shared with the kernel
+// but the public API. Where the contract defines a kernel through another
+// public function (SxBlendPixelToward on every pixel, the alpha of
+// SxImageDrawRect), the tests use that function or its reference instead.
 #pragma once
 
 #include "SxImage.h"

@@ -14,6 +14,7 @@
 // True when the processor has AVX2 and it has not been switched off.
 bool SxUseAvx2();
 
-// For tests: false makes every kernel take its SSE2 form. Not to be changed
-// while a kernel runs.
+// The one switch for every kernel's AVX2 form. For tests and benchmarks:
+// false makes every kernel take its SSE2 form. Not to be changed while a
+// kernel runs.
 void SxAllowAvx2(bool allowed);

@@ -1,6 +1,7 @@
 // Grain noise and grey-map blur at full photo size (6000 x 4000).
 #include "SxGreyBlur.h"
 #include "SxNoise.h"
+#include "SxNoiseReference.h"
 #include "bench_util.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "SxGreyBlur.h"
+#include "SxGreyBlurReference.h"
 #include "grey_test_util.h"
 
 #include <gtest/gtest.h>
@@ -7,23 +8,10 @@
 
 namespace {
 
-// The box pass as its definition reads: the edge-clamped mean of the
-// (2n + 1)^2 square, divided in single precision and truncated.
+// The reference box pass of whole radius n (n must be within the width's limit).
 SxImageGreyBytes DirectBoxMean(const SxImageGreyBytes& src, int n) {
     SxImageGreyBytes out(src.width, src.height);
-    auto at = [&](int x, int y) {
-        x = x < 0 ? 0 : (x >= src.width ? src.width - 1 : x);
-        y = y < 0 ? 0 : (y >= src.height ? src.height - 1 : y);
-        return int(src.data[y * src.width + x]);
-    };
-    for (int y = 0; y < src.height; ++y)
-        for (int x = 0; x < src.width; ++x) {
-            int sum = 0;
-            for (int j = -n; j <= n; ++j)
-                for (int i = -n; i <= n; ++i)
-                    sum += at(x + i, y + j);
-            out.data[y * src.width + x] = uint8_t(int(float(sum) / float((2 * n + 1) * (2 * n + 1))));
-        }
+    SxGreyBoxBlurReference(&src, &out, float(n));
     return out;
 }
 

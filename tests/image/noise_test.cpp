@@ -1,4 +1,5 @@
 #include "SxNoise.h"
+#include "SxNoiseReference.h"
 #include "grey_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "SxBilinearPlace.h"
 #include "SxParallel.h"
 #include "SxResample.h"
 #include "SxResampleReference.h"
+#include "SxWideSimd.h"
 #include "image_test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -330,7 +330,7 @@ class BilinearPlacement : public ::testing::TestWithParam<BilinearCase> {
   protected:
     void TearDown() override {
         SxParallelSetThreadCount(savedThreads);
-        SxBilinearAllowWideSimd(true);
+        SxAllowAvx2(true);
     }
     const int savedThreads = SxParallelThreadCount();
 };
@@ -341,13 +341,13 @@ TEST_P(BilinearPlacement, MatchesReferenceOnEveryThreadCount) {
     const SxImageRgbaBytes before = RandomImage(c.dstWidth, c.dstHeight, 22); // untouched pixels must stay
     SxImageRgbaBytes plain(before);
     SxImageDrawRectReference(&plain, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
-    for (bool wide : {true, false})
+    for (bool avx2 : {true, false})
         for (int threads : {1, 2, 3}) {
-            SxBilinearAllowWideSimd(wide);
+            SxAllowAvx2(avx2);
             SxParallelSetThreadCount(threads);
             SxImageRgbaBytes fast(before);
             SxImageDrawRect(&fast, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
-            EXPECT_TRUE(SameImage(fast, plain)) << threads << " threads, wide SIMD " << wide;
+            EXPECT_TRUE(SameImage(fast, plain)) << threads << " threads, AVX2 " << avx2;
         }
 }
 

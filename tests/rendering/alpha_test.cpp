@@ -1,8 +1,9 @@
 #include "SxAlpha.h"
-#include "SxBilinearPlace.h"
+#include "SxAlphaReference.h"
 #include "SxParallel.h"
 #include "SxResample.h"
 #include "SxResampleReference.h"
+#include "SxWideSimd.h"
 #include "rgba_test_util.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(FadeAlpha, MultipliesAlphaByOneMinusFade) {
 
 // Every alpha against every map byte, and every alpha under fades outside
 // 0..1 as well.
-TEST(MaskAlpha, EveryPairMatchesTheFormula) {
+TEST(MaskAlpha, EveryPairMatchesTheReference) {
     // Every row holds every alpha over one map byte; an odd pixel count
     // leaves a tail after the groups of four, on one thread or several.
     SxImageRgbaBytes img = RandomImage(259, 257, 41);
@@ -54,29 +55,21 @@ TEST(MaskAlpha, EveryPairMatchesTheFormula) {
         img.pixels[i].alpha = uint8_t(i % 256);
         map.data[i] = uint8_t(i / 259 % 256);
     }
-    const SxImageRgbaBytes before(img);
+    SxImageRgbaBytes expected(img);
     SxImageMaskAlpha(&img, &map);
-    for (size_t i = 0; i < img.pixelCount(); ++i) {
-        SxRgbaBytes expected = before.pixels[i];
-        expected.alpha = uint8_t(int(float(expected.alpha) * (float(map.data[i]) / 255.0f)));
-        ASSERT_EQ(img.pixels[i], expected)
-            << "alpha " << int(before.pixels[i].alpha) << " map " << int(map.data[i]);
-    }
+    SxImageMaskAlphaReference(&expected, &map);
+    EXPECT_TRUE(SameImage(img, expected));
 }
 
-TEST(FadeAlpha, EveryAlphaMatchesTheFormula) {
+TEST(FadeAlpha, EveryAlphaMatchesTheReference) {
     for (float fade : {0.35f, 0.0f, 1.0f, -0.7f, 1.3f, 0.999f, -1000.0f}) {
         SxImageRgbaBytes img = RandomImage(259, 3, 42);
         for (size_t i = 0; i < img.pixelCount(); ++i)
             img.pixels[i].alpha = uint8_t(i % 256);
-        const SxImageRgbaBytes before(img);
+        SxImageRgbaBytes expected(img);
         SxImageFadeAlpha(&img, fade);
-        for (size_t i = 0; i < img.pixelCount(); ++i) {
-            SxRgbaBytes expected = before.pixels[i];
-            const int v = int(float(expected.alpha) * (1.0f - fade));
-            expected.alpha = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
-            ASSERT_EQ(img.pixels[i], expected) << "fade " << fade << " alpha " << int(before.pixels[i].alpha);
-        }
+        SxImageFadeAlphaReference(&expected, fade);
+        EXPECT_TRUE(SameImage(img, expected)) << "fade " << fade;
     }
 }
 
@@ -138,7 +131,7 @@ class AlphaBilinear : public ::testing::TestWithParam<AlphaBilinearCase> {
   protected:
     void TearDown() override {
         SxParallelSetThreadCount(savedThreads);
-        SxBilinearAllowWideSimd(true);
+        SxAllowAvx2(true);
     }
     const int savedThreads = SxParallelThreadCount();
 };
@@ -151,16 +144,16 @@ TEST_P(AlphaBilinear, MatchesTheReferenceAlphaOnEveryThreadCount) {
     for (size_t i = 0; i < before.byteCount(); ++i)
         before.data[i] = colour.pixels[i].alpha; // untouched bytes must agree too
     SxImageDrawRectReference(&colour, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
-    for (bool wide : {true, false})
+    for (bool avx2 : {true, false})
         for (int threads : {1, 2, 3}) {
-            SxBilinearAllowWideSimd(wide);
+            SxAllowAvx2(avx2);
             SxParallelSetThreadCount(threads);
             SxImageGreyBytes map(c.mapWidth, c.mapHeight);
             std::memcpy(map.data, before.data, map.byteCount());
             SxGreyDrawAlphaRect(&map, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
             for (size_t i = 0; i < map.byteCount(); ++i)
                 ASSERT_EQ(map.data[i], colour.pixels[i].alpha)
-                    << threads << " threads, wide SIMD " << wide << ", x " << i % size_t(c.mapWidth) << " y "
+                    << threads << " threads, AVX2 " << avx2 << ", x " << i % size_t(c.mapWidth) << " y "
                     << i / size_t(c.mapWidth);
         }
 }

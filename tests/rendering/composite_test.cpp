@@ -1,4 +1,3 @@
-#include "SxBlend.h"
 #include "SxComposite.h"
 #include "SxCompositeReference.h"
 #include "SxWideSimd.h"
@@ -9,11 +8,6 @@
 #include <string>
 
 namespace {
-
-int Div255(int v) {
-    const int t = v + 128;
-    return (t + (t >> 8)) >> 8;
-}
 
 struct SoftLightCase {
     uint8_t layer, base, expected;
@@ -40,28 +34,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoftLight,
                              return std::string(i.param.name);
                          });
 
-TEST(SoftLight, EveryByteMatchesTheIntegerFormula) {
+TEST(SoftLight, EveryByteMatchesTheReference) {
     // All 65536 (layer, base) pairs: one row per base value, one column per layer value.
-    SxImageRgbaBytes base(256, 256), layer(256, 256), dst(256, 256);
+    SxImageRgbaBytes base(256, 256), layer(256, 256), dst(256, 256), expected(256, 256);
     for (int b = 0; b < 256; ++b)
         for (int a = 0; a < 256; ++a) {
             base.pixels[b * 256 + a] = SxRgba(3, uint8_t(b), uint8_t(255 - b), uint8_t(b));
             layer.pixels[b * 256 + a] = SxRgba(uint8_t(a), uint8_t(a), uint8_t(a), uint8_t(255 - a));
         }
     SxImageSoftLight(&dst, &base, &layer);
-    auto channel = [](int a, int b) {
-        const int m = Div255(a * b);
-        const int s = 255 - Div255((255 - a) * (255 - b));
-        return Div255(s * b) + Div255(m * (255 - b));
-    };
-    for (int b = 0; b < 256; ++b)
-        for (int a = 0; a < 256; ++a) {
-            const SxRgbaBytes px = dst.pixels[b * 256 + a];
-            ASSERT_EQ(px, SxRgba(uint8_t(a), uint8_t(channel(a, b)), uint8_t(channel(a, 255 - b)),
-                                 uint8_t(channel(255 - a, b))))
-                << "layer " << a << " base " << b;
-            ASSERT_LE(channel(a, b), 255);
-        }
+    SxImageSoftLightReference(&expected, &base, &layer);
+    EXPECT_TRUE(SameImage(dst, expected));
 }
 
 TEST(SoftLight, SmallerLayerReadsAsTransparentBlack) {
@@ -83,19 +66,13 @@ TEST(Multiply, OpaqueLayerDarkensTransparentLayerLeavesAlone) {
     EXPECT_EQ(pic.pixels[1], SxRgba(255, 200, 200, 200));
 }
 
-TEST(Multiply, WholeImageMatchesThePixelFormula) {
+TEST(Multiply, WholeImageMatchesTheReference) {
     const SxImageRgbaBytes base = RandomImage(29, 11, 21), layer = RandomImage(29, 11, 22),
                            dst = RandomImage(29, 11, 23);
-    SxImageRgbaBytes out(dst);
+    SxImageRgbaBytes out(dst), expected(dst);
     SxImageMultiply(&out, &base, &layer);
-    for (size_t i = 0; i < base.pixelCount(); ++i) {
-        const SxRgbaBytes l = layer.pixels[i], b = base.pixels[i];
-        const SxRgbaBytes m{b.alpha, uint8_t((l.red * b.red) >> 8), uint8_t((l.green * b.green) >> 8),
-                            uint8_t((l.blue * b.blue) >> 8)};
-        SxRgbaBytes d = dst.pixels[i];
-        SxBlendPixelToward(&d, m, float(l.alpha) / 255.0f);
-        ASSERT_EQ(out.pixels[i], d) << i;
-    }
+    SxImageMultiplyReference(&expected, &base, &layer);
+    EXPECT_TRUE(SameImage(out, expected));
 }
 
 // The vector multiply (eight pixels at a time with AVX2, four with SSE2,

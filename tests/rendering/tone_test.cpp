@@ -2,6 +2,7 @@
 #include "SxGreyBlur.h"
 #include "SxNoise.h"
 #include "SxTone.h"
+#include "SxToneReference.h"
 #include "SxWideSimd.h"
 #include "rgba_test_util.h"
 
@@ -10,35 +11,6 @@
 #include <string>
 
 namespace {
-
-// The duotone exactly as its definition reads, one pixel at a time.
-SxRgbaBytes ColorizePixel(SxRgbaBytes p, SxRgbaBytes colour, float amount) {
-    const float L = float(p.red + p.green + p.blue) / 765.0f;
-    SxRgbaBytes ramp;
-    float t;
-    if (L <= 0.5f) {
-        ramp = SxRgba(255, 0, 0, 0);
-        t = L + L;
-    } else {
-        ramp = SxRgba(255, 255, 255, 255);
-        t = (L - 0.5f) * -2.0f + 1.0f;
-    }
-    SxBlendPixelToward(&ramp, colour, t);
-    ramp.alpha = p.alpha;
-    SxBlendPixelToward(&p, ramp, amount);
-    return p;
-}
-
-SxRgbaBytes GrainPixel(SxRgbaBytes p, uint8_t g, float amount) {
-    const float e = float(g - 127);
-    auto add = [e](uint8_t c) {
-        const int v = int(float(c) + e);
-        return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
-    };
-    SxRgbaBytes n{p.alpha, add(p.red), add(p.green), add(p.blue)};
-    SxBlendPixelToward(&n, p, 1.0f - amount);
-    return n;
-}
 
 SxRgbaBytes Colorized(SxRgbaBytes px, SxRgbaBytes colour, float amount) {
     SxImageRgbaBytes img = UniformImage(1, 1, px);
@@ -80,18 +52,17 @@ TEST(Colorize, ColourAlphaHasNoInfluenceAndPixelAlphaIsKept) {
 
 // With AVX2 (eight pixels at a time) and without (four), and the last few
 // pixels of a row alone.
-TEST(Colorize, WholeImageMatchesThePixelFormula) {
+TEST(Colorize, WholeImageMatchesTheReference) {
     SxImageRgbaBytes img = RandomImage(37, 23, 11);
     for (const bool avx2 : {true, false})
         for (float amount : {0.0f, 0.3f, 0.625f, 1.0f, 1.4f}) {
             const SxRgbaBytes colour = SxRgba(77, 231, 12, 140);
-            SxImageRgbaBytes out(img);
+            SxImageRgbaBytes out(img), expected(img);
             SxAllowAvx2(avx2);
             SxImageColorize(&out, colour, amount);
             SxAllowAvx2(true);
-            for (size_t i = 0; i < img.pixelCount(); ++i)
-                ASSERT_EQ(out.pixels[i], ColorizePixel(img.pixels[i], colour, amount))
-                    << i << " amount " << amount << (avx2 ? "" : ", SSE2 only");
+            SxImageColorizeReference(&expected, colour, amount);
+            ASSERT_TRUE(SameImage(out, expected)) << "amount " << amount << (avx2 ? "" : ", SSE2 only");
         }
 }
 
@@ -116,24 +87,21 @@ TEST(AddGrain, WhiteGrainAtAnEighthAddsAnEighthOfTheClampedOffset) {
     EXPECT_EQ(img.pixels[3], SxRgba(90, 116, 206, 16));
 }
 
-TEST(AddGrain, WholeImageMatchesThePixelFormulaWithAWiderGrainMap) {
+TEST(AddGrain, WholeImageMatchesTheReferenceWithAWiderGrainMap) {
     SxImageRgbaBytes img = RandomImage(31, 17, 13);
     SxImageGreyBytes grain(40, 20); // read with its own row stride
     FillRandom(&grain, 14);
     for (float amount : {0.125f, 0.5f, 0.9f}) {
-        SxImageRgbaBytes out(img);
+        SxImageRgbaBytes out(img), expected(img);
         SxImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, amount);
-        for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x)
-                ASSERT_EQ(out.pixels[y * 31 + x],
-                          GrainPixel(img.pixels[y * 31 + x], grain.data[y * 40 + x], amount))
-                    << x << "," << y << " amount " << amount;
+        SxImageAddGrainReference(&expected, &grain, 0, 6.0f, 1.0f, amount);
+        ASSERT_TRUE(SameImage(out, expected)) << "amount " << amount;
     }
 }
 
 // The render's amount takes an integer form: every channel byte against
 // every grain byte, with a row length that leaves a tail after groups of four.
-TEST(AddGrain, AnEighthMatchesThePixelFormulaForEveryPair) {
+TEST(AddGrain, AnEighthMatchesTheReferenceForEveryPair) {
     SxImageRgbaBytes img = RandomImage(259, 256, 15);
     SxImageGreyBytes grain(259, 256);
     for (int y = 0; y < 256; ++y)
@@ -143,10 +111,10 @@ TEST(AddGrain, AnEighthMatchesThePixelFormulaForEveryPair) {
             p.blue = uint8_t(255 - x);
             grain.data[y * 259 + x] = uint8_t(y);
         }
-    SxImageRgbaBytes out(img);
+    SxImageRgbaBytes out(img), expected(img);
     SxImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, 0.125f);
-    for (size_t i = 0; i < img.pixelCount(); ++i)
-        ASSERT_EQ(out.pixels[i], GrainPixel(img.pixels[i], grain.data[i], 0.125f)) << "pixel " << i;
+    SxImageAddGrainReference(&expected, &grain, 0, 6.0f, 1.0f, 0.125f);
+    EXPECT_TRUE(SameImage(out, expected));
 }
 
 TEST(AddGrain, WithoutAMapMakesTheBlurredNoiseMap) {
@@ -160,6 +128,9 @@ TEST(AddGrain, WithoutAMapMakesTheBlurredNoiseMap) {
     SxImageAddGrain(&made, nullptr, 0, 6.0f, detail, 0.125f);
     for (size_t i = 0; i < img.pixelCount(); ++i)
         ASSERT_EQ(made.pixels[i], expected.pixels[i]) << i;
+    SxImageRgbaBytes reference(img);
+    SxImageAddGrainReference(&reference, nullptr, 0, 6.0f, detail, 0.125f);
+    EXPECT_TRUE(SameImage(made, reference));
 }
 
 TEST(AddGrain, TooSmallMapLeavesTheImageUnchanged) {

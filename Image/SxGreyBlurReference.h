@@ -1,0 +1,9 @@
+// The box pass as its definition reads: every byte the edge-clamped mean of
+// its (2n + 1)^2 square, summed directly. The running-sum SxGreyBoxBlur must
+// match it bit for bit; the tests compare the two. Same contract as
+// SxGreyBoxBlur.
+#pragma once
+
+#include "SxImage.h"
+
+void SxGreyBoxBlurReference(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius);
