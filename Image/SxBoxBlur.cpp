@@ -147,7 +147,7 @@ inline uint8_t ClampToByte(int v) {
 
 } // namespace
 
-void SxImageBoxBlur(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius) {
+void SxImageBoxBlur(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float radius) {
     if (radius < 1.0f) {
         SxImageCopyPixels(dst, src);
         return;
@@ -171,11 +171,11 @@ void SxImageSharpen(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float am
     const float t = 1.0f - (c - radius);
     // The blurs cover the whole source; only the common area is used.
     SxImageRgbaBytes ceilBlur(src->width, src->height);
-    SxImageBoxBlur(src, &ceilBlur, c);
+    SxImageBoxBlur(&ceilBlur, src, c);
     std::unique_ptr<SxImageRgbaBytes> radiusBlur;
     if (t != 1.0f) {
         radiusBlur = std::make_unique<SxImageRgbaBytes>(src->width, src->height);
-        SxImageBoxBlur(src, radiusBlur.get(), radius);
+        SxImageBoxBlur(radiusBlur.get(), src, radius);
     }
     const int W = SxMinInt(src->width, dst->width);
     const int H = SxMinInt(src->height, dst->height);

@@ -17,7 +17,7 @@
 // i.e. r pixels right and down but only r - 1 left and up. Positions outside
 // the image are left out of the mean, not counted as black. Running sums
 // make the cost independent of r. radius < 1 copies src.
-void SxImageBoxBlur(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius);
+void SxImageBoxBlur(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float radius);
 
 // Unsharp mask: each of red, green and blue becomes int(P + (P - Q) * amount),
 // clamped, where P is the source pixel and Q its blur; alpha is the source's.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-void SxImageBoxBlurReference(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius) {
+void SxImageBoxBlurReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float radius) {
     if (radius < 1.0f) {
         SxImageCopyPixels(dst, src);
         return;
@@ -48,8 +48,8 @@ void SxImageSharpenReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src,
     }
     const float c = float(SxMaxInt(int(std::ceil(radius)), 1));
     const std::unique_ptr<SxImageRgbaBytes> B(SxImageDuplicate(src));
-    SxImageBoxBlurReference(src, B.get(), c);
-    SxImageBoxBlurReference(src, dst, radius);
+    SxImageBoxBlurReference(B.get(), src, c);
+    SxImageBoxBlurReference(dst, src, radius);
     SxImageBlendToward(dst, B.get(), 1.0f - (c - radius));
     for (int y = 0; y < dst->height; ++y)
         for (int x = 0; x < dst->width; ++x) {

@@ -8,5 +8,5 @@
 
 #include "SxImage.h"
 
-void SxImageBoxBlurReference(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius);
+void SxImageBoxBlurReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float radius);
 void SxImageSharpenReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float amount, float radius);

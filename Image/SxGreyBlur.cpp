@@ -118,7 +118,7 @@ void BoxBlurRows(const SxImageGreyBytes* src, SxImageGreyBytes* dst, int n, int 
 
 } // namespace
 
-void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {
+void SxGreyBoxBlur(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius) {
     const int width = src->width;
     const int height = src->height;
     const int n = SxMinInt(int(radius), int(width * 0.5 - 1));
@@ -141,15 +141,15 @@ void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float rad
                    [&](int rowFirst, int rowEnd) { BoxBlurRows(src, dst, n, rowFirst, rowEnd); });
 }
 
-void SxGreyBoxBlurTwice(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {
+void SxGreyBoxBlurTwice(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius) {
     const float r = radius * 0.5f;
-    SxGreyBoxBlur(src, dst, r);
+    SxGreyBoxBlur(dst, src, r);
     // The box pass may work in place: the second pass reads dst itself (on
     // several threads it takes its own copy of it).
     SxGreyBoxBlur(dst, dst, r);
 }
 
-void SxGreyBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {
+void SxGreyBlur(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius) {
     // From here on everything works in place on dst, which starts as the
     // source; both blurs below then read the pristine source, as the blend
     // requires, whether or not the caller passed the same map twice.

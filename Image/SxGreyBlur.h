@@ -15,11 +15,11 @@
 // (2n + 1) x (2n + 1) square around it, the division in single precision and
 // truncated. The limit uses the width only. n = 0 writes nothing: dst keeps
 // its previous contents.
-void SxGreyBoxBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius);
+void SxGreyBoxBlur(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius);
 
 // Two box passes of radius * 0.5 each: a triangular (tent) kernel. When the
 // half radius truncates to 0 nothing is written.
-void SxGreyBoxBlurTwice(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius);
+void SxGreyBoxBlurTwice(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius);
 
 // Blur with a fractional radius: the two-pass results of the neighbouring
 // whole radii floor(radius) and ceil(radius), blended byte-wise with integer
@@ -27,4 +27,4 @@ void SxGreyBoxBlurTwice(const SxImageGreyBytes* src, SxImageGreyBytes* dst, floa
 // pass halves and truncates: 0 and 1 blur nothing, 2 and 3 give two 3 x 3
 // passes, 4 and 5 two 5 x 5 passes, and so on. dst always ends up holding the
 // (possibly unblurred) source, even where no pass writes anything.
-void SxGreyBlur(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius);
+void SxGreyBlur(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius);

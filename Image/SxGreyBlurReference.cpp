@@ -1,6 +1,6 @@
 #include "SxGreyBlurReference.h"
 
-void SxGreyBoxBlurReference(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius) {
+void SxGreyBoxBlurReference(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius) {
     const int width = src->width;
     const int height = src->height;
     const int n = SxMinInt(int(radius), int(width * 0.5 - 1));

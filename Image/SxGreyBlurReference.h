@@ -6,4 +6,4 @@
 
 #include "SxImage.h"
 
-void SxGreyBoxBlurReference(const SxImageGreyBytes* src, SxImageGreyBytes* dst, float radius);
+void SxGreyBoxBlurReference(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius);

@@ -32,18 +32,18 @@ TEST(BoxBlur, WindowReachesRightButNotLeft) {
     // so columns 0-1, 1-2 and 2 alone.
     const SxImageRgbaBytes src = Ramp3x1();
     SxImageRgbaBytes dst(3, 1);
-    SxImageBoxBlur(&src, &dst, 1.0f);
+    SxImageBoxBlur(&dst, &src, 1.0f);
     ExpectRow(dst, {45, 135, 180});
 }
 
 TEST(BoxBlur, RadiusRoundsHalfUpAndBelowOneCopies) {
     const SxImageRgbaBytes src = RandomImage(9, 7, 21);
     SxImageRgbaBytes at1(9, 7), at2(9, 7), at14(9, 7), at15(9, 7), at04(9, 7);
-    SxImageBoxBlur(&src, &at1, 1.0f);
-    SxImageBoxBlur(&src, &at2, 2.0f);
-    SxImageBoxBlur(&src, &at14, 1.4f);
-    SxImageBoxBlur(&src, &at15, 1.5f);
-    SxImageBoxBlur(&src, &at04, 0.4f);
+    SxImageBoxBlur(&at1, &src, 1.0f);
+    SxImageBoxBlur(&at2, &src, 2.0f);
+    SxImageBoxBlur(&at14, &src, 1.4f);
+    SxImageBoxBlur(&at15, &src, 1.5f);
+    SxImageBoxBlur(&at04, &src, 0.4f);
     EXPECT_TRUE(SameImage(at14, at1));
     EXPECT_TRUE(SameImage(at15, at2));
     EXPECT_FALSE(SameImage(at15, at1));
@@ -58,11 +58,11 @@ TEST(BoxBlur, OnlyTheCommonAreaIsWritten) {
     const SxRgbaBytes marker = SxRgba(1, 2, 3, 4);
     const SxImageRgbaBytes src = RandomImage(4, 6, 22);
     SxImageRgbaBytes dst = UniformImage(6, 4, marker);
-    SxImageBoxBlur(&src, &dst, 2.0f);
+    SxImageBoxBlur(&dst, &src, 2.0f);
     // The blur of the 4 x 4 common area is the blur of that crop.
     SxImageRgbaBytes crop(4, 4), expected(4, 4);
     SxImageCopyPixels(&crop, &src);
-    SxImageBoxBlur(&crop, &expected, 2.0f);
+    SxImageBoxBlur(&expected, &crop, 2.0f);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(SxImageGetPixel(&dst, x, y), x < 4 ? SxImageGetPixel(&expected, x, y) : marker)
@@ -78,8 +78,8 @@ TEST_P(BoxBlurMatchesWindowMean, OnRandomImages) {
     for (const auto& [w, h] : {std::pair{1, 1}, std::pair{13, 5}, std::pair{4, 17}, std::pair{31, 29}}) {
         const SxImageRgbaBytes src = RandomImage(w, h, uint32_t(w * 100 + h));
         SxImageRgbaBytes fast(w, h), plain(w, h);
-        SxImageBoxBlur(&src, &fast, radius);
-        SxImageBoxBlurReference(&src, &plain, radius);
+        SxImageBoxBlur(&fast, &src, radius);
+        SxImageBoxBlurReference(&plain, &src, radius);
         EXPECT_TRUE(SameImage(fast, plain)) << w << "x" << h;
     }
 }
@@ -120,7 +120,7 @@ TEST(BlurAndSharpen, UniformImagesStayUniform) {
         const SxImageRgbaBytes src = UniformImage(w, h, colour);
         for (float radius : {0.4f, 1.0f, 1.5f, 2.6f, 7.0f}) {
             SxImageRgbaBytes blurred(w, h), sharpened(w, h);
-            SxImageBoxBlur(&src, &blurred, radius);
+            SxImageBoxBlur(&blurred, &src, radius);
             EXPECT_TRUE(SameImage(blurred, src)) << "blur radius " << radius;
             SxImageSharpen(&sharpened, &src, 0.5f + float(trial), radius);
             EXPECT_TRUE(SameImage(sharpened, src)) << "sharpen radius " << radius;
@@ -169,7 +169,7 @@ TEST(BlurAndSharpen, InPlaceBlurMatchesSeparateDestination) {
     for (float radius : {1.0f, 2.0f, 4.5f}) {
         const SxImageRgbaBytes src = RandomImage(27, 19, 25);
         SxImageRgbaBytes separate(27, 19), inPlace(src);
-        SxImageBoxBlur(&src, &separate, radius);
+        SxImageBoxBlur(&separate, &src, radius);
         SxImageBoxBlur(&inPlace, &inPlace, radius);
         EXPECT_TRUE(SameImage(inPlace, separate)) << "radius " << radius;
     }

@@ -11,13 +11,13 @@ namespace {
 // The reference box pass of whole radius n (n must be within the width's limit).
 SxImageGreyBytes DirectBoxMean(const SxImageGreyBytes& src, int n) {
     SxImageGreyBytes out(src.width, src.height);
-    SxGreyBoxBlurReference(&src, &out, float(n));
+    SxGreyBoxBlurReference(&out, &src, float(n));
     return out;
 }
 
 SxImageGreyBytes Twice(const SxImageGreyBytes& src, float radius) {
     SxImageGreyBytes out(src);
-    SxGreyBoxBlurTwice(&src, &out, radius);
+    SxGreyBoxBlurTwice(&out, &src, radius);
     return out;
 }
 
@@ -36,7 +36,7 @@ TEST_P(BoxPass, MatchesTheClampedMeanSeparateAndInPlace) {
     const SxImageGreyBytes expected = DirectBoxMean(src, c.expectedN);
 
     SxImageGreyBytes dst(c.width, c.height);
-    SxGreyBoxBlur(&src, &dst, c.radius);
+    SxGreyBoxBlur(&dst, &src, c.radius);
     EXPECT_TRUE(SameBytes(dst, expected));
 
     SxImageGreyBytes inPlace(src);
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GreyBoxBlur, SingleWhitePixelSpreadsToThreeByThreeOf28) {
     SxImageGreyBytes src(7, 7), dst(7, 7);
     src.data[3 * 7 + 3] = 255;
-    SxGreyBoxBlur(&src, &dst, 1.0f);
+    SxGreyBoxBlur(&dst, &src, 1.0f);
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 7; ++x) {
             const bool inside = x >= 2 && x <= 4 && y >= 2 && y <= 4;
@@ -75,18 +75,18 @@ TEST(GreyBoxBlur, ZeroPassRadiusLeavesDestinationAlone) {
     FillRandom(&src, 1);
     for (size_t i = 0; i < dst.byteCount(); ++i)
         dst.data[i] = 77;
-    SxGreyBoxBlur(&src, &dst, 0.9f); // truncates to 0
+    SxGreyBoxBlur(&dst, &src, 0.9f); // truncates to 0
     SxImageGreyBytes narrow(3, 5), narrowDst(3, 5);
     FillRandom(&narrow, 2);
     narrowDst.data[0] = 77;
-    SxGreyBoxBlur(&narrow, &narrowDst, 5.0f); // limit int(3 * 0.5 - 1) = 0
+    SxGreyBoxBlur(&narrowDst, &narrow, 5.0f); // limit int(3 * 0.5 - 1) = 0
     for (size_t i = 0; i < dst.byteCount(); ++i)
         EXPECT_EQ(dst.data[i], 77);
     EXPECT_EQ(narrowDst.data[0], 77);
     EXPECT_EQ(narrowDst.data[1], 0);
 
     SxImageGreyBytes small(7, 5); // too small to receive an 8 x 5 result
-    SxGreyBoxBlur(&src, &small, 2.0f);
+    SxGreyBoxBlur(&small, &src, 2.0f);
     for (size_t i = 0; i < small.byteCount(); ++i)
         EXPECT_EQ(small.data[i], 0);
 }
@@ -157,7 +157,7 @@ TEST(GreyBlur, DistinctMapsGetTheSameResultAsInPlace) {
     for (float radius : {0.0f, 0.5f, 1.0f, 1.5f, 3.3f, 4.0f}) {
         SxImageGreyBytes inPlace(src), dst(25, 14);
         SxGreyBlur(&inPlace, &inPlace, radius);
-        SxGreyBlur(&src, &dst, radius);
+        SxGreyBlur(&dst, &src, radius);
         EXPECT_TRUE(SameBytes(dst, inPlace)) << "radius " << radius;
     }
 }

@@ -156,7 +156,7 @@ TEST_F(ThreadCount, GreyBlursAreTheSameOnOneThreadAndOnMany) {
         auto blurred = [&](int threads, bool inPlace) {
             SxParallelSetThreadCount(threads);
             SxImageGreyBytes map(source), out(source.width, source.height);
-            SxGreyBlur(&map, inPlace ? &map : &out, radius);
+            SxGreyBlur(inPlace ? &map : &out, &map, radius);
             return std::vector<uint8_t>(inPlace ? map.data : out.data,
                                         (inPlace ? map.data : out.data) + map.byteCount());
         };
