@@ -105,7 +105,6 @@ bool loadStart(AgedPhotoEffect& effect, const TgEffectSettings& settings, std::s
             *problem = "the preset \u201C" + name + "\u201D cannot be used: " + why;
             return false;
         }
-        TgQuietStderr quiet;
         if (!effect.loadEffectPreset(name, &why)) {
             *problem = "the preset \u201C" + name + "\u201D cannot be read: " + why;
             return false;
@@ -118,7 +117,6 @@ bool loadStart(AgedPhotoEffect& effect, const TgEffectSettings& settings, std::s
             *problem = path + ": " + why;
             return false;
         }
-        TgQuietStderr quiet;
         effect.loadEffectPresetData(*lines);
     }
     return checkImagesFound(effect, *source, problem);
@@ -214,10 +212,7 @@ bool TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool al
                 return false;
             }
         }
-        {
-            TgQuietStderr quiet;
-            effect.loadEffectPresetData(lines);
-        }
+        effect.loadEffectPresetData(lines);
         if (!checkImagesFound(effect, "", problem))
             return false;
         for (const Slot slot : {kBackground, kBorder}) {

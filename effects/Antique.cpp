@@ -1,10 +1,9 @@
 #include "Antique.h"
 
 #include "EffectColors.h"
+#include "Log.h"
 #include "NumberText.h"
 #include "PresetPreviewImages.h"
-
-#include <cstdio>
 
 Antique::Antique() : AgedPhotoEffect("Antique") {
     resetData();
@@ -44,7 +43,7 @@ void Antique::loadEffectPresetData(const std::vector<std::string>& lines) {
         outlineStrength = record.floatAt(4, 0.25f);
         imageFade = record.floatAt(5, kDefaultImageFade);
         backGroundFileName = record.nameAt(6, std::string(kDefaultBackgroundName));
-        std::fprintf(stderr, "%s\n", backGroundFileName->c_str());
+        TgLogDebug("Antique record: paper texture " + *backGroundFileName);
         ageColor = record.colorAt(7, kDefaultAgeColor);
         paperColorUnused = record.colorAt(11, SxRgba(255, 170, 130, 0));
         paperColor = record.colorAt(15, SxRgba(255, 0, 0, 0));

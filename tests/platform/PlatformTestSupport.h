@@ -13,7 +13,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 inline std::string TgMakeTempFolder(const char* tag) {
     std::string templ = std::string("/tmp/tg-") + tag + "-XXXXXX";
@@ -35,6 +38,51 @@ inline bool TgIsLink(const std::string& path) {
 inline std::string TgReadText(const std::string& path) {
     return SxReadFile(path).value_or("<missing>");
 }
+
+// Whatever this process writes to file descriptor 2 while the object lives,
+// kept in a temporary file instead of reaching the terminal.
+class StderrCapture {
+  public:
+    StderrCapture() {
+        std::fflush(stderr);
+        std::FILE* file = std::tmpfile();
+        saved_ = ::dup(STDERR_FILENO);
+        if (file && saved_ >= 0 && ::dup2(::fileno(file), STDERR_FILENO) >= 0)
+            file_ = file;
+        else if (file)
+            std::fclose(file);
+    }
+    ~StderrCapture() { take(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    bool capturing() const { return file_ != nullptr; }
+
+    // Puts stderr back and gives what was written meanwhile.
+    std::string take() {
+        std::string text;
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+        if (file_) {
+            std::rewind(file_);
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0)
+                text.append(buffer, n);
+            std::fclose(file_);
+            file_ = nullptr;
+        }
+        return text;
+    }
+
+  private:
+    int saved_ = -1;
+    std::FILE* file_ = nullptr;
+};
 
 // Sets environment variables for the life of the object, then puts the old
 // values back.
