@@ -113,7 +113,12 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ThumbnailFit,
                                            FitCase{"Portrait600x800", 600, 800, 25, 0, 175, 199},
                                            FitCase{"Square", 400, 400, 0, 0, 199, 199},
                                            // Small previews are enlarged to fill the square's width.
-                                           FitCase{"SmallWide", 100, 50, 0, 50, 199, 150}),
+                                           FitCase{"SmallWide", 100, 50, 0, 50, 199, 150},
+                                           // Thinner than the square's 1:200: one row (column)
+                                           // high, drawn over the fit's two edge lines as above.
+                                           FitCase{"Thin800x1", 800, 1, 0, 100, 199, 101},
+                                           FitCase{"Thin800x3", 800, 3, 0, 100, 199, 101},
+                                           FitCase{"Thin1x800", 1, 800, 100, 0, 101, 199}),
                          [](const ::testing::TestParamInfo<FitCase>& info) {
                              return std::string(info.param.label);
                          });
