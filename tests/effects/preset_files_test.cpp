@@ -323,8 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
     Names, RefusedName,
     ::testing::Values(BadName{"Empty", ""}, BadName{"Dot", "."}, BadName{"DotDot", ".."},
                       BadName{"ParentPath", "../escape"}, BadName{"Absolute", "/tmp/escape"},
-                      BadName{"Slash", "a/b"}, BadName{"Newline", "a\nb"}, BadName{"Tab", "a\tb"},
-                      BadName{"Nul", std::string("escape\0x", 8)}, BadName{"Delete", "a\x7F"},
+                      BadName{"Slash", "a/b"}, BadName{"Nul", std::string("escape\0x", 8)},
                       // 252 bytes + ".pre" is one byte over the file system's limit.
                       BadName{"TooLong", std::string(252, 'x')}),
     [](const ::testing::TestParamInfo<BadName>& info) { return std::string(info.param.label); });
@@ -333,6 +332,34 @@ TEST(PresetNames, OrdinaryNamesAreAccepted) {
     for (const std::string name : {"Sepia", "a.b", ".hidden", "...", "Warm 100%", "caf\xC3\xA9", "x.pre"})
         EXPECT_EQ(TgPresetNameProblem(name), "") << name;
 }
+
+// Control characters are odd in a name but harmless in a file name: a record
+// file called so is a preset like any other, listed, loaded and deleted.
+class ControlCharacterName : public PresetFiles, public ::testing::WithParamInterface<BadName> {};
+
+TEST_P(ControlCharacterName, IsListedLoadedAndDeleted) {
+    const std::string& name = GetParam().name;
+    effect->strength = 0.25f;
+    ASSERT_TRUE(SxWriteFileAtomically(folder + "/" + name + ".pre", effect->getEffectPresetForSave()));
+    ASSERT_TRUE(effect->saveEffectPreset("Plain"));
+    std::vector<std::string> both{name, "Plain"};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(sortedPresets(), both);
+
+    effect->resetData();
+    std::string reason = "stale";
+    EXPECT_TRUE(effect->loadEffectPreset(name, &reason));
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(effect->strength, 0.25f);
+    EXPECT_TRUE(effect->deleteEffectPreset(name, &reason)) << reason;
+    EXPECT_EQ(effect->listEffectPresets(), std::vector<std::string>{"Plain"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ControlCharacterName,
+                         ::testing::Values(BadName{"Tab", "a\tb"}, BadName{"LineFeed", "a\nb"},
+                                           BadName{"CarriageReturn", "a\r"}, BadName{"Delete", "a\x7F"},
+                                           BadName{"Escape", "\x1B[31mred"}),
+                         [](const ::testing::TestParamInfo<BadName>& info) { return std::string(info.param.label); });
 
 TEST_F(PresetFiles, ListingSkipsLinksFoldersAndOtherFilesAndFollowsNoLink) {
     ASSERT_TRUE(effect->saveEffectPreset("Real"));
