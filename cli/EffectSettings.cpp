@@ -10,9 +10,6 @@
 
 namespace {
 
-// A record is a few hundred bytes; anything much larger is some other file.
-constexpr size_t kMaxRecordBytes = 64 * 1024;
-
 enum Slot { kBackground = 0, kBorder = 1 };
 
 Slot slotOf(const TgParameter& p) {

@@ -4,11 +4,16 @@
 // anyone can write to, it must never reach outside that folder.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The record and thumbnail extensions, with their dot.
 inline constexpr const char* kPresetRecordExtension = ".pre";
 inline constexpr const char* kPresetThumbnailExtension = ".jpg";
+
+// A record is a few hundred bytes; a file much larger is some other file,
+// and is refused rather than read whole.
+inline constexpr size_t kMaxRecordBytes = 64 * 1024;
 
 // Why name cannot be a preset name, as a sentence for the user; empty when
 // it can. Refused: what is unsafe or impossible as a file name - the empty

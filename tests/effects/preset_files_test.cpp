@@ -218,6 +218,46 @@ TEST_F(PresetFiles, LoadingAMissingNameResetsTheEffectMakesItCurrentAndReRenders
     EXPECT_EQ(delegate->renderTimes, std::vector<double>{0.125});
 }
 
+// A record file larger than any record is refused before it is read, and the
+// effect resets as for a record that cannot be read.
+struct SizeCase {
+    const char* label;
+    size_t bytes;
+    bool loads;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class RecordSize : public PresetFiles, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(RecordSize, ARecordOverTheLimitResetsTheEffect) {
+    effect->strength = 0.25f;
+    std::string record = effect->getEffectPresetForSave();
+    ASSERT_LT(record.size(), GetParam().bytes);
+    record.resize(GetParam().bytes, ' '); // a last line of spaces, which the reader ignores
+    ASSERT_TRUE(SxWriteFileAtomically(folder + "/Big.pre", record));
+    effect->strength = 0.75f;
+
+    std::string reason = "stale";
+    EXPECT_EQ(effect->loadEffectPreset("Big", &reason), GetParam().loads);
+    if (GetParam().loads) {
+        EXPECT_EQ(reason, "");
+        EXPECT_EQ(effect->strength, 0.25f);
+    } else {
+        EXPECT_NE(reason.find("larger than 65536 bytes"), std::string::npos) << reason;
+        EXPECT_EQ(effect->strength, 0.5f); // the default
+    }
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"setActiveEffect", "closeControls"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RecordSize,
+                         ::testing::Values(SizeCase{"AtTheLimit", kMaxRecordBytes, true},
+                                           SizeCase{"OneByteOver", kMaxRecordBytes + 1, false},
+                                           SizeCase{"Huge", 8 * kMaxRecordBytes, false}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.label); });
+
 // Reads the Path= line of a trash record.
 std::string TrashedFrom(const std::string& infoPath) {
     const std::string text = TgReadText(infoPath);
