@@ -11,11 +11,6 @@
 
 namespace {
 
-// A record is a few hundred bytes; a file this large is some other file,
-// and reading it whole would only cost memory. Larger records than a page
-// still load: lines past the named ones are ignored.
-constexpr size_t kMaxRecordBytes = 1024 * 1024;
-
 enum Slot { kBackground = 0, kBorder = 1 };
 
 Slot slotOf(const EffectParameter& p) {

@@ -1,9 +1,6 @@
 #include "Engine.h"
 
-#include <cstdio>
-#include <fcntl.h>
 #include <new>
-#include <unistd.h>
 
 TgEngine::TgEngine() {
     PlatformServices::setCurrent(&platform_);
@@ -68,22 +65,4 @@ std::unique_ptr<SxImageRgbaBytes> TgEngine::render(TgRenderMode mode, std::strin
         *reason = mode == TgRenderMode::Full ? "not enough memory to render the photograph at full size"
                                              : "there is no preview render";
     return result;
-}
-
-TgQuietStderr::TgQuietStderr() {
-    std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0)
-        ::dup2(null, STDERR_FILENO);
-    if (null >= 0)
-        ::close(null);
-}
-
-TgQuietStderr::~TgQuietStderr() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
 }

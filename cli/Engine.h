@@ -61,17 +61,3 @@ class TgEngine {
     HeadlessApplicationHost host_;
     std::unique_ptr<Tintaglow_MacAppDelegate> app_;
 };
-
-// Silences this process's standard error while it lives: the effects write a
-// diagnostic line there when they read an Antique record, which is not for
-// the command line's user.
-class TgQuietStderr {
-  public:
-    TgQuietStderr();
-    ~TgQuietStderr();
-    TgQuietStderr(const TgQuietStderr&) = delete;
-    TgQuietStderr& operator=(const TgQuietStderr&) = delete;
-
-  private:
-    int saved_ = -1;
-};

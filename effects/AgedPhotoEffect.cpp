@@ -1,6 +1,7 @@
 #include "AgedPhotoEffect.h"
 
 #include "BundleImages.h"
+#include "Log.h"
 #include "NumberText.h"
 #include "SxSharedGrain.h"
 
@@ -86,6 +87,9 @@ void AgedPhotoEffect::loadEffectPresetData(const std::vector<std::string>& lines
         resetData();
     } else {
         settings = ReadPresetRecord(lines, kind_, settings);
+        if (TgLogEnabled(TgLogLevel::Debug))
+            TgLogDebug(getEffectName() + " record names the background \"" +
+                       settings.backGroundFileName.value_or("") + "\"");
         findImagesAgain();
     }
     setActiveEffect();

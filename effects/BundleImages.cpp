@@ -83,7 +83,9 @@ DecodedImages& decodedImages() {
 } // namespace
 
 bool TgIsBareImageName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+    // Only a path separator or a whole name of dots leaves the folder;
+    // "a..b.png" is an ordinary file inside it.
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
 }
 

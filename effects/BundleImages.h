@@ -4,7 +4,8 @@
 //
 // Names come from preset records, which anyone can hand the program, so a
 // name is only ever a file inside its folder: one containing a path
-// separator or "..", or the empty name, loads nothing.
+// separator (or a NUL), the names "." and "..", and the empty name load
+// nothing.
 #pragma once
 
 #include "SxImage.h"

@@ -74,9 +74,10 @@ class GenericEffectController : public PlatformPanelOwner {
     // re-render. The base ignores the lines.
     virtual void loadEffectPresetData(const std::vector<std::string>& lines);
     // Applies the record F/P.pre (loadEffectPresetData). When it does not
-    // exist or cannot be read the effect resets to its defaults and false
-    // comes back with the reason; either way the effect becomes current and
-    // a re-render follows. A refused name changes nothing.
+    // exist, cannot be read or is larger than kMaxRecordBytes (PresetNames.h)
+    // the effect resets to its defaults and false comes back with the reason;
+    // either way the effect becomes current and a re-render follows. A
+    // refused name changes nothing.
     virtual bool loadEffectPreset(const std::string& name, std::string* reason = nullptr);
     virtual void setActiveEffect(); // setActiveEffect of the delegate
     // Path of the preset's thumbnail picture; empty when there is none or it

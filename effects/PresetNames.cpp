@@ -14,11 +14,14 @@ std::string TgPresetNameProblem(const std::string& name) {
         return "A preset needs a name.";
     if (name == "." || name == "..")
         return "\"" + name + "\" cannot be a preset name.";
-    for (const unsigned char c : name) {
+    // Control characters are allowed: they are harmless in a file name, and
+    // a record file of the folder must be listed whatever it is called. Those
+    // who show names on a terminal escape them.
+    for (const char c : name) {
         if (c == '/')
             return "A preset name cannot contain \"/\".";
-        if (c < 0x20 || c == 0x7F)
-            return "A preset name cannot contain control characters.";
+        if (c == '\0')
+            return "A preset name cannot contain a NUL character.";
     }
     if (name.size() + std::strlen(kPresetRecordExtension) > kFileNameMax)
         return "A preset name can be at most " +

@@ -12,6 +12,7 @@
 #include "Trash.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
@@ -174,12 +175,24 @@ bool GenericEffectController::loadEffectPreset(const std::string& name, std::str
     }
     const std::string record = presetPath(getBaseFolder(), name, kPresetRecordExtension);
     std::string why = "there is no preset named \"" + name + "\"";
+    const std::string tooLarge = "the file is larger than " + std::to_string(kMaxRecordBytes) + " bytes";
     std::optional<std::string> text;
     // Only a regular file: a link or a device could lead anywhere, or block.
-    if (isRegularFile(record))
-        text = SxReadFile(record, &why);
-    else if (lexists(record))
-        why = "\"" + name + "\" is not a preset file";
+    // Its size is checked before it is read, so a huge file is never read whole.
+    struct stat st;
+    if (::lstat(record.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            why = "\"" + name + "\" is not a preset file";
+        } else if (uint64_t(st.st_size) > kMaxRecordBytes) {
+            why = tooLarge;
+        } else {
+            text = SxReadFile(record, &why);
+            if (text && text->size() > kMaxRecordBytes) { // grew meanwhile
+                text.reset();
+                why = tooLarge;
+            }
+        }
+    }
 
     // No record: the effect resets to its defaults (and still becomes current).
     loadEffectPresetData(text ? splitLines(*text) : std::vector<std::string>());

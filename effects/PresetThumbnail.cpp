@@ -3,6 +3,8 @@
 #include "SxBlend.h"
 #include "SxResample.h"
 
+#include <algorithm>
+
 std::unique_ptr<SxImageRgbaBytes> TgMakePresetThumbnail(const SxImageRgbaBytes* preview) {
     if (!preview || preview->width <= 0 || preview->height <= 0)
         return nullptr;
@@ -12,6 +14,10 @@ std::unique_ptr<SxImageRgbaBytes> TgMakePresetThumbnail(const SxImageRgbaBytes* 
     SxRect fit{0.0f, 0.0f, float(preview->width), float(preview->height)};
     const SxRect square{0.0f, 0.0f, side, side};
     SxFitRectInRect(&fit, &square);
+    // A preview thinner than 1:200 would fit to a zero-pixel side, which the
+    // box average cannot divide by; keep one pixel, as the preview copy does.
+    fit.right = std::max(fit.right, fit.left + 1.0f);
+    fit.bottom = std::max(fit.bottom, fit.top + 1.0f);
 
     // The preview replaces the canvas pixels it covers, alpha included;
     // compositing the canvas over black once more puts whatever transparency

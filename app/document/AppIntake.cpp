@@ -1,5 +1,5 @@
 // Photo intake: the three roads into loadImage, and the open panel's folder.
-#include "DebugLog.h"
+#include "Log.h"
 #include "SxFiles.h"
 #include "SxImageDecode.h"
 #include "Tintaglow_MacAppDelegate.h"
@@ -43,12 +43,12 @@ bool Tintaglow_MacAppDelegate::loadImage(const std::string& path, std::string* r
 void Tintaglow_MacAppDelegate::handleDragDropFiles(const std::vector<std::string>& files) {
     if (files.empty())
         return;
-    TgDebugLog(files.front());
+    TgLogDebug(files.front());
     loadImage(files.front());
 }
 
 bool Tintaglow_MacAppDelegate::applicationOpenFile(const std::string& path) {
-    TgDebugLog(path);
+    TgLogDebug(path);
     return loadImage(path);
 }
 

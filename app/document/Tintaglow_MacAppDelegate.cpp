@@ -4,7 +4,7 @@
 #include "Tintaglow_MacAppDelegate.h"
 
 #include "Antique.h"
-#include "DebugLog.h"
+#include "Log.h"
 #include "SxBoxBlur.h"
 #include "SxEllipse.h"
 #include "SxResample.h"
@@ -175,7 +175,7 @@ void Tintaglow_MacAppDelegate::redrawPreview() {
 }
 
 void Tintaglow_MacAppDelegate::showOriginal() {
-    TgDebugLog("showOriginal");
+    TgLogDebug("showOriginal");
     if (!doc_.scaledCropPhoto)
         return;
     // A second press without a release in between (released outside the
@@ -188,7 +188,7 @@ void Tintaglow_MacAppDelegate::showOriginal() {
 }
 
 void Tintaglow_MacAppDelegate::hideOriginal() {
-    TgDebugLog("hideOriginal");
+    TgLogDebug("hideOriginal");
     if (doc_.renderedImage)
         host_.setImage(doc_.renderedImage);
 }

@@ -6,6 +6,7 @@
 #include "GenericEffectController.h"
 #include "GenericEffectViewProtocol.h"
 #include "HeadlessPlatform.h"
+#include "platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
-
-inline std::string TgMakeTempFolder(const char* tag) {
-    std::string templ = std::string("/tmp/tg-") + tag + "-XXXXXX";
-    if (!::mkdtemp(templ.data()))
-        return {};
-    return templ;
-}
-
-inline void TgRemoveFolder(const std::string& folder) {
-    if (folder.rfind("/tmp/tg-", 0) == 0)
-        (void)std::system(("rm -rf '" + folder + "'").c_str());
-}
 
 // What the application would do: closeControls re-renders 0.125 s later on
 // the main loop, renderControls at once.

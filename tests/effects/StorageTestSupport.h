@@ -16,30 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Sets environment variables for the life of the object, then puts the old
-// values back.
-class ScopedEnv {
-  public:
-    void set(const char* name, const std::string& value) {
-        if (saved_.find(name) == saved_.end()) {
-            const char* old = std::getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-
-  private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
-
 // A headless platform whose bundle version the test sets.
 class VersionedPlatform : public HeadlessPlatform {
   public:
@@ -58,15 +34,6 @@ class PreviewDelegate : public RecordingDelegate {
     SxImageRgbaBytes* getPreviewImage() override { return preview; }
     SxImageRgbaBytes* preview = nullptr;
 };
-
-inline bool TgIsLink(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-inline std::string TgReadText(const std::string& path) {
-    return SxReadFile(path).value_or("<missing>");
-}
 
 // A temporary root holding data/ (XDG_DATA_HOME), config/ (XDG_CONFIG_HOME),
 // resources/ (TINTAGLOW_RESOURCES) and the settings file. start() plays an

@@ -33,6 +33,8 @@ protected:
         writePicture(kOldBordersFolder, "frame.png", 8);
         writePicture(kOldBordersFolder, "other-frame.png", 9);
         writePicture(kOldBordersFolder, "paper.png", 10); // also a background's name
+        writePicture(kOverlaysFolder, "a..b.png", 11);
+        writePicture(kOldBordersFolder, "frame..png", 12);
     }
 
     void writePicture(const char* folder, const char* name, int width) {
@@ -104,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"AndReplacesLine20", "frame.png", "other-frame.png", 0, 8, "", "frame.png"},
         LookupCase{"MissingNamesStayAndLoadNothing", "gone.png", "gone-too.png", 0, 0, "gone.png",
                    "gone-too.png"},
+        LookupCase{"DoubleDotsInsideANameLoad", "a..b.png", "frame..png", 11, 12, "a..b.png", "frame..png"},
         // Names are bare file names: a path that reaches another folder loads nothing.
         LookupCase{"ParentFolderLoadsNothing", "../OldBorders/frame.png", "", 0, 0, "../OldBorders/frame.png",
                    ""},
@@ -140,10 +143,17 @@ TEST_F(BundleImages, ResetDropsTheBorderAndReloadsTheDefaultBackground) {
 TEST(BareNames, OnlyFileNamesInsideTheFolder) {
     EXPECT_TRUE(TgIsBareImageName("grunge-02.png"));
     EXPECT_TRUE(TgIsBareImageName(".hidden.png"));
+    // Dots inside or around a name keep it in the folder.
+    EXPECT_TRUE(TgIsBareImageName("x..png"));
+    EXPECT_TRUE(TgIsBareImageName("a..b.png"));
+    EXPECT_TRUE(TgIsBareImageName("..png"));
+    EXPECT_TRUE(TgIsBareImageName("..."));
     EXPECT_FALSE(TgIsBareImageName(""));
+    EXPECT_FALSE(TgIsBareImageName("."));
     EXPECT_FALSE(TgIsBareImageName(".."));
     EXPECT_FALSE(TgIsBareImageName("a/b.png"));
-    EXPECT_FALSE(TgIsBareImageName("x..png"));
+    EXPECT_FALSE(TgIsBareImageName("../b.png"));
+    EXPECT_FALSE(TgIsBareImageName("/"));
     EXPECT_FALSE(TgIsBareImageName(std::string("a\0b", 3)));
 }
 

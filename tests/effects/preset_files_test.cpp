@@ -113,7 +113,12 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ThumbnailFit,
                                            FitCase{"Portrait600x800", 600, 800, 25, 0, 175, 199},
                                            FitCase{"Square", 400, 400, 0, 0, 199, 199},
                                            // Small previews are enlarged to fill the square's width.
-                                           FitCase{"SmallWide", 100, 50, 0, 50, 199, 150}),
+                                           FitCase{"SmallWide", 100, 50, 0, 50, 199, 150},
+                                           // Thinner than the square's 1:200: one row (column)
+                                           // high, drawn over the fit's two edge lines as above.
+                                           FitCase{"Thin800x1", 800, 1, 0, 100, 199, 101},
+                                           FitCase{"Thin800x3", 800, 3, 0, 100, 199, 101},
+                                           FitCase{"Thin1x800", 1, 800, 100, 0, 101, 199}),
                          [](const ::testing::TestParamInfo<FitCase>& info) {
                              return std::string(info.param.label);
                          });
@@ -212,6 +217,46 @@ TEST_F(PresetFiles, LoadingAMissingNameResetsTheEffectMakesItCurrentAndReRenders
     platform->runUntilIdle();
     EXPECT_EQ(delegate->renderTimes, std::vector<double>{0.125});
 }
+
+// A record file larger than any record is refused before it is read, and the
+// effect resets as for a record that cannot be read.
+struct SizeCase {
+    const char* label;
+    size_t bytes;
+    bool loads;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class RecordSize : public PresetFiles, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(RecordSize, ARecordOverTheLimitResetsTheEffect) {
+    effect->settings.strength = 0.25f;
+    std::string record = effect->getEffectPresetForSave();
+    ASSERT_LT(record.size(), GetParam().bytes);
+    record.resize(GetParam().bytes, ' '); // a last line of spaces, which the reader ignores
+    ASSERT_TRUE(SxWriteFileAtomically(folder + "/Big.pre", record));
+    effect->settings.strength = 0.75f;
+
+    std::string reason = "stale";
+    EXPECT_EQ(effect->loadEffectPreset("Big", &reason), GetParam().loads);
+    if (GetParam().loads) {
+        EXPECT_EQ(reason, "");
+        EXPECT_EQ(effect->settings.strength, 0.25f);
+    } else {
+        EXPECT_NE(reason.find("larger than " + std::to_string(kMaxRecordBytes) + " bytes"), std::string::npos) << reason;
+        EXPECT_EQ(effect->settings.strength, 0.5f); // the default
+    }
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"setActiveEffect", "closeControls"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RecordSize,
+                         ::testing::Values(SizeCase{"AtTheLimit", kMaxRecordBytes, true},
+                                           SizeCase{"OneByteOver", kMaxRecordBytes + 1, false},
+                                           SizeCase{"Huge", 8 * kMaxRecordBytes, false}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.label); });
 
 // Reads the Path= line of a trash record.
 std::string TrashedFrom(const std::string& infoPath) {
@@ -318,8 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
     Names, RefusedName,
     ::testing::Values(BadName{"Empty", ""}, BadName{"Dot", "."}, BadName{"DotDot", ".."},
                       BadName{"ParentPath", "../escape"}, BadName{"Absolute", "/tmp/escape"},
-                      BadName{"Slash", "a/b"}, BadName{"Newline", "a\nb"}, BadName{"Tab", "a\tb"},
-                      BadName{"Nul", std::string("escape\0x", 8)}, BadName{"Delete", "a\x7F"},
+                      BadName{"Slash", "a/b"}, BadName{"Nul", std::string("escape\0x", 8)},
                       // 252 bytes + ".pre" is one byte over the file system's limit.
                       BadName{"TooLong", std::string(252, 'x')}),
     [](const ::testing::TestParamInfo<BadName>& info) { return std::string(info.param.label); });
@@ -328,6 +372,34 @@ TEST(PresetNames, OrdinaryNamesAreAccepted) {
     for (const std::string name : {"Sepia", "a.b", ".hidden", "...", "Warm 100%", "caf\xC3\xA9", "x.pre"})
         EXPECT_EQ(TgPresetNameProblem(name), "") << name;
 }
+
+// Control characters are odd in a name but harmless in a file name: a record
+// file called so is a preset like any other, listed, loaded and deleted.
+class ControlCharacterName : public PresetFiles, public ::testing::WithParamInterface<BadName> {};
+
+TEST_P(ControlCharacterName, IsListedLoadedAndDeleted) {
+    const std::string& name = GetParam().name;
+    effect->settings.strength = 0.25f;
+    ASSERT_TRUE(SxWriteFileAtomically(folder + "/" + name + ".pre", effect->getEffectPresetForSave()));
+    ASSERT_TRUE(effect->saveEffectPreset("Plain"));
+    std::vector<std::string> both{name, "Plain"};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(sortedPresets(), both);
+
+    effect->resetData();
+    std::string reason = "stale";
+    EXPECT_TRUE(effect->loadEffectPreset(name, &reason));
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(effect->settings.strength, 0.25f);
+    EXPECT_TRUE(effect->deleteEffectPreset(name, &reason)) << reason;
+    EXPECT_EQ(effect->listEffectPresets(), std::vector<std::string>{"Plain"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ControlCharacterName,
+                         ::testing::Values(BadName{"Tab", "a\tb"}, BadName{"LineFeed", "a\nb"},
+                                           BadName{"CarriageReturn", "a\r"}, BadName{"Delete", "a\x7F"},
+                                           BadName{"Escape", "\x1B[31mred"}),
+                         [](const ::testing::TestParamInfo<BadName>& info) { return std::string(info.param.label); });
 
 TEST_F(PresetFiles, ListingSkipsLinksFoldersAndOtherFilesAndFollowsNoLink) {
     ASSERT_TRUE(effect->saveEffectPreset("Real"));

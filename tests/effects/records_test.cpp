@@ -2,6 +2,7 @@
 // form reads back.
 #include "Antique.h"
 #include "EffectTestSupport.h"
+#include "Log.h"
 #include "Tintaglow.h"
 
 #include <climits>
@@ -231,6 +232,26 @@ TEST_F(Records, NoLinesResetsAndStillReRenders) {
     }
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"setActiveEffect", "closeControls", "setActiveEffect",
                                                        "closeControls"}));
+}
+
+// Reading a record is silent: what it names is for the log, which is off
+// unless asked for, and never for the terminal of whoever runs the program.
+TEST_F(Records, ReadingARecordWritesNothingToStderr) {
+    const TgLogLevel threshold = TgLogThreshold();
+    TgSetLogThreshold(TgLogLevel::Off);
+    Antique a;
+    a.settings.backGroundFileName = "paper.png";
+    const std::vector<std::string> lines = splitLines(a.getEffectPresetForSave());
+    {
+        StderrCapture capture;
+        ASSERT_TRUE(capture.capturing());
+        Antique b;
+        b.loadEffectPresetData(lines);
+        Tintaglow t;
+        t.loadEffectPresetData(splitLines(t.getEffectPresetForSave()));
+        EXPECT_EQ(capture.take(), "");
+    }
+    TgSetLogThreshold(threshold);
 }
 
 } // namespace

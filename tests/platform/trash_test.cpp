@@ -1,13 +1,13 @@
 // Moving files to the desktop's home trash: the files/ and info/ pair the
 // file managers read, unique names, links moved themselves, and failures
 // that leave the item in place.
-#include "StorageTestSupport.h"
+#include "PlatformTestSupport.h"
 #include "Trash.h"
 
 
 namespace {
 
-class TrashTest : public StorageFixture {
+class TrashTest : public PlatformFixture {
   protected:
     std::string put(const std::string& name, const std::string& content) {
         const std::string path = data + "/" + name;

@@ -31,7 +31,15 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{"Infinity", "-Infinity", 0.0f}, FloatCase{"Hex", "0x10", 0.0f}, // reads the leading 0
         FloatCase{"Huge", "1e30", 1e6f}, FloatCase{"HugeNegative", "-5e6", -1e6f},
         FloatCase{"BeyondDouble", "1e999", 1e6f}, FloatCase{"TinyUnderflow", "1e-999", 0.0f},
-        FloatCase{"CarriageReturn", "0.5\r", 0.5f}),
+        FloatCase{"CarriageReturn", "0.5\r", 0.5f},
+        // Just above the midpoint between the floats 0.5 and 0.50000006: the
+        // nearest float is the upper one, though the nearest double is the
+        // midpoint itself, which a second rounding sends to 0.5.
+        FloatCase{"AboveAMidpoint", "0.5000000298023223876953125001", 0.50000006f},
+        FloatCase{"BelowAMidpoint", "0.5000000298023223876953124999", 0.5f},
+        FloatCase{"AboveAMidpointNegative", "-0.5000000298023223876953125001", -0.50000006f},
+        FloatCase{"BeyondFloat", "1e39", 1e6f}, FloatCase{"BelowTheSmallestFloat", "1e-46", 0.0f},
+        FloatCase{"SmallestFloat", "1.401298464324817e-45", 1.401298464324817e-45f}),
     [](const ::testing::TestParamInfo<FloatCase>& info) { return std::string(info.param.name); });
 
 struct IntCase {

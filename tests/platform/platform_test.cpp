@@ -1,5 +1,5 @@
-#include "EffectTestSupport.h"
 #include "PlatformFolders.h"
+#include "PlatformTestSupport.h"
 #include "SxFiles.h"
 #include "UserDefaultsStore.h"
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using HeadlessPlatformTest = HeadlessFixture;
+using HeadlessPlatformTest = PlatformFixture;
 
 TEST_F(HeadlessPlatformTest, DeferredCallsWaitForTheirDelayAndRunInDueOrder) {
     std::vector<std::string> ran;
@@ -89,7 +89,7 @@ TEST_F(HeadlessPlatformTest, FoldersComeFromTheEnvironment) {
     EXPECT_EQ(folder.front(), '/');
 }
 
-class UserDefaults : public HeadlessFixture {};
+class UserDefaults : public PlatformFixture {};
 
 TEST_F(UserDefaults, ValuesSurviveAReloadAndMissingKeysReadAsNothing) {
     const std::string path = root + "/config/Tintaglow/settings"; // folders made on demand

@@ -28,7 +28,7 @@ size_t skipDigits(std::string_view text, size_t i) {
     return i;
 }
 
-// For a span from_chars found out of double's range: true when its decimal
+// For a span from_chars found out of float's range: true when its decimal
 // magnitude is large (overflow), false when tiny (underflow).
 bool isTooLarge(std::string_view span) {
     size_t i = 0;
@@ -84,18 +84,19 @@ float TgReadLeadingFloat(std::string_view text) {
             end = exponentEnd;
     }
     // The span is now plain decimal (no sign, no inf/nan/hex), which
-    // from_chars converts without the locale.
-    double value = 0.0;
+    // from_chars converts without the locale, straight to float: going
+    // through double would round twice and miss the nearest float for text
+    // close to a midpoint between two floats.
+    float value = 0.0f;
     const auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + end, value);
     (void)ptr;
     if (ec == std::errc::result_out_of_range)
-        value = isTooLarge(text.substr(start, end - start)) ? double(kFloatLimit) : 0.0;
+        value = isTooLarge(text.substr(start, end - start)) ? kFloatLimit : 0.0f;
     else if (ec != std::errc())
-        value = 0.0;
-    if (value > double(kFloatLimit))
-        value = double(kFloatLimit);
-    float result = float(value);
-    return negative ? -result : result;
+        value = 0.0f;
+    if (value > kFloatLimit)
+        value = kFloatLimit;
+    return negative ? -value : value;
 }
 
 int TgReadLeadingInt(std::string_view text) {
