@@ -49,7 +49,7 @@ std::string bundleName(Slot slot, const std::string& name) {
 // A name the effect holds but whose image it could not load.
 bool checkImagesFound(AgedPhotoEffect& effect, const std::string& source, std::string* problem) {
     const auto missing = [](const std::optional<std::string>& name,
-                            const std::unique_ptr<SxImageRgbaBytes>& image) {
+                            const SxTexture& image) {
         return name && !name->empty() && !image;
     };
     if (missing(effect.backGroundFileName, effect.backgroundImage)) {

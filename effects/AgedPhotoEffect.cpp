@@ -3,7 +3,6 @@
 #include "BundleImages.h"
 #include "EffectColors.h"
 #include "NumberText.h"
-#include "SxSharedGrain.h"
 
 namespace {
 
@@ -36,7 +35,6 @@ void AgedPhotoEffect::resetSharedData(SxRgbaBytes defaultAgeColor, float default
     paperColorUnused = SxRgba(255, 170, 130, 0);
     backGroundFileName = kDefaultBackgroundName;
     borderFileName.reset();
-    renderCache.Clear(); // the new images may reuse the old ones' addresses
     borderImage.reset();
     backgroundImage = TgLoadBundleImage(kOverlaysFolder, kDefaultBackgroundName);
 }
@@ -44,29 +42,22 @@ void AgedPhotoEffect::resetSharedData(SxRgbaBytes defaultAgeColor, float default
 void AgedPhotoEffect::RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes*, float docScale,
                                    const SxEllipse&, int piece, int totalPieces, bool isHiRes,
                                    SxSize origImageSize) {
-    // A full-size render would only push the preview's entries out and hold
-    // full-size buffers after the export.
-    SxAgedPhotoRender(image, renderLook(), SxSharedGrainImage(), docScale, piece, totalPieces, origImageSize,
-                      isHiRes ? nullptr : &renderCache);
+    if (isHiRes) {
+        // Its own context: the full-size grain map and buffers go with it,
+        // and the preview's entries stay as they are.
+        SxAgedPhotoContext exportContext(SxAgedPhotoContext::Purpose::Export);
+        exportContext.Render(image, renderLook(), docScale, piece, totalPieces, origImageSize);
+        return;
+    }
+    previewContext.Render(image, renderLook(), docScale, piece, totalPieces, origImageSize);
 }
 
 void AgedPhotoEffect::DeleteCachedData() {
-    renderCache.Clear();
+    previewContext.Clear();
 }
 
 void AgedPhotoEffect::PhotoChanged(const SxPoint&, const SxPoint& previewSize) {
-    renderCache.Clear();
-    CreateGrainImage(SxSize{double(previewSize.x), double(previewSize.y)});
-}
-
-void AgedPhotoEffect::PrepareForHiRes(SxSize size) {
-    CreateGrainImage(size);
-}
-void AgedPhotoEffect::EndPrepareFoHiRes(SxSize size) {
-    CreateGrainImage(size);
-}
-void AgedPhotoEffect::CreateGrainImage(SxSize size) {
-    SxCreateSharedGrainImage(size);
+    previewContext.GrainMap(int(previewSize.x), int(previewSize.y));
 }
 
 SxAgedPhotoLook AgedPhotoEffect::renderLook() const {
@@ -79,6 +70,8 @@ SxAgedPhotoLook AgedPhotoEffect::renderLook() const {
     look.mergeStyle = mergeStyle;
     look.background = backgroundImage.get();
     look.border = borderImage.get();
+    look.backgroundGeneration = backgroundImage.generation();
+    look.borderGeneration = borderImage.generation();
     look.paper = paperRecolour();
     return look;
 }
@@ -161,7 +154,6 @@ void AgedPhotoEffect::panelAction(const std::string& action, const PlatformContr
 }
 
 void AgedPhotoEffect::imageSelected(const std::string& listName, const std::string& title) {
-    renderCache.Clear(); // the new image may reuse the old one's address
     if (listName == kBackgroundListName) {
         backGroundFileName = title;
         backgroundImage.reset();
@@ -193,7 +185,6 @@ void AgedPhotoEffect::appendSharedRecordLines(std::vector<std::string>& lines) c
 }
 
 void AgedPhotoEffect::findImagesAgain() {
-    renderCache.Clear(); // the new images may reuse the old ones' addresses
     backgroundImage.reset();
     borderImage.reset();
     const std::string name = backGroundFileName.value_or("");
