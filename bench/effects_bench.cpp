@@ -1,17 +1,20 @@
 // Whole effect renders at preview size (800 x 600) and full resolution
 // (6000 x 4000), with a background texture and a border set, and the grain
-// map rebuild at both sizes, which runs separately from the renders. The
-// preview is measured twice: a first render (cold cache: paper, masks and
-// buffers made) and the re-render after one slider step, which is what a
-// user dragging a slider waits for (budget: half a 60 Hz frame, 8 ms).
+// map build at both sizes, measured apart from the renders (the preview's
+// map is made when a photograph is prepared; an export's render context
+// makes its own, BM_AntiqueFullWithGrainMap). The preview is measured
+// twice: a first render (cold cache: paper, masks and buffers made) and the
+// re-render after one slider step, which is what a user dragging a slider
+// waits for (budget: half a 60 Hz frame, 8 ms).
 // The kernels share their rows among threads (SxParallel.h), so the CPU
 // column is the whole process's; TINTAGLOW_THREADS=1 gives one thread.
 #include "Antique.h"
 #include "HeadlessPlatform.h"
 #include "PlatformFolders.h"
 #include "SxAgedPhoto.h"
+#include "SxAgedPhotoContext.h"
+#include "SxGrainMap.h"
 #include "SxImageResource.h"
-#include "SxSharedGrain.h"
 #include "Tintaglow.h"
 #include "bench_util.h"
 
@@ -62,31 +65,51 @@ double peakRssMegabytes() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// wholeStages: the reference form of the full-size render, every stage over
-// the whole picture in turn, against which the banded render is compared.
-template <class Effect> void renderEffect(benchmark::State& state, int w, int h, bool wholeStages = false) {
+enum class FullRender {
+    Stripes,      // the export's render, its grain map made beforehand
+    WholeStages,  // the reference form: every stage over the whole picture in turn
+    WithGrainMap, // the export's render as the effect runs it: a new context each time
+};
+
+// Previews (w <= 800) on the effect's preview context, its cache emptied
+// before each render; full renders on an export context.
+template <class Effect>
+void renderEffect(benchmark::State& state, int w, int h, FullRender full = FullRender::Stripes) {
     platform();
     Effect effect;
     effect.backgroundImage = paperTexture();
     effect.borderImage = borderTexture();
     const auto photo = randomImage(w, h, 3, false);
     SxImageRgbaBytes image(w, h);
-    effect.PrepareForHiRes(SxSize{double(w), double(h)}); // grain at this size, outside the timing
+    const bool preview = w <= 800;
+    SxAgedPhotoContext exportContext(SxAgedPhotoContext::Purpose::Export);
+    if (full != FullRender::WithGrainMap)
+        exportContext.GrainMap(w, h); // grain at this size, outside the timing
     const SxEllipse unused{};
+    const float docScale = float(SxMaxInt(w, h)) / 2024.0f;
+    const SxSize size{double(w), double(h)};
     for (auto _ : state) {
-        effect.DeleteCachedData();              // a first render: nothing kept from the last
+        if (preview) {
+            // A first render: nothing kept from the last but the grain map,
+            // which the photograph's preparation makes.
+            state.PauseTiming();
+            effect.DeleteCachedData();
+            effect.PhotoChanged(SxPoint{float(w), float(h)}, SxPoint{float(w), float(h)});
+            state.ResumeTiming();
+        }
         SxImageCopyPixels(&image, photo.get()); // the fresh copy the application renders into
-        const float docScale = float(SxMaxInt(w, h)) / 2024.0f;
-        const SxSize size{double(w), double(h)};
-        if (wholeStages)
-            SxAgedPhotoRenderWhole(&image, effect.renderLook(), SxSharedGrainImage(), docScale, 1, 1, size);
+        if (preview)
+            effect.RenderEffect(&image, photo.get(), docScale, unused, 1, 1, false, size);
+        else if (full == FullRender::WholeStages)
+            SxAgedPhotoRenderWhole(&image, effect.renderLook(), exportContext.GrainMap(w, h), docScale, 1, 1, size);
+        else if (full == FullRender::WithGrainMap)
+            effect.RenderEffect(&image, photo.get(), docScale, unused, 1, 1, true, size);
         else
-            effect.RenderEffect(&image, photo.get(), docScale, unused, 1, 1, w > 800, size);
+            exportContext.Render(&image, effect.renderLook(), docScale, 1, 1, size);
         benchmark::DoNotOptimize(image.pixels);
     }
     TgReportNsPerPixel(state, double(w) * double(h));
     state.counters["peak_rss_MB"] = peakRssMegabytes();
-    SxDropSharedGrainImage();
 }
 
 // One slider step per iteration: strength alternates between two values,
@@ -118,7 +141,6 @@ template <class Effect> void previewSliderStep(benchmark::State& state, bool tex
         benchmark::DoNotOptimize(image.pixels);
     }
     TgReportNsPerPixel(state, double(w) * double(h));
-    SxDropSharedGrainImage();
 }
 
 void BM_TintaglowPreviewSliderStep(benchmark::State& state) {
@@ -148,15 +170,18 @@ void BM_AntiqueFull(benchmark::State& state) {
 }
 
 void BM_AntiqueFullWholeStages(benchmark::State& state) {
-    renderEffect<Antique>(state, 6000, 4000, true);
+    renderEffect<Antique>(state, 6000, 4000, FullRender::WholeStages);
+}
+
+void BM_AntiqueFullWithGrainMap(benchmark::State& state) {
+    renderEffect<Antique>(state, 6000, 4000, FullRender::WithGrainMap);
 }
 
 void BM_GrainRebuild(benchmark::State& state) {
-    const SxSize size{double(state.range(0)), double(state.range(1))};
+    const int w = int(state.range(0)), h = int(state.range(1));
     for (auto _ : state)
-        SxCreateSharedGrainImage(size);
-    TgReportNsPerPixel(state, size.width * size.height);
-    SxDropSharedGrainImage();
+        benchmark::DoNotOptimize(SxMakeGrainMap(w, h));
+    TgReportNsPerPixel(state, double(w) * double(h));
 }
 
 BENCHMARK(BM_TintaglowPreviewSliderStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -168,6 +193,7 @@ BENCHMARK(BM_AntiquePreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTi
 BENCHMARK(BM_TintaglowFull)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_AntiqueFull)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_AntiqueFullWholeStages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_AntiqueFullWithGrainMap)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_GrainRebuild)->Args({800, 600})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_GrainRebuild)
     ->Args({6000, 4000})

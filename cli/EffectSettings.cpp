@@ -44,7 +44,7 @@ std::string bundleName(Slot slot, const std::string& name) {
     return "";
 }
 
-bool imageMissing(const std::optional<std::string>& name, const std::unique_ptr<SxImageRgbaBytes>& image) {
+bool imageMissing(const std::optional<std::string>& name, const SxTexture& image) {
     return name && !name->empty() && !image;
 }
 
@@ -207,7 +207,6 @@ bool TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool al
         name = SxPathLastComponent(*files[slot]);
         (slot == kBackground ? effect.backgroundImage : effect.borderImage) = std::move(image);
     }
-    effect.renderCache.Clear(); // images were replaced behind the effect's back
     engine.makeCurrent(settings.effect);
     return true;
 }

@@ -4,10 +4,10 @@
 // headless clock, then the preview render or RenderHiResEffect - so what
 // comes out is what the desktop shows and exports.
 //
-// One engine per process, on its main thread: the controller and the render
-// pipeline keep process-wide state (the current platform, the shared grain
-// map). Failures come back as false / null with a reason for the user;
-// nothing throws.
+// One engine per process, on its main thread: the controller keeps
+// process-wide state (the current platform). The render itself keeps none:
+// each full-size render owns its grain map and buffers. Failures come back
+// as false / null with a reason for the user; nothing throws.
 #pragma once
 
 #include "AgedPhotoEffect.h"

@@ -3,7 +3,6 @@
 #include "BundleImages.h"
 #include "Log.h"
 #include "NumberText.h"
-#include "SxSharedGrain.h"
 
 namespace {
 
@@ -26,7 +25,6 @@ AgedPhotoEffect::AgedPhotoEffect(EffectKind kind, std::string panelResource)
 
 void AgedPhotoEffect::resetData() {
     settings = DefaultSettings(kind_);
-    renderCache.Clear(); // the new images may reuse the old ones' addresses
     borderImage.reset();
     backgroundImage = TgLoadBundleImage(kOverlaysFolder, kDefaultBackgroundName);
 }
@@ -39,29 +37,22 @@ void AgedPhotoEffect::applySettings(const AgedPhotoSettings& newSettings) {
 void AgedPhotoEffect::RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes*, float docScale,
                                    const SxEllipse&, int piece, int totalPieces, bool isHiRes,
                                    SxSize origImageSize) {
-    // A full-size render would only push the preview's entries out and hold
-    // full-size buffers after the export.
-    SxAgedPhotoRender(image, renderLook(), SxSharedGrainImage(), docScale, piece, totalPieces, origImageSize,
-                      isHiRes ? nullptr : &renderCache);
+    if (isHiRes) {
+        // Its own context: the full-size grain map and buffers go with it,
+        // and the preview's entries stay as they are.
+        SxAgedPhotoContext exportContext(SxAgedPhotoContext::Purpose::Export);
+        exportContext.Render(image, renderLook(), docScale, piece, totalPieces, origImageSize);
+        return;
+    }
+    previewContext.Render(image, renderLook(), docScale, piece, totalPieces, origImageSize);
 }
 
 void AgedPhotoEffect::DeleteCachedData() {
-    renderCache.Clear();
+    previewContext.Clear();
 }
 
 void AgedPhotoEffect::PhotoChanged(const SxPoint&, const SxPoint& previewSize) {
-    renderCache.Clear();
-    CreateGrainImage(SxSize{double(previewSize.x), double(previewSize.y)});
-}
-
-void AgedPhotoEffect::PrepareForHiRes(SxSize size) {
-    CreateGrainImage(size);
-}
-void AgedPhotoEffect::EndPrepareFoHiRes(SxSize size) {
-    CreateGrainImage(size);
-}
-void AgedPhotoEffect::CreateGrainImage(SxSize size) {
-    SxCreateSharedGrainImage(size);
+    previewContext.GrainMap(int(previewSize.x), int(previewSize.y));
 }
 
 SxAgedPhotoLook AgedPhotoEffect::renderLook() const {
@@ -74,6 +65,8 @@ SxAgedPhotoLook AgedPhotoEffect::renderLook() const {
     look.mergeStyle = settings.mergeStyle;
     look.background = backgroundImage.get();
     look.border = borderImage.get();
+    look.backgroundGeneration = backgroundImage.generation();
+    look.borderGeneration = borderImage.generation();
     look.paper = paperRecolour();
     return look;
 }
@@ -116,7 +109,6 @@ void AgedPhotoEffect::panelAction(const std::string& action, const PlatformContr
 }
 
 void AgedPhotoEffect::imageSelected(const std::string& listName, const std::string& title) {
-    renderCache.Clear(); // the new image may reuse the old one's address
     if (listName == kBackgroundListName) {
         settings.backGroundFileName = title;
         backgroundImage.reset();
@@ -136,7 +128,6 @@ void AgedPhotoEffect::imageSelected(const std::string& listName, const std::stri
 }
 
 void AgedPhotoEffect::findImagesAgain() {
-    renderCache.Clear(); // the new images may reuse the old ones' addresses
     backgroundImage.reset();
     borderImage.reset();
     const std::string name = settings.backGroundFileName.value_or("");

@@ -14,8 +14,9 @@
 #include "GenericEffectController.h"
 #include "GenericImageListProtocol.h"
 #include "SxAgedPhoto.h"
-#include "SxAgedPhotoCache.h"
+#include "SxAgedPhotoContext.h"
 #include "SxImage.h"
+#include "SxTexture.h"
 
 #include <memory>
 #include <optional>
@@ -27,8 +28,8 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     // The current parameters. Changing a name here does not load its image:
     // applySettings does.
     AgedPhotoSettings settings;
-    std::unique_ptr<SxImageRgbaBytes> backgroundImage;
-    std::unique_ptr<SxImageRgbaBytes> borderImage;
+    SxTexture backgroundImage;
+    SxTexture borderImage;
 
     EffectKind kind() const { return kind_; }
 
@@ -41,17 +42,16 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     void resetData();
 
     // Render side: the shared old-photograph pipeline with this effect's
-    // paper recolouring, and the rebuilds of the process's one grain map.
-    // Preview renders (not isHiRes) keep what a slider step leaves unchanged
-    // in renderCache; a full-resolution render keeps nothing.
+    // paper recolouring. Preview renders (not isHiRes) run on
+    // previewContext, which keeps the preview's grain map and what a slider
+    // step leaves unchanged; a full-resolution render makes its own context
+    // and keeps nothing, so it may run on another thread beside previews.
     void RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes* origImage, float docScale,
                       const SxEllipse& ellipse, int piece, int totalPieces, bool isHiRes,
                       SxSize origImageSize) override;
-    void PhotoChanged(const SxPoint& photoSize, const SxPoint& previewSize) override; // grain at preview size
-    void PrepareForHiRes(SxSize size) override;                                       // grain at size
-    void EndPrepareFoHiRes(SxSize size) override;                                     // grain at size
-    void CreateGrainImage(SxSize size);
-    void DeleteCachedData() override; // frees renderCache
+    // Makes the preview's grain map now rather than in the first render.
+    void PhotoChanged(const SxPoint& photoSize, const SxPoint& previewSize) override;
+    void DeleteCachedData() override; // frees previewContext's memory
 
     // What a render reads from the current parameters.
     SxAgedPhotoLook renderLook() const;
@@ -82,9 +82,9 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     PlatformPanel* loadEffectView2() override;
     PlatformPanel* loadEffectView3() override;
 
-    // Whoever changes backgroundImage's or borderImage's pixels in place
-    // must clear it (replacing the images through this class does).
-    SxAgedPhotoCache renderCache;
+    // Knows the textures by content generation: replacing or editing them
+    // needs no call here.
+    SxAgedPhotoContext previewContext{SxAgedPhotoContext::Purpose::Preview};
 
   protected:
     AgedPhotoEffect(EffectKind kind, std::string panelResource);

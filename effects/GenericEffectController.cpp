@@ -14,8 +14,6 @@ GenericEffectViewProtocol* GenericEffectController::delegate() const {
 
 void GenericEffectController::RenderEffect(SxImageRgbaBytes*, SxImageRgbaBytes*, float, const SxEllipse&, int,
                                            int, bool, SxSize) {}
-void GenericEffectController::EndPrepareFoHiRes(SxSize) {}
-void GenericEffectController::PrepareForHiRes(SxSize) {}
 void GenericEffectController::DeleteCachedData() {}
 void GenericEffectController::PhotoChanged(const SxPoint&, const SxPoint&) {}
 

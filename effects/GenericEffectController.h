@@ -6,7 +6,8 @@
 // which may be absent: every request checks it and otherwise does nothing.
 //
 // Every operation is virtual; the base versions do nothing, return nothing
-// or forward to the delegate as noted. All calls come from the main thread.
+// or forward to the delegate as noted. All calls come from the main thread,
+// except a full-resolution RenderEffect (see there).
 #pragma once
 
 #include "GenericEffectViewProtocol.h"
@@ -31,14 +32,13 @@ class GenericEffectController : public PlatformPanelOwner {
 
     // Render side. image is rendered in place and keeps its size; piece and
     // totalPieces: 1 of 1 for a whole picture, otherwise quadrant piece
-    // (1..4) of a picture of origImageSize.
+    // (1..4) of a picture of origImageSize. Nothing needs preparing around
+    // it. A full-resolution render (isHiRes) may run on a worker thread
+    // while the main thread renders previews: it keeps nothing on the
+    // effect and only reads its parameters, which nobody changes meanwhile.
     virtual void RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes* origImage, float docScale,
                               const SxEllipse& ellipse, int piece, int totalPieces, bool isHiRes,
                               SxSize origImageSize);
-    // After the full-resolution render, with the preview's size.
-    virtual void EndPrepareFoHiRes(SxSize size);
-    // Before the full-resolution render, with the photograph's size.
-    virtual void PrepareForHiRes(SxSize size);
     // Drop whatever can be rebuilt; sent when another effect becomes current.
     virtual void DeleteCachedData();
     // A new photograph: its size and that of the preview copy.

@@ -36,11 +36,6 @@ SxRect fullRect(int w, int h) {
     return SxRect{0.0f, 0.0f, float(w), float(h)};
 }
 
-// Pixels per stripe of a full-size render: the picture's rows, the photo
-// and border layers and the masks of a stripe then stay within a core's
-// 2 MB second-level cache.
-constexpr size_t kStripePixels = 64 * 1024;
-
 } // namespace
 
 SxPaperRecolour SxTintaglowPaperRecolour(SxRgbaBytes ageColor) {
@@ -105,33 +100,8 @@ SxRect SxAgedPhotoTextureRect(int texW, int texH, int w, int h, int piece, int t
 
 namespace {
 
-// Step 3's colours into image, with dst the picture's rectangle in image's
-// coordinates (a band of rows sees it shifted up). borderLayer, image-sized
-// and transparent black, is needed when both textures are set. clear false
-// leaves out clearing the image first, for a caller that knows the first
-// texture drawn covers all of it.
-void drawPaperColours(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxRect& bgRect,
-                      const SxRect& borderRect, const SxRect& dst, SxImageRgbaBytes* borderLayer,
-                      bool clear = true) {
-    const SxImageRgbaBytes* bg = look.background;
-    const SxImageRgbaBytes* border = look.border;
-    if (!border) {
-        // Straight over the photo, which survives in the photo layer.
-        SxImageDrawRect(image, bg, &bgRect, &dst, SxResampleBilinear);
-        return;
-    }
-    // The texture is made on transparent black. Drawing it into the cleared
-    // image gives the same pixels as a separate texture buffer copied in
-    // afterwards, without the buffer and the copy.
-    if (clear)
-        SxImageFill(image, SxRgba(0, 0, 0, 0));
-    if (bg) {
-        SxImageDrawRect(image, bg, &bgRect, &dst, SxResampleBilinear);
-        SxImageDrawRect(borderLayer, border, &borderRect, &dst, SxResampleBilinear);
-        SxImageSoftLight(image, image, borderLayer);
-    } else {
-        SxImageDrawRect(image, border, &borderRect, &dst, SxResampleBilinear);
-    }
+bool isEmpty(const SxImageRgbaBytes* texture) {
+    return texture->width <= 0 || texture->height <= 0;
 }
 
 struct TextureRects {
@@ -148,23 +118,56 @@ TextureRects textureRects(const SxAgedPhotoLook& look, int w, int h, int piece, 
     return r;
 }
 
+// Step 3 on rows y0 .. y0 + rows->height - 1 of an image pictureHeight rows
+// high: the picture's rectangle is moved up by y0, so the kernels map every
+// pixel to the position a whole-image draw gives it. Requires a background
+// or a border. borderLayer (both textures set) and borderMask (a border
+// set) are rows-sized buffers of any contents; the mask receives the
+// border's alpha.
+void drawPaperRows(SxImageRgbaBytes* rows, const SxAgedPhotoLook& look, const TextureRects& rects, int y0,
+                   int pictureHeight, SxImageRgbaBytes* borderLayer, SxImageGreyBytes* borderMask) {
+    const SxImageRgbaBytes* bg = look.background;
+    const SxImageRgbaBytes* border = look.border;
+    const SxRect dst{0.0f, -float(y0), float(rows->width), float(pictureHeight - y0)};
+    if (!border) {
+        // Straight over the photo, which survives in the photo layer; an
+        // empty background leaves the photo as the paper.
+        SxImageDrawRect(rows, bg, &rects.background, &dst, SxResampleBilinear);
+        return;
+    }
+    // The texture is made on transparent black. A texture with pixels,
+    // stretched over the whole picture, writes every pixel it is drawn on,
+    // so only an empty one needs its target cleared first. Drawing into the
+    // photo's rows gives the same pixels as a separate texture buffer copied
+    // in afterwards, without the buffer and the copy.
+    if (isEmpty(bg ? bg : border))
+        SxImageFill(rows, SxRgba(0, 0, 0, 0));
+    if (bg) {
+        if (isEmpty(border))
+            SxImageFill(borderLayer, SxRgba(0, 0, 0, 0));
+        SxImageDrawRect(rows, bg, &rects.background, &dst, SxResampleBilinear);
+        SxImageDrawRect(borderLayer, border, &rects.border, &dst, SxResampleBilinear);
+        SxImageSoftLight(rows, rows, borderLayer);
+    } else {
+        SxImageDrawRect(rows, border, &rects.border, &dst, SxResampleBilinear);
+    }
+    if (isEmpty(border))
+        std::memset(borderMask->data, 0, borderMask->byteCount());
+    SxGreyDrawAlphaRect(borderMask, border, &rects.border, &dst, SxResampleBilinear);
+}
+
 } // namespace
 
 std::unique_ptr<SxImageGreyBytes> SxAgedPhotoDrawPaper(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
                                                        int piece, int totalPieces, SxSize whole) {
     const int w = image->width, h = image->height;
-    const SxRect dst = fullRect(w, h);
     const TextureRects rects = textureRects(look, w, h, piece, totalPieces, whole);
-    {
-        std::unique_ptr<SxImageRgbaBytes> borderLayer;
-        if (look.background && look.border)
-            borderLayer = std::make_unique<SxImageRgbaBytes>(w, h);
-        drawPaperColours(image, look, rects.background, rects.border, dst, borderLayer.get());
-    }
-    if (!look.border)
-        return nullptr;
-    auto borderMask = std::make_unique<SxImageGreyBytes>(w, h);
-    SxGreyDrawAlphaRect(borderMask.get(), look.border, &rects.border, &dst, SxResampleBilinear);
+    const bool both = look.background && look.border;
+    SxImageRgbaBytes borderLayer(both ? w : 0, both ? h : 0);
+    std::unique_ptr<SxImageGreyBytes> borderMask;
+    if (look.border)
+        borderMask = std::make_unique<SxImageGreyBytes>(w, h);
+    drawPaperRows(image, look, rects, 0, h, &borderLayer, borderMask.get());
     return borderMask;
 }
 
@@ -222,155 +225,110 @@ void SxAgedPhotoCutToBorder(SxImageRgbaBytes* image, const SxImageGreyBytes* bor
 
 namespace {
 
-// The render's stages 5 to 7, once photo layer and paper are made.
-void finishRender(SxImageRgbaBytes* image, SxImageRgbaBytes* photoLayer, const SxAgedPhotoLook& look,
-                  const SxImageGreyBytes* borderMask, const SxImageGreyBytes* grain, float docScale) {
-    // 5. Merge.
-    SxAgedPhotoMerge(image, photoLayer, look.mergeStyle);
+// Pixels per stripe of a full-size render: the picture's rows, the photo
+// and border layers and the masks of a stripe then stay within a core's
+// 2 MB second-level cache.
+constexpr size_t kStripePixels = 64 * 1024;
 
-    // 6. Grain.
-    if (grain)
-        SxImageAddGrain(image, grain, 0, 6.0f, docScale, 0.125f);
-
-    // 7. Cut to the border.
-    if (borderMask)
-        SxAgedPhotoCutToBorder(image, borderMask);
-}
-
-// The preview path: the same stages, reading what a slider step does not
-// change from the cache.
-void renderCached(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxImageGreyBytes* grain,
-                  float docScale, int piece, int totalPieces, SxSize whole, SxAgedPhotoCache* cache) {
-    const int w = image->width, h = image->height;
-    SxImageRgbaBytes* photoLayer = cache->PhotoLayer(w, h);
-    SxImageCopyPixels(photoLayer, image);
-    const SxEllipse ellipse = SxAgedPhotoVignetteEllipse(look.imageFadeOut, w, h, piece, totalPieces, whole);
-    SxAgedPhotoMakePhotoLayer(photoLayer, look, cache->VignetteMask(ellipse, w, h));
-
-    std::unique_ptr<SxImageGreyBytes> ownBorderMask;
-    const SxImageGreyBytes* borderMask = nullptr;
-    const SxImageRgbaBytes* bg = look.background;
-    if (!bg && !look.border) {
-        SxImageFill(image, look.ageColor);
-    } else if (!look.border && (bg->width <= 0 || bg->height <= 0)) {
-        // An empty background draws nothing and the photo stays as paper:
-        // that paper depends on the photo, so it is not kept.
-        SxAgedPhotoRecolourPaper(image, look.paper, look.textureStrength);
-    } else {
-        const SxAgedPhotoCache::Paper paper = cache->TexturedPaper(look, w, h, piece, totalPieces, whole);
-        SxImageCopyPixels(image, paper.recoloured);
-        borderMask = paper.borderMask;
-    }
-    finishRender(image, photoLayer, look, borderMask, grain, docScale);
-}
-
-} // namespace
-
-void SxAgedPhotoRenderWhole(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
-                            const SxImageGreyBytes* grain, float docScale, int piece, int totalPieces,
-                            SxSize whole) {
-    const int w = image->width, h = image->height;
-    if (w <= 0 || h <= 0)
-        return;
-    if (isQuadrant(totalPieces) && (piece < 1 || piece > 4 || !(whole.width > 0.0) || !(whole.height > 0.0)))
-        return;
-
-    // 1. and 2. Vignette and photo layer; the mask is needed for nothing
-    // else, so it goes before the paper's buffers arrive.
-    std::unique_ptr<SxImageRgbaBytes> photoLayer(SxImageDuplicate(image));
-    {
-        SxEllipse ellipse = SxAgedPhotoVignetteEllipse(look.imageFadeOut, w, h, piece, totalPieces, whole);
-        SxImageGreyBytes vignetteMask(w, h);
-        SxEllipseDrawMask(ellipse, vignetteMask, true);
-        SxAgedPhotoMakePhotoLayer(photoLayer.get(), look, &vignetteMask);
-    }
-
-    // 3. and 4. Paper, recoloured when textured.
-    std::unique_ptr<SxImageGreyBytes> borderMask;
-    if (!look.background && !look.border) {
-        SxImageFill(image, look.ageColor);
-    } else {
-        borderMask = SxAgedPhotoDrawPaper(image, look, piece, totalPieces, whole);
-        SxAgedPhotoRecolourPaper(image, look.paper, look.textureStrength);
-    }
-
-    finishRender(image, photoLayer.get(), look, borderMask.get(), grain, docScale);
-}
-
-namespace {
-
-// What one band of rows works in: a band's share of the photo layer, the
-// border layer and both masks, reused for each of its stripes.
-struct StripeScratch {
-    SxImageRgbaBytes photoLayer, borderLayer;
-    SxImageGreyBytes vignette, borderMask;
-
-    StripeScratch(int w, int rows, const SxAgedPhotoLook& look)
-        : photoLayer(w, rows),
-          borderLayer(look.background && look.border ? w : 0, look.background && look.border ? rows : 0),
-          vignette(w, rows), borderMask(look.border ? w : 0, look.border ? rows : 0) {}
-};
-
-struct StripeJob {
+// What every run of rows of one render shares.
+struct RenderJob {
     SxImageRgbaBytes* image;
     const SxAgedPhotoLook& look;
-    const SxImageGreyBytes* grain;
+    const SxImageGreyBytes* grain; // covers the image, or null
     float docScale;
-    SxEllipse ellipse;
+    SxEllipse vignette; // in the image's pixel coordinates
     TextureRects rects;
+    // Stage outputs kept over the whole image (a cache's), or null: each
+    // run of rows makes its own.
+    const SxImageGreyBytes* keptVignette = nullptr;
+    const SxImageRgbaBytes* keptPaper = nullptr;      // drawn and recoloured
+    const SxImageGreyBytes* keptBorderMask = nullptr; // with keptPaper and a border
+
+    RenderJob(SxImageRgbaBytes* img, const SxAgedPhotoLook& l, const SxImageGreyBytes* g, float scale, int piece,
+              int totalPieces, SxSize whole)
+        : image(img), look(l), grain(g), docScale(scale),
+          vignette(SxAgedPhotoVignetteEllipse(l.imageFadeOut, img->width, img->height, piece, totalPieces, whole)),
+          rects(textureRects(l, img->width, img->height, piece, totalPieces, whole)) {
+        // The grain operation would skip a map smaller than the image; rows
+        // of it are taken before that check could see the whole map.
+        if (grain && (grain->width < img->width || grain->height < img->height))
+            grain = nullptr;
+    }
 };
 
-// Rows y0 .. y0 + n - 1 of the picture through every stage. Each stage is
-// the whole render's, on views of these rows, with the picture's rectangle
-// and the vignette's centre moved up by y0: the kernels then map every pixel
-// to the same source position, so the bytes are the whole render's.
-void renderStripe(const StripeJob& job, int y0, int n, StripeScratch& scratch) {
-    SxImageRgbaBytes* image = job.image;
-    const SxAgedPhotoLook& look = job.look;
-    const int w = image->width, h = image->height;
-    const SxBorrowedRows borrowed;
-    SxImageRgbaBytes rows(w, n, SxImageRow(image, y0), borrowed);
+// The working rows of one band of a render, reused by each of its runs:
+// only the buffers the job does not supply. photoLayer may be handed in.
+struct RowBuffers {
+    SxImageRgbaBytes ownPhotoLayer, borderLayer;
+    SxImageGreyBytes vignette, borderMask;
+    SxRgbaBytes* photoLayer;
 
-    // 1. and 2.
-    SxImageRgbaBytes photoLayer(w, n, scratch.photoLayer.pixels, borrowed);
+    static int widthIf(bool needed, int w) { return needed ? w : 0; }
+
+    RowBuffers(const RenderJob& job, int rows, SxImageRgbaBytes* givenPhotoLayer = nullptr)
+        : ownPhotoLayer(widthIf(!givenPhotoLayer, job.image->width), rows),
+          borderLayer(widthIf(!job.keptPaper && job.look.background && job.look.border, job.image->width), rows),
+          vignette(widthIf(!job.keptVignette, job.image->width), rows),
+          borderMask(widthIf(!job.keptPaper && job.look.border, job.image->width), rows),
+          photoLayer(givenPhotoLayer ? givenPhotoLayer->pixels : ownPhotoLayer.pixels) {}
+};
+
+// Rows y0 .. y0 + n - 1 of the job's image through every stage: the one
+// sequence of the render, whatever rows it covers.
+void renderRows(const RenderJob& job, int y0, int n, RowBuffers& buffers) {
+    const SxAgedPhotoLook& look = job.look;
+    const int w = job.image->width, h = job.image->height;
+    const SxBorrowedRows borrowed;
+    const size_t rowOffset = size_t(y0) * size_t(w);
+    SxImageRgbaBytes rows(w, n, SxImageRow(job.image, y0), borrowed);
+
+    // 1. and 2. Vignette and photo layer.
+    SxImageRgbaBytes photoLayer(w, n, buffers.photoLayer, borrowed);
     std::memcpy(photoLayer.pixels, rows.pixels, rows.pixelCount() * sizeof(SxRgbaBytes));
-    SxEllipse ellipse = job.ellipse;
-    ellipse.center.y -= float(y0);
-    SxImageGreyBytes vignette(w, n, scratch.vignette.data, borrowed);
-    SxEllipseDrawMask(ellipse, vignette, true);
+    SxImageGreyBytes vignette(w, n, job.keptVignette ? job.keptVignette->data + rowOffset : buffers.vignette.data,
+                              borrowed);
+    if (!job.keptVignette) {
+        SxEllipse ellipse = job.vignette;
+        ellipse.center.y -= float(y0);
+        SxEllipseDrawMask(ellipse, vignette, true);
+    }
     SxAgedPhotoMakePhotoLayer(&photoLayer, look, &vignette);
 
-    // 3. and 4.
-    SxImageGreyBytes borderMask(w, n, scratch.borderMask.data, borrowed);
-    const bool bordered = look.border != nullptr;
-    if (!look.background && !bordered) {
+    // 3. and 4. Paper, recoloured when textured.
+    SxImageGreyBytes borderMask(w, look.border ? n : 0,
+                                job.keptPaper ? (job.keptBorderMask ? job.keptBorderMask->data + rowOffset : nullptr)
+                                              : buffers.borderMask.data,
+                                borrowed);
+    if (job.keptPaper) {
+        std::memcpy(rows.pixels, job.keptPaper->pixels + rowOffset, rows.pixelCount() * sizeof(SxRgbaBytes));
+    } else if (!look.background && !look.border) {
         SxImageFill(&rows, look.ageColor);
     } else {
-        // A texture with pixels, stretched over the whole picture, writes
-        // every pixel of the stripe; only an empty one leaves the cleared
-        // pixels as they are.
-        const SxRect dst{0.0f, -float(y0), float(w), float(h - y0)};
-        const bool borderEmpty = bordered && (look.border->width <= 0 || look.border->height <= 0);
-        const SxImageRgbaBytes* firstDrawn = look.background ? look.background : look.border;
-        const bool firstEmpty = firstDrawn->width <= 0 || firstDrawn->height <= 0;
-        SxImageRgbaBytes borderLayer(w, n, scratch.borderLayer.pixels, borrowed);
-        if (look.background && borderEmpty)
-            SxImageFill(&borderLayer, SxRgba(0, 0, 0, 0));
-        drawPaperColours(&rows, look, job.rects.background, job.rects.border, dst, &borderLayer, firstEmpty);
-        if (bordered) {
-            if (borderEmpty)
-                std::memset(borderMask.data, 0, borderMask.byteCount());
-            SxGreyDrawAlphaRect(&borderMask, look.border, &job.rects.border, &dst, SxResampleBilinear);
-        }
+        SxImageRgbaBytes borderLayer(buffers.borderLayer.width, buffers.borderLayer.width ? n : 0,
+                                     buffers.borderLayer.pixels, borrowed);
+        drawPaperRows(&rows, look, job.rects, y0, h, &borderLayer, &borderMask);
         SxAgedPhotoRecolourPaper(&rows, look.paper, look.textureStrength);
     }
 
-    // 5. to 7.
-    std::unique_ptr<SxImageGreyBytes> grainRows;
-    if (job.grain)
-        grainRows = std::make_unique<SxImageGreyBytes>(
-            job.grain->width, n, job.grain->data + size_t(y0) * size_t(job.grain->width), borrowed);
-    finishRender(&rows, &photoLayer, look, bordered ? &borderMask : nullptr, grainRows.get(), job.docScale);
+    // 5. Merge.
+    SxAgedPhotoMerge(&rows, &photoLayer, look.mergeStyle);
+
+    // 6. Grain.
+    if (job.grain) {
+        const SxImageGreyBytes grain(job.grain->width, n, job.grain->data + size_t(y0) * size_t(job.grain->width),
+                                     borrowed);
+        SxImageAddGrain(&rows, &grain, 0, 6.0f, job.docScale, 0.125f);
+    }
+
+    // 7. Cut to the border.
+    if (look.border)
+        SxAgedPhotoCutToBorder(&rows, &borderMask);
+}
+
+bool isValidPiece(int w, int h, int piece, int totalPieces, SxSize whole) {
+    if (w <= 0 || h <= 0)
+        return false;
+    return totalPieces == 1 || (piece >= 1 && piece <= 4 && whole.width > 0.0 && whole.height > 0.0);
 }
 
 // Whether moving the picture up by whole rows keeps every coordinate the
@@ -382,38 +340,52 @@ bool stripesExact(const SxEllipse& ellipse, int h) {
 
 } // namespace
 
+void SxAgedPhotoRenderWhole(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
+                            const SxImageGreyBytes* grain, float docScale, int piece, int totalPieces,
+                            SxSize whole) {
+    if (!isValidPiece(image->width, image->height, piece, totalPieces, whole))
+        return;
+    const RenderJob job(image, look, grain, docScale, piece, totalPieces, whole);
+    RowBuffers buffers(job, image->height);
+    renderRows(job, 0, image->height, buffers);
+}
+
 void SxAgedPhotoRenderInStripes(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
                                 const SxImageGreyBytes* grain, float docScale, int stripeRows) {
     const int w = image->width, h = image->height;
     if (w <= 0 || h <= 0)
         return;
-    const SxSize whole{double(w), double(h)};
-    const SxEllipse ellipse = SxAgedPhotoVignetteEllipse(look.imageFadeOut, w, h, 1, 1, whole);
-    if (stripeRows < 1 || !stripesExact(ellipse, h)) {
-        SxAgedPhotoRenderWhole(image, look, grain, docScale, 1, 1, whole);
+    const RenderJob job(image, look, grain, docScale, 1, 1, SxSize{double(w), double(h)});
+    if (stripeRows < 1 || !stripesExact(job.vignette, h)) {
+        RowBuffers buffers(job, h);
+        renderRows(job, 0, h, buffers);
         return;
     }
-    // The grain operation skips a map smaller than the picture.
-    if (grain && (grain->width < w || grain->height < h))
-        grain = nullptr;
-    const StripeJob job{image, look, grain, docScale, ellipse, textureRects(look, w, h, 1, 1, whole)};
     // Bands of rows on the pool; inside a band the kernels run on its thread.
     SxParallelRows(h, size_t(w), [&](int first, int end) {
-        StripeScratch scratch(w, SxMinInt(stripeRows, end - first), look);
+        RowBuffers buffers(job, SxMinInt(stripeRows, end - first));
         for (int y0 = first; y0 < end; y0 += stripeRows)
-            renderStripe(job, y0, SxMinInt(stripeRows, end - y0), scratch);
+            renderRows(job, y0, SxMinInt(stripeRows, end - y0), buffers);
     });
 }
 
 void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxImageGreyBytes* grain,
                        float docScale, int piece, int totalPieces, SxSize whole, SxAgedPhotoCache* cache) {
     const int w = image->width, h = image->height;
-    if (w <= 0 || h <= 0)
-        return;
-    if (isQuadrant(totalPieces) && (piece < 1 || piece > 4 || !(whole.width > 0.0) || !(whole.height > 0.0)))
+    if (!isValidPiece(w, h, piece, totalPieces, whole))
         return;
     if (cache) {
-        renderCached(image, look, grain, docScale, piece, totalPieces, whole, cache);
+        // The preview: what a slider step leaves unchanged comes from the
+        // cache, the rest is made over all the rows at once.
+        RenderJob job(image, look, grain, docScale, piece, totalPieces, whole);
+        job.keptVignette = cache->VignetteMask(job.vignette, w, h);
+        if (look.background || look.border) {
+            const SxAgedPhotoCache::Paper paper = cache->TexturedPaper(look, w, h, piece, totalPieces, whole);
+            job.keptPaper = paper.recoloured;
+            job.keptBorderMask = paper.borderMask;
+        }
+        RowBuffers buffers(job, h, cache->PhotoLayer(w, h));
+        renderRows(job, 0, h, buffers);
         return;
     }
     if (isQuadrant(totalPieces)) {

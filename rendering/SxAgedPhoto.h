@@ -8,13 +8,20 @@
 //   4. paper recolouring (textured paper only) - the one stage in which the
 //      effects differ, described by SxPaperRecolour;
 //   5. merge: photo over paper, or at half opacity and multiplied in;
-//   6. grain from the shared grain map (SxSharedGrain.h);
+//   6. grain from a grain map (SxGrainMap.h);
 //   7. cut to the border's alpha.
+//
+// The stages are sequenced once, over a run of rows: a whole picture, a
+// quadrant piece and a stripe of a banded render differ only in the rows
+// they cover (and a piece in where the picture's vignette and textures
+// fall). Every kernel maps each pixel to the same source position whichever
+// rows it is given, so every form gives the same bytes for a pixel.
 //
 // The render works in place: the image holds the photo on entry and the
 // finished picture on return, at the same size. Every temporary is freed
 // before it returns; nothing is kept between calls unless the caller hands
-// in a cache, and nothing is reported.
+// in a cache, and nothing is reported. No process-wide state is read or
+// written: renders of different images may run at the same time.
 // Parameters are the effect's slider values (0..1 by design); the affine
 // maps from them to pipeline amounts are single precision and fixed here.
 //
@@ -29,6 +36,7 @@
 #include "SxGeometry.h"
 #include "SxImage.h"
 
+#include <cstdint>
 #include <memory>
 
 class SxAgedPhotoCache;
@@ -53,6 +61,10 @@ struct SxAgedPhotoLook {
     const SxImageRgbaBytes* background; // any size, or null
     const SxImageRgbaBytes* border;     // any size, or null: also cuts the result
     SxPaperRecolour paper;
+    // The textures' content generations (SxTexture.h), by which a cache
+    // knows them; 0: unknown, and a cache keeps nothing made from it.
+    uint64_t backgroundGeneration = 0;
+    uint64_t borderGeneration = 0;
 };
 
 // Tintaglow's paper: a full ageColor duotone washed toward ageColor.
@@ -61,15 +73,19 @@ SxPaperRecolour SxTintaglowPaperRecolour(SxRgbaBytes ageColor);
 // mid-grey (127) moved toward paperAgeColor by paperAge, alpha included.
 SxPaperRecolour SxAntiquePaperRecolour(SxRgbaBytes paperAgeColor, float paperAge);
 
-// The whole render. grain: the shared map (may be null: no grain); docScale
-// only reaches the grain operation, where a given map makes it irrelevant.
-// With a cache (SxAgedPhotoCache.h) the render reuses and keeps what the
-// parameters it depends on leave unchanged; the bytes are the same.
+// The whole render. grain: a map covering the image, read from its top-left
+// corner (null, or smaller than the image: no grain); docScale only reaches
+// the grain operation, where a given map makes it irrelevant. With a cache
+// (SxAgedPhotoCache.h) the render reuses and keeps what the parameters it
+// depends on leave unchanged; the bytes are the same. Without one, a whole
+// picture is rendered in stripes (SxAgedPhotoRenderInStripes), a piece in
+// one run of rows. SxAgedPhotoContext (SxAgedPhotoContext.h) supplies grain
+// map and cache.
 void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxImageGreyBytes* grain,
                        float docScale, int piece, int totalPieces, SxSize whole,
                        SxAgedPhotoCache* cache = nullptr);
 
-// The same render without a cache, each stage over the whole picture in
+// The same render without a cache, each stage over all the image's rows in
 // turn: the reference the banded render is checked against.
 void SxAgedPhotoRenderWhole(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
                             const SxImageGreyBytes* grain, float docScale, int piece, int totalPieces,
@@ -98,7 +114,9 @@ void SxAgedPhotoMakePhotoLayer(SxImageRgbaBytes* layer, const SxAgedPhotoLook& l
 SxRect SxAgedPhotoTextureRect(int texW, int texH, int w, int h, int piece, int totalPieces, SxSize whole);
 
 // Step 3 into the image; returns the border's alpha stretched to the image
-// (null without a border). Requires a background or a border.
+// (null without a border). Requires a background or a border. With a
+// background alone the image is drawn over: an empty background leaves it
+// as it was.
 std::unique_ptr<SxImageGreyBytes> SxAgedPhotoDrawPaper(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
                                                        int piece, int totalPieces, SxSize whole);
 

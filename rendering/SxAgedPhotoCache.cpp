@@ -60,14 +60,23 @@ const SxImageGreyBytes* SxAgedPhotoCache::VignetteMask(const SxEllipse& e, int w
 
 SxAgedPhotoCache::Paper SxAgedPhotoCache::TexturedPaper(const SxAgedPhotoLook& look, int w, int h, int piece,
                                                         int totalPieces, SxSize whole) {
+    const SxImageRgbaBytes* bg = look.background;
+    const bool emptyBackgroundAlone = !look.border && bg && (bg->width <= 0 || bg->height <= 0);
+    const bool unknownTexture =
+        (bg && look.backgroundGeneration == 0) || (look.border && look.borderGeneration == 0);
+    if (emptyBackgroundAlone || unknownTexture)
+        return Paper{nullptr, nullptr};
+
     PlacementKey placement;
-    placement.background = look.background;
-    placement.border = look.border;
-    if (look.background) {
-        placement.backgroundWidth = look.background->width;
-        placement.backgroundHeight = look.background->height;
+    if (bg) {
+        placement.background = true;
+        placement.backgroundGeneration = look.backgroundGeneration;
+        placement.backgroundWidth = bg->width;
+        placement.backgroundHeight = bg->height;
     }
     if (look.border) {
+        placement.border = true;
+        placement.borderGeneration = look.borderGeneration;
         placement.borderWidth = look.border->width;
         placement.borderHeight = look.border->height;
     }

@@ -6,10 +6,11 @@
 //
 // Every entry is keyed by everything it is computed from, compared exactly
 // (floats by their bits), so a cached render gives the same bytes as an
-// uncached one. Textures are keyed by address and size: whoever replaces a
-// texture's pixels in place, or frees a texture and may get the same address
-// back for a new one, must call Clear. The owner also clears it when the
-// photograph changes and when it is told to drop cached data.
+// uncached one. Textures are keyed by their content generation
+// (SxAgedPhotoLook, SxTexture.h) and size, never by address: a texture
+// replaced or edited through SxTexture is seen as new, wherever it lives.
+// Nothing made from a texture of generation 0 (no known identity) is kept.
+// Clear only gives the memory back.
 //
 // One render at a time: the cache is not safe to share between threads.
 #pragma once
@@ -18,6 +19,7 @@
 #include "SxGeometry.h"
 #include "SxImage.h"
 
+#include <cstdint>
 #include <memory>
 
 struct SxAgedPhotoLook;
@@ -35,8 +37,9 @@ class SxAgedPhotoCache {
     const SxImageGreyBytes* VignetteMask(const SxEllipse& e, int w, int h);
 
     // The recoloured paper for a look with a background and/or border, and
-    // the border's alpha map (null without a border). The background alone
-    // must be non-empty (its placement then covers every pixel).
+    // the border's alpha map (null without a border). Both null when the
+    // paper cannot be kept: an empty background alone (the photo itself is
+    // the paper then) or a texture of generation 0.
     struct Paper {
         const SxImageRgbaBytes* recoloured;
         const SxImageGreyBytes* borderMask;
@@ -48,9 +51,11 @@ class SxAgedPhotoCache {
 
   private:
     struct PlacementKey {
-        const SxImageRgbaBytes* background = nullptr;
+        bool background = false;
+        uint64_t backgroundGeneration = 0;
         int backgroundWidth = 0, backgroundHeight = 0;
-        const SxImageRgbaBytes* border = nullptr;
+        bool border = false;
+        uint64_t borderGeneration = 0;
         int borderWidth = 0, borderHeight = 0;
         int w = 0, h = 0, piece = 0, totalPieces = 0;
         double wholeWidth = 0, wholeHeight = 0;

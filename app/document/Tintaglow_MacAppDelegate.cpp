@@ -150,10 +150,8 @@ std::unique_ptr<SxImageRgbaBytes> Tintaglow_MacAppDelegate::renderHiRes(bool con
         return nullptr;
     const int m = SxMaxInt(doc_.origWidth, doc_.origHeight);
     const SxSize fullSize{double(doc_.origWidth), double(doc_.origHeight)};
-    const SxSize previewSize = SizeOf(*doc_.scaledCropPhoto);
     std::unique_ptr<SxImageRgbaBytes> result;
     try {
-        effect->PrepareForHiRes(fullSize);
         if (consumePhoto)
             result = std::move(doc_.origPhoto);
         else
@@ -162,10 +160,9 @@ std::unique_ptr<SxImageRgbaBytes> Tintaglow_MacAppDelegate::renderHiRes(bool con
         effect->RenderEffect(result.get(), consumePhoto ? result.get() : doc_.origPhoto.get(),
                              float(m) / kScaleDivisor, ellipse, 1, 1, true, fullSize);
     } catch (const std::bad_alloc&) {
-        // Too large for memory: the effect must still go back to preview size.
+        // Too large for memory: the render's own buffers are gone with it.
         result.reset();
     }
-    effect->EndPrepareFoHiRes(previewSize);
     return result;
 }
 

@@ -146,8 +146,8 @@ TEST_F(CliTest, JpegIsFlattenedOntoWhiteWhereTheBorderCutsThePicture) {
     EXPECT_NEAR(inJpeg.blue, inside.blue, 4);
 }
 
-// Photographs of different sizes, so each render rebuilds the shared grain
-// map at its own size: workers must not share it.
+// Photographs of different sizes, so each render makes a grain map of its
+// own size: parallel jobs must not disturb each other's.
 TEST_F(CliTest, ParallelJobsWriteTheSameBytesAsOne) {
     const std::vector<std::string> inputs = {"a.png", "b.jpg", "c.png", "d.tif"};
     writePhoto("a.png", 64, 48, 0);

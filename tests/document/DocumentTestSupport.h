@@ -33,10 +33,10 @@ inline void TgRemoveFolder(const std::string& folder) {
 
 // What one call into an effect carried.
 struct EffectCall {
-    std::string what; // "PhotoChanged", "Render", "PrepareForHiRes", ...
+    std::string what; // "PhotoChanged", "Render", "DeleteCachedData", ...
     double time = 0;  // the platform clock when it came
     SxPoint photoSize{}, previewSize{};
-    SxSize size{};              // PrepareForHiRes / EndPrepareFoHiRes / the render's origImageSize
+    SxSize size{};              // the render's origImageSize
     int imageW = 0, imageH = 0; // the buffer rendered into
     float docScale = 0;
     bool hiRes = false;
@@ -80,8 +80,6 @@ class RecordingEffect : public GenericEffectController {
             }
         }
     }
-    void PrepareForHiRes(SxSize size) override { calls.push_back(sized("PrepareForHiRes", size)); }
-    void EndPrepareFoHiRes(SxSize size) override { calls.push_back(sized("EndPrepareFoHiRes", size)); }
     void DeleteCachedData() override { calls.push_back(make("DeleteCachedData")); }
     void duplicatePresets() override { calls.push_back(make("duplicatePresets")); }
 
@@ -139,11 +137,6 @@ class RecordingEffect : public GenericEffectController {
         EffectCall c;
         c.what = what;
         c.time = platform_.now();
-        return c;
-    }
-    EffectCall sized(const char* what, SxSize size) const {
-        EffectCall c = make(what);
-        c.size = size;
         return c;
     }
     EffectCall named(const char* what, const std::string& name) const {

@@ -2,6 +2,8 @@
 // timing, the current effect and the Original button.
 #include "DocumentTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 struct PreviewCase {
@@ -88,7 +90,7 @@ TEST_F(RenderDriverTest, PreparationAndFirstRenderAreDeferred) {
     EXPECT_NE(host->image(), nullptr);
 }
 
-TEST_F(RenderDriverTest, FullResolutionRenderIsBracketedAndLeavesThePreviewAlone) {
+TEST_F(RenderDriverTest, FullResolutionRenderIsOneCallAndLeavesThePreviewAlone) {
     loadAndShow(writePhoto("a.png", 400, 300));
     const SxDisplayImage shown = host->image();
     const SxImageRgbaBytes* preview = doc().previewImage.get();
@@ -99,20 +101,14 @@ TEST_F(RenderDriverTest, FullResolutionRenderIsBracketedAndLeavesThePreviewAlone
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->width, 400);
     EXPECT_EQ(full->height, 300);
-    ASSERT_EQ(tintaglow->callNames(),
-              (std::vector<std::string>{"PrepareForHiRes", "Render", "EndPrepareFoHiRes"}));
-    const EffectCall& prepare = tintaglow->calls[0];
-    const EffectCall& render = tintaglow->calls[1];
-    const EffectCall& end = tintaglow->calls[2];
-    EXPECT_EQ(prepare.size.width, 400.0);
-    EXPECT_EQ(prepare.size.height, 300.0);
+    // Nothing to prepare before it or undo after it.
+    ASSERT_EQ(tintaglow->callNames(), (std::vector<std::string>{"Render"}));
+    const EffectCall& render = tintaglow->calls[0];
     EXPECT_TRUE(render.hiRes);
     EXPECT_EQ(render.docScale, 400.0f / 2024);
     EXPECT_EQ(render.size.width, 400.0);
     EXPECT_EQ(render.size.height, 300.0);
     EXPECT_EQ(render.imageW, 400);
-    EXPECT_EQ(end.size.width, 800.0);
-    EXPECT_EQ(end.size.height, 600.0);
     EXPECT_TRUE(antique->callsNamed("Render").empty());
 
     EXPECT_EQ(host->image(), shown);
@@ -131,14 +127,15 @@ TEST_F(RenderDriverTest, ARenderConsumingThePhotographGivesTheSamePixelsAndLeave
     EXPECT_TRUE(SamePixels(*copied, *consumed));
     EXPECT_EQ(doc().origPhoto, nullptr);
     EXPECT_EQ(app->RenderHiResEffect(), nullptr);
-    EXPECT_EQ(tintaglow->callsNamed("EndPrepareFoHiRes").size(), 2u);
+    const auto renders = tintaglow->callsNamed("Render");
+    EXPECT_EQ(std::count_if(renders.begin(), renders.end(), [](const EffectCall* c) { return c->hiRes; }), 2);
 }
 
 TEST_F(RenderDriverTest, FullResolutionRenderNeedsAPreparedPhotograph) {
     EXPECT_EQ(app->RenderHiResEffect(), nullptr);
     ASSERT_TRUE(app->loadImage(writePhoto("a.png", 40, 30)));
     EXPECT_EQ(app->RenderHiResEffect(), nullptr) << "still waiting for its preparation";
-    EXPECT_TRUE(tintaglow->callsNamed("PrepareForHiRes").empty());
+    EXPECT_TRUE(tintaglow->callsNamed("Render").empty());
 }
 
 TEST_F(RenderDriverTest, ParameterChangesBeforeAnyPhotographRenderNothing) {

@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(SxWritePNG(&img, resources + "/" + folder + "/" + name, &reason)) << reason;
     }
 
-    static int widthOf(const std::unique_ptr<SxImageRgbaBytes>& img) { return img ? img->width : 0; }
+    static int widthOf(const auto& img) { return img ? img->width : 0; }
 
     // A Tintaglow record with the given background (line 6) and border (line 20).
     static std::vector<std::string> record(const std::string& background, const std::string& border) {

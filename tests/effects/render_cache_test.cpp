@@ -1,11 +1,10 @@
 // The preview render's cache: after every kind of change a cached render
 // must give the bytes an uncached render of the same parameters gives. Each
 // step changes one thing after the cache was filled by the step before, so a
-// stale entry shows.
+// stale entry shows. No step tells the effect of a change beyond making it.
 #include "Antique.h"
 #include "EffectTestSupport.h"
 #include "SxAgedPhoto.h"
-#include "SxSharedGrain.h"
 #include "Tintaglow.h"
 #include "image/image_test_helpers.h"
 
@@ -77,10 +76,12 @@ const std::vector<Step>& steps() {
         {"border only", [](AgedPhotoEffect& e, Scene&) { e.borderImage = randomImage(40, 30, 23, true); }},
         {"background and border",
          [](AgedPhotoEffect& e, Scene&) { e.backgroundImage = randomImage(50, 40, 24, false); }},
-        {"pixels changed in place, then cleared",
+        {"pixels changed in place",
+         [](AgedPhotoEffect& e, Scene&) { SxImageFill(e.backgroundImage.edit(), SxRgba(255, 10, 200, 30)); }},
+        {"a new background of the same size, where the allocator may reuse the old one's address",
          [](AgedPhotoEffect& e, Scene&) {
-             SxImageFill(e.backgroundImage.get(), SxRgba(255, 10, 200, 30));
-             e.DeleteCachedData();
+             e.backgroundImage.reset();
+             e.backgroundImage = randomImage(50, 40, 27, false);
          }},
         {"new photo of another size",
          [](AgedPhotoEffect& e, Scene& s) {
@@ -105,10 +106,6 @@ const std::vector<Step>& steps() {
 
 template <class Effect> class RenderCache : public HeadlessFixture {
   protected:
-    void TearDown() override {
-        SxDropSharedGrainImage();
-        HeadlessFixture::TearDown();
-    }
     void runSteps() {
         Effect effect;
         effect.backgroundImage = randomImage(37, 29, 20, false);
@@ -122,13 +119,13 @@ template <class Effect> class RenderCache : public HeadlessFixture {
             SxImageRgbaBytes cached(*scene.photo), plain(*scene.photo);
             effect.RenderEffect(&cached, scene.photo.get(), 1.0f, unused, scene.piece, scene.totalPieces,
                                 false, scene.whole);
-            SxAgedPhotoRender(&plain, effect.renderLook(), SxSharedGrainImage(), 1.0f, scene.piece,
-                              scene.totalPieces, scene.whole);
+            SxAgedPhotoContext uncached(SxAgedPhotoContext::Purpose::Export);
+            uncached.Render(&plain, effect.renderLook(), 1.0f, scene.piece, scene.totalPieces, scene.whole);
             ASSERT_EQ(std::memcmp(cached.pixels, plain.pixels, plain.pixelCount() * 4), 0);
         }
-        EXPECT_GT(effect.renderCache.ByteCount(), 0u);
+        EXPECT_GT(effect.previewContext.ByteCount(), 0u);
         effect.DeleteCachedData();
-        EXPECT_EQ(effect.renderCache.ByteCount(), 0u);
+        EXPECT_EQ(effect.previewContext.ByteCount(), 0u);
     }
 };
 
@@ -151,7 +148,7 @@ TEST_F(HeadlessFixture, AFullResolutionRenderKeepsNothing) {
     SxImageRgbaBytes photo = RandomImage(64, 48, 3);
     const SxEllipse unused{};
     t.RenderEffect(&photo, nullptr, 1.0f, unused, 1, 1, true, SxSize{64, 48});
-    EXPECT_EQ(t.renderCache.ByteCount(), 0u);
+    EXPECT_EQ(t.previewContext.ByteCount(), 0u);
 }
 
 } // namespace

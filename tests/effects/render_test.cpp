@@ -3,7 +3,7 @@
 #include "Antique.h"
 #include "EffectTestSupport.h"
 #include "SxAgedPhoto.h"
-#include "SxSharedGrain.h"
+#include "SxGrainMap.h"
 #include "Tintaglow.h"
 #include "rendering/rgba_test_util.h"
 
@@ -273,41 +273,37 @@ TEST_F(Quadrants, TextureStretchMatchesTheWholeRenderWithinAFewLevels) {
 
 using EffectRender = HeadlessFixture;
 
-TEST_F(EffectRender, NoGrainWithoutAGrainMapThenTheSharedMapAddsIt) {
-    SxDropSharedGrainImage();
+// Without any preparation, preview and full-resolution renders alike carry
+// the grain map of the size they render, and a photograph of another size
+// gets its own.
+TEST_F(EffectRender, EveryRenderCarriesTheGrainMapOfItsOwnSize) {
     Tintaglow t;
-    SxImageRgbaBytes photo(64, 48);
-    randomize(&photo, 5);
     const SxEllipse unused{};
-    SxImageRgbaBytes first(photo);
-    t.RenderEffect(&first, &photo, 1.0f, unused, 1, 1, false, SxSize{64, 48});
-    // A map of 127 everywhere adds nothing: the same as no map.
-    SxImageGreyBytes flat(64, 48);
-    std::memset(flat.data, 127, flat.byteCount());
-    SxImageRgbaBytes expected(photo);
-    SxAgedPhotoRender(&expected, t.renderLook(), &flat, 1.0f, 1, 1, SxSize{64, 48});
-    EXPECT_EQ(std::memcmp(first.pixels, expected.pixels, first.pixelCount() * 4), 0);
+    for (const bool hiRes : {false, true})
+        for (const SxSize size : {SxSize{64, 48}, SxSize{33, 70}}) {
+            SxImageRgbaBytes photo(int(size.width), int(size.height));
+            randomize(&photo, 5);
+            SxImageRgbaBytes rendered(photo), grained(photo), plain(photo);
+            t.RenderEffect(&rendered, &photo, 1.0f, unused, 1, 1, hiRes, size);
+            const auto grain = SxMakeGrainMap(photo.width, photo.height);
+            SxAgedPhotoRender(&grained, t.renderLook(), grain.get(), 1.0f, 1, 1, size);
+            SxAgedPhotoRender(&plain, t.renderLook(), nullptr, 1.0f, 1, 1, size);
+            EXPECT_EQ(std::memcmp(rendered.pixels, grained.pixels, photo.pixelCount() * 4), 0)
+                << (hiRes ? "full" : "preview") << " " << photo.width << " x " << photo.height;
+            EXPECT_NE(std::memcmp(rendered.pixels, plain.pixels, photo.pixelCount() * 4), 0);
+        }
+}
 
-    t.PhotoChanged(SxPoint{640, 480}, SxPoint{64, 48});
-    ASSERT_NE(SxSharedGrainImage(), nullptr);
-    EXPECT_EQ(SxSharedGrainImage()->width, 64);
-    SxImageRgbaBytes grained(photo);
-    t.RenderEffect(&grained, &photo, 1.0f, unused, 1, 1, false, SxSize{64, 48});
-    EXPECT_NE(std::memcmp(first.pixels, grained.pixels, first.pixelCount() * 4), 0);
-
-    // One map for both effects, and the same map for the same size.
-    std::vector<uint8_t> before(SxSharedGrainImage()->data, SxSharedGrainImage()->data + 64 * 48);
-    Antique a;
-    a.PrepareForHiRes(SxSize{128.9, 96.2});
-    EXPECT_EQ(SxSharedGrainImage()->width, 128);
-    EXPECT_EQ(SxSharedGrainImage()->height, 96);
-    t.EndPrepareFoHiRes(SxSize{64, 48});
-    EXPECT_EQ(std::vector<uint8_t>(SxSharedGrainImage()->data, SxSharedGrainImage()->data + 64 * 48), before);
-    SxDropSharedGrainImage();
+TEST(GrainMap, DependsOnlyOnTheSize) {
+    const auto a = SxMakeGrainMap(50, 40), b = SxMakeGrainMap(50, 40), other = SxMakeGrainMap(40, 50);
+    ASSERT_EQ(a->width, 50);
+    ASSERT_EQ(a->height, 40);
+    EXPECT_EQ(std::memcmp(a->data, b->data, a->byteCount()), 0);
+    EXPECT_NE(std::memcmp(a->data, other->data, a->byteCount()), 0);
+    EXPECT_EQ(SxMakeGrainMap(-3, 7)->byteCount(), 0u);
 }
 
 TEST_F(EffectRender, AntiquesPaperAgeReachesOnlyTexturedPaper) {
-    SxDropSharedGrainImage();
     Antique a;
     a.backgroundImage.reset();
     SxImageRgbaBytes photo(32, 32);
@@ -321,7 +317,7 @@ TEST_F(EffectRender, AntiquesPaperAgeReachesOnlyTexturedPaper) {
     EXPECT_EQ(std::memcmp(first.pixels, second.pixels, first.pixelCount() * 4), 0);
 
     a.backgroundImage = std::make_unique<SxImageRgbaBytes>(8, 8);
-    randomize(a.backgroundImage.get(), 3);
+    randomize(a.backgroundImage.edit(), 3);
     SxImageRgbaBytes third(photo), fourth(photo);
     a.RenderEffect(&third, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
     a.settings.paperAge = 0.9f;

@@ -1,0 +1,37 @@
+#include "SxTexture.h"
+
+#include <atomic>
+
+namespace {
+
+// Process-wide so that a number names one content whichever texture holds
+// it; only replacing or editing a texture moves it, never a render.
+std::atomic<uint64_t> gLastGeneration{0};
+
+uint64_t newGeneration() {
+    return gLastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
+SxTexture::SxTexture(std::unique_ptr<SxImageRgbaBytes> image) {
+    *this = std::move(image);
+}
+
+SxTexture& SxTexture::operator=(std::unique_ptr<SxImageRgbaBytes> image) {
+    image_ = std::move(image);
+    generation_ = image_ ? newGeneration() : 0;
+    return *this;
+}
+
+SxTexture& SxTexture::operator=(std::nullptr_t) {
+    image_.reset();
+    generation_ = 0;
+    return *this;
+}
+
+SxImageRgbaBytes* SxTexture::edit() {
+    if (image_)
+        generation_ = newGeneration();
+    return image_.get();
+}

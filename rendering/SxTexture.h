@@ -1,0 +1,51 @@
+// A texture image an effect holds (its paper background or its border),
+// with a generation number that identifies its content: every replacement
+// of the image, and every access that may change its pixels, takes a new
+// number from a process-wide counter, so two different contents never share
+// one - not even when a new image lands at a freed image's address. Caches
+// of what is made from a texture (SxAgedPhotoCache.h) key it by this number.
+//
+// Generation 0 is never taken: it stands for "no known identity" (a texture
+// handed to a render by plain pointer), which a cache does not keep.
+//
+// Read access is const; edit() is the only way to the pixels for writing.
+// Like the image it owns, a texture is used from one thread at a time, but
+// renders on other threads may read it while nobody replaces or edits it.
+#pragma once
+
+#include "SxImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class SxTexture {
+  public:
+    SxTexture() = default;
+    SxTexture(std::unique_ptr<SxImageRgbaBytes> image); // implicit: a loader's result as is
+    SxTexture(std::nullptr_t) {}
+    SxTexture(SxTexture&&) = default;
+    SxTexture& operator=(SxTexture&&) = default;
+
+    // Replaces the image (null: none), with a new generation.
+    SxTexture& operator=(std::unique_ptr<SxImageRgbaBytes> image);
+    SxTexture& operator=(std::nullptr_t);
+    void reset() { *this = nullptr; }
+
+    const SxImageRgbaBytes* get() const { return image_.get(); }
+    const SxImageRgbaBytes* operator->() const { return image_.get(); }
+    const SxImageRgbaBytes& operator*() const { return *image_; }
+    explicit operator bool() const { return image_ != nullptr; }
+    friend bool operator==(const SxTexture& t, std::nullptr_t) { return !t.image_; }
+
+    // The pixels for writing in place; the content gets a new generation.
+    // Null without an image.
+    SxImageRgbaBytes* edit();
+
+    // 0 without an image.
+    uint64_t generation() const { return generation_; }
+
+  private:
+    std::unique_ptr<SxImageRgbaBytes> image_;
+    uint64_t generation_ = 0;
+};
