@@ -46,14 +46,14 @@ FloatingWindow::Pane FloatingPane(TgPane pane) {
 
 DesktopController::DesktopController(MainWindow& window, PlatformServices& platform)
     : window_(window), platform_(platform) {
-    controller_ = std::make_unique<Tintaglow_MacAppDelegate>(*this, platform_);
+    controller_ = std::make_unique<ApplicationController>(*this, platform_);
     connectWindow();
 }
 
 DesktopController::DesktopController(MainWindow& window, PlatformServices& platform,
-                                     Tintaglow_MacAppDelegate::EffectList effects)
+                                     ApplicationController::EffectList effects)
     : window_(window), platform_(platform) {
-    controller_ = std::make_unique<Tintaglow_MacAppDelegate>(*this, platform_, std::move(effects));
+    controller_ = std::make_unique<ApplicationController>(*this, platform_, std::move(effects));
     connectWindow();
 }
 
@@ -86,7 +86,7 @@ void DesktopController::connectWindow() {
     presetBrowser_->layOutCategories();
     presetBrowser_->buildViews();
 
-    Tintaglow_MacAppDelegate* c = controller_.get();
+    ApplicationController* c = controller_.get();
     connect(window_.getPhotoButtonRef, &QPushButton::clicked, this, &DesktopController::getPhotoButton);
     connect(window_.styleButtonRef, &QPushButton::clicked, this, [c] { c->effectPresetsButton(); });
     connect(window_.adjustButtonRef, &QPushButton::clicked, this, [c] { c->effectControlsButton(); });
@@ -117,7 +117,7 @@ void DesktopController::createActions() {
     quitAction->setShortcut(QKeySequence::Quit);
 
     QMenu* help = window_.menuBar()->addMenu(tr("&Help"));
-    Tintaglow_MacAppDelegate* c = controller_.get();
+    ApplicationController* c = controller_.get();
     userGuideAction = help->addAction(tr("&User Guide"), this, [c] { c->tintaglowInfoButton(); });
     userGuideAction->setShortcut(QKeySequence::HelpContents);
     aboutAction = help->addAction(tr("&About Tintaglow"), this, &DesktopController::showAbout);
@@ -216,7 +216,7 @@ void DesktopController::savePhotoButton() {
     // Only the worker renders from here on: the controller holds preview
     // renders and preparations back until the export ends, and the user can
     // reach nothing that changes the document or the effects.
-    Tintaglow_MacAppDelegate* c = controller_.get();
+    ApplicationController* c = controller_.get();
     hiResWatcher_.setFuture(QtConcurrent::run([c] { return c->RenderHiResEffect().release(); }));
 }
 

@@ -1,5 +1,5 @@
 // The desktop application around the windowless application controller: it
-// owns the Tintaglow_MacAppDelegate and is its ApplicationHost, turning each
+// owns the ApplicationController and is its ApplicationHost, turning each
 // request into the main window's widgets (document view, file-name label,
 // main buttons, heads-up display), the floating window's panes, the
 // save-preset sheet, the preset browser, message boxes and the open and save
@@ -23,7 +23,7 @@
 
 #include "DocumentView.h"
 #include "PresetCategoryList.h"
-#include "Tintaglow_MacAppDelegate.h"
+#include "ApplicationController.h"
 
 #include <QFutureWatcher>
 #include <QImage>
@@ -52,10 +52,10 @@ class DesktopController : public QObject,
     DesktopController(MainWindow& window, PlatformServices& platform);
     // The same with the given effects.
     DesktopController(MainWindow& window, PlatformServices& platform,
-                      Tintaglow_MacAppDelegate::EffectList effects);
+                      ApplicationController::EffectList effects);
     ~DesktopController() override;
 
-    Tintaglow_MacAppDelegate& controller() { return *controller_; }
+    ApplicationController& controller() { return *controller_; }
     MainWindow& window() { return window_; }
 
     // Start-up once the window is shown: the current effect's panels, the
@@ -131,7 +131,7 @@ class DesktopController : public QObject,
 
     MainWindow& window_;
     PlatformServices& platform_;
-    std::unique_ptr<Tintaglow_MacAppDelegate> controller_;
+    std::unique_ptr<ApplicationController> controller_;
 
     SxDisplayImage shown_;
     // The last two images converted for the view, so the Original button's

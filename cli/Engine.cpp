@@ -4,7 +4,7 @@
 
 TgEngine::TgEngine() {
     PlatformServices::setCurrent(&platform_);
-    app_ = std::make_unique<Tintaglow_MacAppDelegate>(host_, platform_);
+    app_ = std::make_unique<ApplicationController>(host_, platform_);
 }
 
 TgEngine::~TgEngine() {

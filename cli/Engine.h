@@ -14,7 +14,7 @@
 #include "HeadlessApplicationHost.h"
 #include "HeadlessPlatform.h"
 #include "AgedPhotoParameters.h"
-#include "Tintaglow_MacAppDelegate.h"
+#include "ApplicationController.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,7 +35,7 @@ class TgEngine {
     TgEngine(const TgEngine&) = delete;
     TgEngine& operator=(const TgEngine&) = delete;
 
-    Tintaglow_MacAppDelegate& app() { return *app_; }
+    ApplicationController& app() { return *app_; }
     AgedPhotoEffect& effect(EffectKind kind);
 
     // Makes kind's effect the current one, as picking it in the desktop does.
@@ -59,5 +59,5 @@ class TgEngine {
   private:
     HeadlessPlatform platform_;
     HeadlessApplicationHost host_;
-    std::unique_ptr<Tintaglow_MacAppDelegate> app_;
+    std::unique_ptr<ApplicationController> app_;
 };

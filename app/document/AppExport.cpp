@@ -2,7 +2,7 @@
 #include "ExportFormats.h"
 #include "ExportWriter.h"
 #include "SxFiles.h"
-#include "Tintaglow_MacAppDelegate.h"
+#include "ApplicationController.h"
 
 #include <filesystem>
 #include <new>
@@ -21,7 +21,7 @@ std::string Quoted(const std::string& text) {
 }
 } // namespace
 
-void Tintaglow_MacAppDelegate::savePhotoButton() {
+void ApplicationController::savePhotoButton() {
     if (exporting_)
         return;
     showHUD();
@@ -29,20 +29,20 @@ void Tintaglow_MacAppDelegate::savePhotoButton() {
     savePhotoStart();
 }
 
-void Tintaglow_MacAppDelegate::savePhotoStart() {
+void ApplicationController::savePhotoStart() {
     if (!beginSavePhoto())
         return;
     adoptHiResForSave(RenderHiResEffect());
 }
 
-bool Tintaglow_MacAppDelegate::beginSavePhoto() {
+bool ApplicationController::beginSavePhoto() {
     if (exporting_)
         return false;
     exporting_ = true;
     return true;
 }
 
-void Tintaglow_MacAppDelegate::adoptHiResForSave(std::unique_ptr<SxImageRgbaBytes> render) {
+void ApplicationController::adoptHiResForSave(std::unique_ptr<SxImageRgbaBytes> render) {
     doc_.hiResForSave = std::move(render);
     std::weak_ptr<int> alive = alive_;
     platform_.performOnMainThread([this, alive] {
@@ -51,7 +51,7 @@ void Tintaglow_MacAppDelegate::adoptHiResForSave(std::unique_ptr<SxImageRgbaByte
     });
 }
 
-void Tintaglow_MacAppDelegate::savePhotoEnd() {
+void ApplicationController::savePhotoEnd() {
     killHUD();
     if (!doc_.hiResForSave) {
         host_.showError(kCannotSave, doc_.scaledCropPhoto
@@ -90,7 +90,7 @@ void Tintaglow_MacAppDelegate::savePhotoEnd() {
     endExport();
 }
 
-void Tintaglow_MacAppDelegate::endExport() {
+void ApplicationController::endExport() {
     doc_.hiResForSave.reset();
     exporting_ = false;
     enableMainButtons();
@@ -100,6 +100,6 @@ void Tintaglow_MacAppDelegate::endExport() {
     }
 }
 
-std::string Tintaglow_MacAppDelegate::imageTypeChanged(int index, const std::string& currentPath) {
+std::string ApplicationController::imageTypeChanged(int index, const std::string& currentPath) {
     return TgExportNameForFormat(currentPath, index);
 }

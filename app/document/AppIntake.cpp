@@ -2,11 +2,11 @@
 #include "Log.h"
 #include "SxFiles.h"
 #include "SxImageDecode.h"
-#include "Tintaglow_MacAppDelegate.h"
+#include "ApplicationController.h"
 
 #include <new>
 
-bool Tintaglow_MacAppDelegate::loadImage(const std::string& path, std::string* reason) {
+bool ApplicationController::loadImage(const std::string& path, std::string* reason) {
     // Decode before touching the document: a file that cannot be opened must
     // not cost the user the photograph they were working on.
     std::string why;
@@ -27,7 +27,7 @@ bool Tintaglow_MacAppDelegate::loadImage(const std::string& path, std::string* r
             doc_.scaledCropPhoto.reset(); // not renderable until prepared again
             enableMainButtons();
             // Later, so the label and buttons are redrawn before the heavy step.
-            defer(0.125, &Tintaglow_MacAppDelegate::finishPickingImage);
+            defer(0.125, &ApplicationController::finishPickingImage);
             return true;
         }
         if (why.empty())
@@ -40,25 +40,25 @@ bool Tintaglow_MacAppDelegate::loadImage(const std::string& path, std::string* r
     return false;
 }
 
-void Tintaglow_MacAppDelegate::handleDragDropFiles(const std::vector<std::string>& files) {
+void ApplicationController::handleDragDropFiles(const std::vector<std::string>& files) {
     if (files.empty())
         return;
     TgLogDebug(files.front());
     loadImage(files.front());
 }
 
-bool Tintaglow_MacAppDelegate::applicationOpenFile(const std::string& path) {
+bool ApplicationController::applicationOpenFile(const std::string& path) {
     TgLogDebug(path);
     return loadImage(path);
 }
 
-std::string Tintaglow_MacAppDelegate::openPanelDirectory() {
+std::string ApplicationController::openPanelDirectory() {
     if (const std::optional<std::string> folder = platform_.stringForKey("LastDirectory"))
         return *folder;
     return platform_.homeFolder();
 }
 
-void Tintaglow_MacAppDelegate::rememberOpenPanelDirectory(const std::string& folder) {
+void ApplicationController::rememberOpenPanelDirectory(const std::string& folder) {
     platform_.setString("LastDirectory", folder);
     platform_.synchronize();
 }

@@ -3,7 +3,7 @@
 // the web buttons.
 #include "FileUrl.h"
 #include "SxFiles.h"
-#include "Tintaglow_MacAppDelegate.h"
+#include "ApplicationController.h"
 
 #include <algorithm>
 
@@ -28,20 +28,20 @@ std::string Sentence(std::string text) {
 }
 } // namespace
 
-void Tintaglow_MacAppDelegate::effectControlsButton() {
+void ApplicationController::effectControlsButton() {
     host_.showPane(TgPane::EffectControls);
 }
-void Tintaglow_MacAppDelegate::overlayPanelButton() {
+void ApplicationController::overlayPanelButton() {
     host_.showPane(TgPane::Overlays);
 }
-void Tintaglow_MacAppDelegate::borderPanelButton() {
+void ApplicationController::borderPanelButton() {
     host_.showPane(TgPane::Borders);
 }
-void Tintaglow_MacAppDelegate::effectPresetsButton() {
+void ApplicationController::effectPresetsButton() {
     host_.showPane(TgPane::Presets);
 }
 
-void Tintaglow_MacAppDelegate::loadActiveEffectControls() {
+void ApplicationController::loadActiveEffectControls() {
     GenericEffectController* effect = currentEffectController();
     if (!effect)
         return;
@@ -53,27 +53,27 @@ void Tintaglow_MacAppDelegate::loadActiveEffectControls() {
     host_.installEffectPanels(adjust, overlays, borders);
 }
 
-void Tintaglow_MacAppDelegate::showHUD() {
+void ApplicationController::showHUD() {
     host_.showHUD();
 }
-void Tintaglow_MacAppDelegate::killHUD() {
+void ApplicationController::killHUD() {
     host_.killHUD();
 }
-void Tintaglow_MacAppDelegate::enableMainButtons() {
+void ApplicationController::enableMainButtons() {
     host_.setMainButtonsEnabled(true);
 }
-void Tintaglow_MacAppDelegate::disableMainButtons() {
+void ApplicationController::disableMainButtons() {
     host_.setMainButtonsEnabled(false);
 }
 
-void Tintaglow_MacAppDelegate::savePresetButton() {
+void ApplicationController::savePresetButton() {
     host_.showSavePresetSheet();
 }
-void Tintaglow_MacAppDelegate::savePresetSheetClose() {
+void ApplicationController::savePresetSheetClose() {
     host_.closeSavePresetSheet();
 }
 
-void Tintaglow_MacAppDelegate::savePresetSheetSave(const std::string& name) {
+void ApplicationController::savePresetSheetSave(const std::string& name) {
     host_.closeSavePresetSheet();
     GenericEffectController* effect = currentEffectController();
     if (name.empty() || !effect)
@@ -91,7 +91,7 @@ void Tintaglow_MacAppDelegate::savePresetSheetSave(const std::string& name) {
     host_.rebuildPresetBrowser();
 }
 
-void Tintaglow_MacAppDelegate::randomPreset() {
+void ApplicationController::randomPreset() {
     if (exporting_ || doc_.effects.empty())
         return;
     const uint32_t count = uint32_t(doc_.effects.size());
@@ -114,14 +114,14 @@ void Tintaglow_MacAppDelegate::randomPreset() {
     doc_.effects[e]->loadEffectPreset(names[p]);
 }
 
-std::vector<GenericEffectController*> Tintaglow_MacAppDelegate::getEffectList() {
+std::vector<GenericEffectController*> ApplicationController::getEffectList() {
     std::vector<GenericEffectController*> list;
     for (auto& effect : doc_.effects)
         list.push_back(effect.get());
     return list;
 }
 
-void Tintaglow_MacAppDelegate::presetSelected(const std::string& name, int whichEffect) {
+void ApplicationController::presetSelected(const std::string& name, int whichEffect) {
     if (exporting_ || whichEffect < 0 || size_t(whichEffect) >= doc_.effects.size())
         return;
     GenericEffectController* effect = doc_.effects[size_t(whichEffect)].get();
@@ -133,7 +133,7 @@ void Tintaglow_MacAppDelegate::presetSelected(const std::string& name, int which
         effect->loadEffectPreset(name);
 }
 
-void Tintaglow_MacAppDelegate::presetDeleteButtonClicked(const std::string& name, int whichEffect) {
+void ApplicationController::presetDeleteButtonClicked(const std::string& name, int whichEffect) {
     if (whichEffect < 0 || size_t(whichEffect) >= doc_.effects.size())
         return;
     std::string why;
@@ -142,23 +142,23 @@ void Tintaglow_MacAppDelegate::presetDeleteButtonClicked(const std::string& name
                         "The preset " + Quoted(name) + " could not be deleted." + Sentence(why));
 }
 
-std::string Tintaglow_MacAppDelegate::productsWebsiteURL() {
+std::string ApplicationController::productsWebsiteURL() {
     return platform_.stringForKey("ProductsWebsiteURL").value_or("");
 }
 
-std::string Tintaglow_MacAppDelegate::infoWebsiteURL() {
+std::string ApplicationController::infoWebsiteURL() {
     if (const std::optional<std::string> address = platform_.stringForKey("InfoWebsiteURL"))
         return *address;
     return TgFileUrl(SxPathJoin(platform_.resourceFolder(), "guide/index.html"));
 }
 
-void Tintaglow_MacAppDelegate::melvoraProductsWebsiteButton() {
+void ApplicationController::productsWebsiteButton() {
     const std::string address = productsWebsiteURL();
     if (!address.empty())
         platform_.openUrl(address);
 }
 
-void Tintaglow_MacAppDelegate::tintaglowInfoButton() {
+void ApplicationController::tintaglowInfoButton() {
     const std::string address = infoWebsiteURL();
     if (!address.empty())
         platform_.openUrl(address);

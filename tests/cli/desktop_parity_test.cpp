@@ -7,7 +7,7 @@
 #include "Antique.h"
 #include "HeadlessApplicationHost.h"
 #include "HeadlessPlatform.h"
-#include "Tintaglow_MacAppDelegate.h"
+#include "ApplicationController.h"
 
 #include <cstdlib>
 
@@ -58,7 +58,7 @@ TEST_P(DesktopParityTest, FullResolutionOutputIsTheDesktopsExport) {
         PlatformServices::setCurrent(&platform);
         HeadlessApplicationHost host;
         {
-            Tintaglow_MacAppDelegate app(host, platform);
+            ApplicationController app(host, platform);
             app.applicationDidFinishLaunching();
             platform.runUntilIdle();
             // The user picks Antique, moves its controls and chooses a texture and border.

@@ -7,7 +7,7 @@
 #include "HeadlessPlatform.h"
 #include "SxEllipse.h"
 #include "SxImageEncode.h"
-#include "Tintaglow_MacAppDelegate.h"
+#include "ApplicationController.h"
 
 #include <gtest/gtest.h>
 
@@ -177,12 +177,12 @@ class DocumentFixture : public ::testing::Test {
         platform->seedRandom(12345);
         PlatformServices::setCurrent(platform.get());
         host = std::make_unique<HeadlessApplicationHost>();
-        Tintaglow_MacAppDelegate::EffectList effects;
+        ApplicationController::EffectList effects;
         effects.push_back(std::make_unique<RecordingEffect>("Tintaglow", *platform));
         effects.push_back(std::make_unique<RecordingEffect>("Antique Photo", *platform));
         tintaglow = static_cast<RecordingEffect*>(effects[0].get());
         antique = static_cast<RecordingEffect*>(effects[1].get());
-        app = std::make_unique<Tintaglow_MacAppDelegate>(*host, *platform, std::move(effects));
+        app = std::make_unique<ApplicationController>(*host, *platform, std::move(effects));
     }
     void TearDown() override {
         app.reset();
@@ -214,7 +214,7 @@ class DocumentFixture : public ::testing::Test {
     std::string root, resources, photos;
     std::unique_ptr<HeadlessPlatform> platform;
     std::unique_ptr<HeadlessApplicationHost> host;
-    std::unique_ptr<Tintaglow_MacAppDelegate> app;
+    std::unique_ptr<ApplicationController> app;
     RecordingEffect* tintaglow = nullptr;
     RecordingEffect* antique = nullptr;
 };

@@ -229,9 +229,9 @@ TEST_F(ExportRoadTest, WorkWaitsWhileTheRenderIsOffTheMainThread) {
 TEST(ExportWithoutPhotograph, SaysThereIsNothingToSave) {
     HeadlessPlatform platform("/nonexistent/settings");
     HeadlessApplicationHost host;
-    Tintaglow_MacAppDelegate::EffectList effects;
+    ApplicationController::EffectList effects;
     effects.push_back(std::make_unique<RecordingEffect>("Tintaglow", platform));
-    Tintaglow_MacAppDelegate app(host, platform, std::move(effects));
+    ApplicationController app(host, platform, std::move(effects));
 
     app.savePhotoButton();
     platform.runUntilIdle();

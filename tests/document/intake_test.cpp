@@ -19,7 +19,7 @@ TEST_F(IntakeTest, ConstructionBecomesDelegateAndInstallsPresetsInOrder) {
 
 TEST_F(IntakeTest, DefaultEffectsAreTintaglowThenAntique) {
     HeadlessApplicationHost otherHost;
-    Tintaglow_MacAppDelegate real(otherHost, *platform);
+    ApplicationController real(otherHost, *platform);
     const auto effects = real.getEffectList();
     ASSERT_EQ(effects.size(), 2u);
     EXPECT_EQ(effects[0]->getEffectName(), "Tintaglow");

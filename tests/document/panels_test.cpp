@@ -166,13 +166,13 @@ class UrlRecordingPlatform : public HeadlessPlatform {
 TEST_F(PanelsTest, WebButtonsOpenTheirSettings) {
     UrlRecordingPlatform web(root + "/web-settings");
     HeadlessApplicationHost otherHost;
-    Tintaglow_MacAppDelegate::EffectList effects;
+    ApplicationController::EffectList effects;
     effects.push_back(std::make_unique<RecordingEffect>("Tintaglow", *platform));
-    Tintaglow_MacAppDelegate controller(otherHost, web, std::move(effects));
+    ApplicationController controller(otherHost, web, std::move(effects));
 
     // By default: no products page, and the guide among the resources.
     EXPECT_EQ(controller.productsWebsiteURL(), "");
-    controller.melvoraProductsWebsiteButton();
+    controller.productsWebsiteButton();
     EXPECT_TRUE(web.opened.empty());
     controller.tintaglowInfoButton();
     ASSERT_EQ(web.opened.size(), 1u);
@@ -180,7 +180,7 @@ TEST_F(PanelsTest, WebButtonsOpenTheirSettings) {
 
     web.setString("ProductsWebsiteURL", "https://example.org/products");
     web.setString("InfoWebsiteURL", "https://example.org/info");
-    controller.melvoraProductsWebsiteButton();
+    controller.productsWebsiteButton();
     controller.tintaglowInfoButton();
     EXPECT_EQ(web.opened, (std::vector<std::string>{web.opened[0], "https://example.org/products",
                                                     "https://example.org/info"}));
@@ -201,7 +201,7 @@ using RealPresetsTest = DocumentFixture;
 
 TEST_F(RealPresetsTest, SavingBeforeAnyPreviewWritesARecordWithoutThumbnail) {
     HeadlessApplicationHost realHost;
-    Tintaglow_MacAppDelegate real(realHost, *platform);
+    ApplicationController real(realHost, *platform);
     GenericEffectController* tintaglowEffect = real.getEffectList()[0];
 
     real.savePresetSheetSave("Warm");

@@ -5,7 +5,7 @@
 #include "HeadlessPlatform.h"
 #include "PresetNames.h"
 #include "SxFiles.h"
-#include "Tintaglow_MacAppDelegate.h"
+#include "ApplicationController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -271,7 +271,7 @@ class Builder {
     HeadlessPlatform platform_;
     CurrentPlatform current_;
     HeadlessApplicationHost host_;
-    Tintaglow_MacAppDelegate app_;
+    ApplicationController app_;
 };
 
 } // namespace

@@ -32,18 +32,18 @@
 #include <string>
 #include <vector>
 
-class Tintaglow_MacAppDelegate : public GenericEffectViewProtocol, public PresetListProtocol {
+class ApplicationController : public GenericEffectViewProtocol, public PresetListProtocol {
   public:
     using EffectList = std::vector<std::unique_ptr<GenericEffectController>>;
 
     // Creates the Tintaglow and Antique effects, in that order, becomes
     // their delegate and has each install its shipped presets.
-    Tintaglow_MacAppDelegate(ApplicationHost& host, PlatformServices& platform);
+    ApplicationController(ApplicationHost& host, PlatformServices& platform);
     // The same with the given effects.
-    Tintaglow_MacAppDelegate(ApplicationHost& host, PlatformServices& platform, EffectList effects);
-    ~Tintaglow_MacAppDelegate() override;
-    Tintaglow_MacAppDelegate(const Tintaglow_MacAppDelegate&) = delete;
-    Tintaglow_MacAppDelegate& operator=(const Tintaglow_MacAppDelegate&) = delete;
+    ApplicationController(ApplicationHost& host, PlatformServices& platform, EffectList effects);
+    ~ApplicationController() override;
+    ApplicationController(const ApplicationController&) = delete;
+    ApplicationController& operator=(const ApplicationController&) = delete;
 
     const TgDocument& document() const { return doc_; }
 
@@ -148,14 +148,14 @@ class Tintaglow_MacAppDelegate : public GenericEffectViewProtocol, public Preset
     // resource folder).
     std::string productsWebsiteURL();
     std::string infoWebsiteURL();
-    void melvoraProductsWebsiteButton();
+    void productsWebsiteButton();
     void tintaglowInfoButton();
 
   private:
     std::unique_ptr<SxImageRgbaBytes> renderHiRes(bool consumePhoto);
 
     GenericEffectController* currentEffectController() const;
-    void defer(double seconds, void (Tintaglow_MacAppDelegate::*operation)());
+    void defer(double seconds, void (ApplicationController::*operation)());
     void endExport();
 
     ApplicationHost& host_;

@@ -1,7 +1,7 @@
 // Construction, start-up and the render driver: preparing a photograph,
 // the preview and full-resolution renders, the current effect and the
 // Original button.
-#include "Tintaglow_MacAppDelegate.h"
+#include "ApplicationController.h"
 
 #include "Antique.h"
 #include "Log.h"
@@ -19,8 +19,8 @@ constexpr float kFirstRenderDelay = 0.075f;
 // The document scale divides the longer side by this (not 2048).
 constexpr int kScaleDivisor = 2024;
 
-Tintaglow_MacAppDelegate::EffectList MakeDefaultEffects() {
-    Tintaglow_MacAppDelegate::EffectList effects;
+ApplicationController::EffectList MakeDefaultEffects() {
+    ApplicationController::EffectList effects;
     effects.push_back(std::make_unique<Tintaglow>());
     effects.push_back(std::make_unique<Antique>());
     return effects;
@@ -43,10 +43,10 @@ SxSize SizeOf(const SxImageRgbaBytes& img) {
 }
 } // namespace
 
-Tintaglow_MacAppDelegate::Tintaglow_MacAppDelegate(ApplicationHost& host, PlatformServices& platform)
-    : Tintaglow_MacAppDelegate(host, platform, MakeDefaultEffects()) {}
+ApplicationController::ApplicationController(ApplicationHost& host, PlatformServices& platform)
+    : ApplicationController(host, platform, MakeDefaultEffects()) {}
 
-Tintaglow_MacAppDelegate::Tintaglow_MacAppDelegate(ApplicationHost& host, PlatformServices& platform,
+ApplicationController::ApplicationController(ApplicationHost& host, PlatformServices& platform,
                                                    EffectList effects)
     : host_(host), platform_(platform) {
     doc_.effects = std::move(effects);
@@ -56,18 +56,18 @@ Tintaglow_MacAppDelegate::Tintaglow_MacAppDelegate(ApplicationHost& host, Platfo
         effect->duplicatePresets();
 }
 
-Tintaglow_MacAppDelegate::~Tintaglow_MacAppDelegate() {
+ApplicationController::~ApplicationController() {
     for (auto& effect : doc_.effects)
         effect->setDelegate(nullptr);
 }
 
-GenericEffectController* Tintaglow_MacAppDelegate::currentEffectController() const {
+GenericEffectController* ApplicationController::currentEffectController() const {
     if (doc_.currentEffect < 0 || size_t(doc_.currentEffect) >= doc_.effects.size())
         return nullptr;
     return doc_.effects[size_t(doc_.currentEffect)].get();
 }
 
-void Tintaglow_MacAppDelegate::defer(double seconds, void (Tintaglow_MacAppDelegate::*operation)()) {
+void ApplicationController::defer(double seconds, void (ApplicationController::*operation)()) {
     std::weak_ptr<int> alive = alive_;
     platform_.performAfterDelay(seconds, [this, alive, operation] {
         if (alive.lock())
@@ -75,19 +75,19 @@ void Tintaglow_MacAppDelegate::defer(double seconds, void (Tintaglow_MacAppDeleg
     });
 }
 
-void Tintaglow_MacAppDelegate::applicationDidFinishLaunching() {
+void ApplicationController::applicationDidFinishLaunching() {
     setActiveEffect(currentEffectController());
-    defer(kDeferredDelay, &Tintaglow_MacAppDelegate::effectPresetsButton);
+    defer(kDeferredDelay, &ApplicationController::effectPresetsButton);
     platform_.setColorPanelContinuous(false);
 }
 
-void Tintaglow_MacAppDelegate::finishPickingImage() {
+void ApplicationController::finishPickingImage() {
     // Two intakes within the delay leave two of these pending: each prepares
     // whatever photograph is loaded when it runs.
     if (!doc_.origPhoto)
         return;
     if (exporting_) {
-        defer(kDeferredDelay, &Tintaglow_MacAppDelegate::finishPickingImage);
+        defer(kDeferredDelay, &ApplicationController::finishPickingImage);
         return;
     }
     const SxImageRgbaBytes* photo = doc_.origPhoto.get();
@@ -115,10 +115,10 @@ void Tintaglow_MacAppDelegate::finishPickingImage() {
         effect->PhotoChanged(photoSize, previewSize);
     doc_.origWidth = W;
     doc_.origHeight = H;
-    defer(double(kFirstRenderDelay), &Tintaglow_MacAppDelegate::RenderEffect);
+    defer(double(kFirstRenderDelay), &ApplicationController::RenderEffect);
 }
 
-void Tintaglow_MacAppDelegate::RenderEffect() {
+void ApplicationController::RenderEffect() {
     GenericEffectController* effect = currentEffectController();
     if (!doc_.scaledCropPhoto || !effect)
         return;
@@ -136,15 +136,15 @@ void Tintaglow_MacAppDelegate::RenderEffect() {
     host_.setImage(TgCreateDisplayImage(doc_.previewImage.get()));
 }
 
-std::unique_ptr<SxImageRgbaBytes> Tintaglow_MacAppDelegate::RenderHiResEffect() {
+std::unique_ptr<SxImageRgbaBytes> ApplicationController::RenderHiResEffect() {
     return renderHiRes(false);
 }
 
-std::unique_ptr<SxImageRgbaBytes> Tintaglow_MacAppDelegate::RenderHiResEffectConsumingPhoto() {
+std::unique_ptr<SxImageRgbaBytes> ApplicationController::RenderHiResEffectConsumingPhoto() {
     return renderHiRes(true);
 }
 
-std::unique_ptr<SxImageRgbaBytes> Tintaglow_MacAppDelegate::renderHiRes(bool consumePhoto) {
+std::unique_ptr<SxImageRgbaBytes> ApplicationController::renderHiRes(bool consumePhoto) {
     GenericEffectController* effect = currentEffectController();
     if (!doc_.origPhoto || !doc_.scaledCropPhoto || !effect)
         return nullptr;
@@ -166,12 +166,12 @@ std::unique_ptr<SxImageRgbaBytes> Tintaglow_MacAppDelegate::renderHiRes(bool con
     return result;
 }
 
-void Tintaglow_MacAppDelegate::redrawPreview() {
+void ApplicationController::redrawPreview() {
     if (doc_.scaledCropPhoto)
         RenderEffect();
 }
 
-void Tintaglow_MacAppDelegate::showOriginal() {
+void ApplicationController::showOriginal() {
     TgLogDebug("showOriginal");
     if (!doc_.scaledCropPhoto)
         return;
@@ -184,17 +184,17 @@ void Tintaglow_MacAppDelegate::showOriginal() {
     host_.setImage(shownOriginal_);
 }
 
-void Tintaglow_MacAppDelegate::hideOriginal() {
+void ApplicationController::hideOriginal() {
     TgLogDebug("hideOriginal");
     if (doc_.renderedImage)
         host_.setImage(doc_.renderedImage);
 }
 
-SxImageRgbaBytes* Tintaglow_MacAppDelegate::getPreviewImage() {
+SxImageRgbaBytes* ApplicationController::getPreviewImage() {
     return doc_.previewImage.get();
 }
 
-void Tintaglow_MacAppDelegate::setActiveEffect(GenericEffectController* effect) {
+void ApplicationController::setActiveEffect(GenericEffectController* effect) {
     for (auto& other : doc_.effects)
         if (other.get() != effect)
             other->DeleteCachedData();
@@ -204,12 +204,12 @@ void Tintaglow_MacAppDelegate::setActiveEffect(GenericEffectController* effect) 
     loadActiveEffectControls();
 }
 
-void Tintaglow_MacAppDelegate::cancelControls(GenericEffectController*) {}
+void ApplicationController::cancelControls(GenericEffectController*) {}
 
-void Tintaglow_MacAppDelegate::closeControls(GenericEffectController*) {
-    defer(kDeferredDelay, &Tintaglow_MacAppDelegate::redrawPreview);
+void ApplicationController::closeControls(GenericEffectController*) {
+    defer(kDeferredDelay, &ApplicationController::redrawPreview);
 }
 
-void Tintaglow_MacAppDelegate::renderControls(GenericEffectController*) {
+void ApplicationController::renderControls(GenericEffectController*) {
     redrawPreview();
 }
