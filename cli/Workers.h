@@ -1,14 +1,12 @@
 // Running a batch several at a time, each item in a worker process of its
 // own.
 //
-// Why processes: the render pipeline keeps process-wide state - the shared
-// grain map, rebuilt at the size of each photograph and read by every
-// render, and the effect objects with their images - and is specified to
-// run on one thread. A forked worker gets its own copy of all of it (set up
-// once in this process, before the fork, and shared copy-on-write), so
-// parallel renders cannot disturb each other and every output is the same
-// byte for byte whatever the number of jobs. A worker that crashes or is
-// killed (e.g. out of memory) costs only its own file.
+// Why processes: a worker that crashes or is killed (e.g. out of memory)
+// costs only its own file, and each worker's memory is reserved and given
+// back whole. A forked worker gets its own copy of the engine (the effects
+// with their settings and textures, set up once here before the fork and
+// shared copy-on-write), so every output is the same byte for byte whatever
+// the number of jobs.
 //
 // Memory: a worker reports the memory its render will need once it knows
 // the photograph's size and waits until the running renders leave room for
