@@ -46,9 +46,6 @@ void GenericEffectController::setActiveEffect() {
         delegate_->setActiveEffect(this);
 }
 
-SxImageRgbaBytes* GenericEffectController::getSmallImage() {
-    return delegate_ ? delegate_->getRenderedImage() : nullptr;
-}
 
 std::string GenericEffectController::getPresetPreviewImage() {
     return {};
@@ -64,9 +61,6 @@ PlatformPanel* GenericEffectController::loadEffectView() {
     return nullptr;
 }
 
-void GenericEffectController::randomizeEffect() {
-    render();
-}
 
 PlatformPanel* GenericEffectController::view() {
     if (!viewLoaded_) {

@@ -5,9 +5,12 @@
 // to the application only through its delegate, which it does not own and
 // which may be absent: every request checks it and otherwise does nothing.
 //
-// Every operation is virtual; the base versions do nothing, return nothing
-// or forward to the delegate as noted. All calls come from the main thread,
-// except a full-resolution RenderEffect (see there).
+// Grouped by role: identity, render, records, panels (what an effect
+// varies, virtual; the base versions do nothing or return nothing), preset
+// files (one implementation for every effect, virtual only so the
+// application's tests can stand in for them) and the requests to the
+// application (plain calls to the delegate). All calls come from the main
+// thread, except a full-resolution RenderEffect (see there).
 #pragma once
 
 #include "GenericEffectViewProtocol.h"
@@ -26,11 +29,17 @@ class GenericEffectController : public PlatformPanelOwner {
     explicit GenericEffectController(std::string panelResource);
     GenericEffectController(const GenericEffectController&) = delete;
     GenericEffectController& operator=(const GenericEffectController&) = delete;
+    ~GenericEffectController() override;
 
-    virtual void setDelegate(GenericEffectViewProtocol* delegate);
-    virtual GenericEffectViewProtocol* delegate() const;
+    // --- Identity --------------------------------------------------------
+    // Names the effect's preset folder; "Tintaglow", "Antique Photo".
+    virtual std::string getEffectName() = 0;
+    // Path of the picture on the effect's tile in the preset browser; empty
+    // when there is none (the base has none).
+    virtual std::string getPresetPreviewImage();
 
-    // Render side. image is rendered in place and keeps its size; piece and
+    // --- Render ----------------------------------------------------------
+    // image is rendered in place and keeps its size; piece and
     // totalPieces: 1 of 1 for a whole picture, otherwise quadrant piece
     // (1..4) of a picture of origImageSize. Nothing needs preparing around
     // it. A full-resolution render (isHiRes) may run on a worker thread
@@ -44,14 +53,27 @@ class GenericEffectController : public PlatformPanelOwner {
     // A new photograph: its size and that of the preview copy.
     virtual void PhotoChanged(const SxPoint& photoSize, const SxPoint& previewSize);
 
+    // --- Parameters as a preset record -----------------------------------
     // The current parameters as a preset record; the base gives "Base Data".
     virtual std::string getEffectPresetForSave();
-    // Requests to the application (each only when a delegate is set).
-    virtual void handleCancel(); // cancelControls
-    virtual void handleOK();     // closeControls: re-render 0.125 s later
-    virtual void render();       // renderControls: re-render now
+    // Sets the parameters from a record's lines, or resets them when there
+    // are none; then makes the effect current and asks for a deferred
+    // re-render. The base ignores the lines.
+    virtual void loadEffectPresetData(const std::vector<std::string>& lines);
 
-    // Preset storage, one implementation for every effect (PresetStorage.cpp).
+    // --- Panels ----------------------------------------------------------
+    // The three panes, refreshed from the parameters; null where the
+    // platform has no panels (and always in the base).
+    virtual PlatformPanel* loadEffectView();
+    virtual PlatformPanel* loadEffectView2();
+    virtual PlatformPanel* loadEffectView3();
+    // The main panel, created from the panel resource on first use; null
+    // where the platform has no panels.
+    PlatformPanel* view();
+    const std::string& panelResource() const { return panelResource_; }
+
+    // --- Preset files --------------------------------------------------
+    // One implementation for every effect (PresetStorage.cpp).
     // A preset named P is the record F/P.pre and the thumbnail F/P.jpg, F
     // being getBaseFolder(). Names are checked with TgPresetNameProblem
     // (PresetNames.h): a refused name writes, reads and deletes nothing, and
@@ -69,54 +91,36 @@ class GenericEffectController : public PlatformPanelOwner {
     // removed). False, with a reason, only when the record was not written;
     // true with a non-empty *reason when the thumbnail could not be written.
     virtual bool saveEffectPreset(const std::string& name, std::string* reason = nullptr);
-    // Sets the parameters from a record's lines, or resets them when there
-    // are none; then makes the effect current and asks for a deferred
-    // re-render. The base ignores the lines.
-    virtual void loadEffectPresetData(const std::vector<std::string>& lines);
     // Applies the record F/P.pre (loadEffectPresetData). When it does not
     // exist, cannot be read or is larger than kMaxRecordBytes (PresetNames.h)
     // the effect resets to its defaults and false comes back with the reason;
     // either way the effect becomes current and a re-render follows. A
     // refused name changes nothing.
     virtual bool loadEffectPreset(const std::string& name, std::string* reason = nullptr);
-    virtual void setActiveEffect(); // setActiveEffect of the delegate
     // Path of the preset's thumbnail picture; empty when there is none or it
     // does not decode.
     virtual std::string loadThumbImage(const std::string& name);
-    // The delegate's rendered image (which the application does not offer).
-    virtual SxImageRgbaBytes* getSmallImage();
-    // Path of the picture on the effect's tile in the preset browser; empty
-    // when there is none (the base has none).
-    virtual std::string getPresetPreviewImage();
     // The names of the presets in F, in the folder's order (not sorted):
     // regular files ending in ".pre" whose name is a valid preset name;
     // links and anything else are skipped. Empty when F cannot be read.
     virtual std::vector<std::string> listEffectPresets();
     // F = A/N/EffectPresets/E: the platform's user data folder, the bundle
     // name, the effect name. Computed afresh on every call.
-    virtual std::string getBaseFolder();
+    std::string getBaseFolder();
     // Makes sure the folders exist and copies in the shipped presets
     // (R/EffectPresets/E) that F lacks, when F is empty or the application
     // version differs from "PresetVersion"; then stores the version. Only
     // regular files are copied, and nothing already in F is replaced.
     virtual void duplicatePresets();
 
-    // Parameter panels, refreshed from the parameters; null where the
-    // platform has no panels (and always in the base).
-    virtual PlatformPanel* loadEffectView3();
-    virtual PlatformPanel* loadEffectView2();
-    virtual PlatformPanel* loadEffectView();
-    virtual void randomizeEffect(); // render
-
-    ~GenericEffectController() override;
-
-    // Names the effect's preset folder; "Tintaglow", "Antique Photo".
-    virtual std::string getEffectName() = 0;
-
-    // The main panel, created from the panel resource on first use; null
-    // where the platform has no panels.
-    PlatformPanel* view();
-    const std::string& panelResource() const { return panelResource_; }
+    // --- Requests to the application ---------------------------------------
+    // Each only when a delegate is set; the delegate is not owned.
+    void setDelegate(GenericEffectViewProtocol* delegate);
+    GenericEffectViewProtocol* delegate() const;
+    void handleCancel();    // cancelControls
+    void handleOK();        // closeControls: re-render 0.125 s later
+    void render();          // renderControls: re-render now
+    void setActiveEffect(); // setActiveEffect of the delegate
 
   private:
     GenericEffectViewProtocol* delegate_ = nullptr;

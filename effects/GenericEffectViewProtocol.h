@@ -1,6 +1,6 @@
 // The application's side of the effect contract: what an effect controller
 // may ask of the application controller. Every request passes the effect
-// that makes it. The application implements all but getRenderedImage.
+// that makes it.
 #pragma once
 
 class GenericEffectController;
@@ -13,8 +13,6 @@ public:
     // The last preview render. It stays the application's: read it during
     // the call, never keep or free it.
     virtual SxImageRgbaBytes* getPreviewImage() = 0;
-    // Not offered by the application; null.
-    virtual SxImageRgbaBytes* getRenderedImage() { return nullptr; }
     // Make the effect the current one (the others drop their cached data,
     // its panels are shown); does not render.
     virtual void setActiveEffect(GenericEffectController* effect) = 0;

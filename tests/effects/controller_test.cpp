@@ -23,9 +23,7 @@ TEST_F(ControllerTest, WithoutADelegateRequestsDoNothing) {
     effect.handleOK();
     effect.handleCancel();
     effect.setActiveEffect();
-    effect.randomizeEffect();
     effect.loadEffectPresetData({"x"});
-    EXPECT_EQ(effect.getSmallImage(), nullptr);
     EXPECT_EQ(platform->pendingCount(), 0u);
 }
 
@@ -35,10 +33,7 @@ TEST_F(ControllerTest, EachRequestSendsItsProtocolOperation) {
     effect.render();
     effect.handleCancel();
     effect.setActiveEffect();
-    effect.randomizeEffect();
-    EXPECT_EQ(delegate->log, (std::vector<std::string>{"renderControls", "cancelControls", "setActiveEffect",
-                                                       "renderControls"}));
-    EXPECT_EQ(effect.getSmallImage(), nullptr); // the application offers no rendered image
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"renderControls", "cancelControls", "setActiveEffect"}));
 }
 
 TEST_F(ControllerTest, BaseRecordIsBaseDataAndLoadingItMakesTheEffectCurrentThenReRenders) {
