@@ -93,7 +93,8 @@ std::string WritePresetRecord(const AgedPhotoSettings& settings, EffectKind kind
 AgedPhotoSettings ReadPresetRecord(const std::vector<std::string>& lines, EffectKind kind,
                                    const AgedPhotoSettings& current);
 
-// A record's lines: split at every line feed.
+// A record's lines as it was written: split at every line feed, so a final
+// line feed gives an empty last line and carriage returns stay in their lines.
 std::vector<std::string> SplitRecordLines(std::string_view text);
 
 // A control's value stored in its field (Fraction: the slider's value,

@@ -1,5 +1,6 @@
 // The seven preset storage operations every effect inherits. Failures are
 // explained to the caller where it asks; nothing here shows a message.
+#include "AgedPhotoParameters.h"
 #include "GenericEffectController.h"
 
 #include "NumberText.h"
@@ -61,22 +62,6 @@ std::string presetPath(const std::string& folder, const std::string& name, const
 
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// Lines as the record was written: split at every line feed, so a final line
-// feed gives an empty last line and carriage returns stay in their lines.
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
 }
 
 } // namespace
@@ -195,7 +180,7 @@ bool GenericEffectController::loadEffectPreset(const std::string& name, std::str
     }
 
     // No record: the effect resets to its defaults (and still becomes current).
-    loadEffectPresetData(text ? splitLines(*text) : std::vector<std::string>());
+    loadEffectPresetData(text ? SplitRecordLines(*text) : std::vector<std::string>());
     if (!text) {
         setReason(reason, "The preset could not be read, the defaults are used instead: " + why);
         return false;
