@@ -44,4 +44,24 @@ TEST_F(ControllerTest, StartUpInstallsPanelsAndShowsPresetsLater) {
     EXPECT_EQ(host->image(), nullptr) << "no photograph at start";
 }
 
+TEST_F(ControllerTest, DeferredStepsOfEveryPartDoNothingOnceTheControllerIsGone) {
+    // One step pending from each part that defers: start-up (the preset
+    // pane), intake (the preparation), the render driver (a closed panel's
+    // redraw) and the export (the save panel).
+    app->applicationDidFinishLaunching();
+    ASSERT_TRUE(app->intake().loadImage(writePhoto("a.png", 40, 30)));
+    app->renderer().closeControls(tintaglow);
+    ASSERT_TRUE(app->exporter().beginSavePhoto());
+    app->exporter().adoptHiResForSave(MakePhoto(4, 3));
+    ASSERT_GE(platform->pendingCount(), 4u);
+
+    app.reset();
+    platform->runUntilIdle();
+    EXPECT_EQ(platform->pendingCount(), 0u);
+    EXPECT_FALSE(host->visiblePane.has_value());
+    EXPECT_EQ(host->imageChanges, 0);
+    EXPECT_TRUE(host->savePanelRequests.empty());
+    EXPECT_TRUE(host->errors.empty());
+}
+
 } // namespace
