@@ -7,9 +7,9 @@
 #include "MouseDownButton.h"
 #include "PhotoDialogs.h"
 #include "PresetCategoryList.h"
+#include "QtImageBridge.h"
 #include "SavePresetSheet.h"
 #include "SxFiles.h"
-#include "QtImageBridge.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,14 +88,14 @@ void DesktopController::connectWindow() {
 
     ApplicationController* c = controller_.get();
     connect(window_.getPhotoButtonRef, &QPushButton::clicked, this, &DesktopController::getPhotoButton);
-    connect(window_.styleButtonRef, &QPushButton::clicked, this, [c] { c->effectPresetsButton(); });
-    connect(window_.adjustButtonRef, &QPushButton::clicked, this, [c] { c->effectControlsButton(); });
-    connect(window_.bordersButtonRef, &QPushButton::clicked, this, [c] { c->borderPanelButton(); });
-    connect(window_.overlaysButtonRef, &QPushButton::clicked, this, [c] { c->overlayPanelButton(); });
+    connect(window_.styleButtonRef, &QPushButton::clicked, this, [c] { c->panes().effectPresetsButton(); });
+    connect(window_.adjustButtonRef, &QPushButton::clicked, this, [c] { c->panes().effectControlsButton(); });
+    connect(window_.bordersButtonRef, &QPushButton::clicked, this, [c] { c->panes().borderPanelButton(); });
+    connect(window_.overlaysButtonRef, &QPushButton::clicked, this, [c] { c->panes().overlayPanelButton(); });
     connect(window_.saveButtonRef, &QPushButton::clicked, this, &DesktopController::savePhotoButton);
-    connect(window_.randomizeButtonRef, &QPushButton::clicked, this, [c] { c->randomPreset(); });
+    connect(window_.randomizeButtonRef, &QPushButton::clicked, this, [c] { c->panes().randomPreset(); });
     connect(window_.floatingWindow, &FloatingWindow::savePresetRequested, this,
-            [c] { c->savePresetButton(); });
+            [c] { c->panes().savePresetButton(); });
     connect(&hiResWatcher_, &QFutureWatcher<SxImageRgbaBytes*>::finished, this,
             &DesktopController::hiResRenderFinished);
 
@@ -118,7 +118,7 @@ void DesktopController::createActions() {
 
     QMenu* help = window_.menuBar()->addMenu(tr("&Help"));
     ApplicationController* c = controller_.get();
-    userGuideAction = help->addAction(tr("&User Guide"), this, [c] { c->tintaglowInfoButton(); });
+    userGuideAction = help->addAction(tr("&User Guide"), this, [c] { c->panes().tintaglowInfoButton(); });
     userGuideAction->setShortcut(QKeySequence::HelpContents);
     aboutAction = help->addAction(tr("&About Tintaglow"), this, &DesktopController::showAbout);
 }
@@ -144,18 +144,19 @@ void DesktopController::showAbout() {
 
 void DesktopController::applicationDidFinishLaunching() {
     connect(window_.originalButton, &MouseDownButton::mouseDown, this,
-            [this] { controller_->showOriginal(); });
+            [this] { controller_->renderer().showOriginal(); });
     // Also when released outside the button: the render always comes back.
-    connect(window_.originalButton, &MouseDownButton::mouseUp, this, [this] { controller_->hideOriginal(); });
+    connect(window_.originalButton, &MouseDownButton::mouseUp, this,
+            [this] { controller_->renderer().hideOriginal(); });
     controller_->applicationDidFinishLaunching();
 }
 
 bool DesktopController::applicationOpenFile(const std::string& path) {
-    return controller_->applicationOpenFile(path);
+    return controller_->intake().applicationOpenFile(path);
 }
 
 bool DesktopController::isExporting() const {
-    return hiResWatcher_.isRunning() || controller_->exportInProgress();
+    return hiResWatcher_.isRunning() || controller_->exporter().exportInProgress();
 }
 
 bool DesktopController::execDialog(QFileDialog& dialog) {
@@ -170,37 +171,37 @@ void DesktopController::getPhotoButton() {
     if (isExporting())
         return;
     QFileDialog dialog(&window_, tr("Get Photo"));
-    TgConfigureOpenDialog(dialog, controller_->openPanelDirectory());
+    TgConfigureOpenDialog(dialog, controller_->intake().openPanelDirectory());
     if (!execDialog(dialog))
         return;
     const std::string path = TgDialogCurrentPath(dialog);
     if (path.empty())
         return;
-    controller_->rememberOpenPanelDirectory(SxPathDeletingLastComponent(path));
-    controller_->loadImage(path);
+    controller_->intake().rememberOpenPanelDirectory(SxPathDeletingLastComponent(path));
+    controller_->intake().loadImage(path);
 }
 
 void DesktopController::handleDragDropFiles(const std::vector<std::string>& files) {
-    controller_->handleDragDropFiles(files);
+    controller_->intake().handleDragDropFiles(files);
 }
 
 // --- Preset browser --------------------------------------------------------
 
 std::vector<GenericEffectController*> DesktopController::getEffectList() {
-    return controller_->getEffectList();
+    return controller_->panes().getEffectList();
 }
 
 void DesktopController::presetSelected(const std::string& name, int whichEffect) {
     if (isExporting())
         return;
-    controller_->presetSelected(name, whichEffect);
+    controller_->panes().presetSelected(name, whichEffect);
     // An applied preset makes its effect current; a refused one does not.
     if (presetBrowser_ && controller_->document().currentEffect == whichEffect)
         presetBrowser_->setAppliedPreset(whichEffect, name);
 }
 
 void DesktopController::presetDeleteButtonClicked(const std::string& name, int whichEffect) {
-    controller_->presetDeleteButtonClicked(name, whichEffect);
+    controller_->panes().presetDeleteButtonClicked(name, whichEffect);
 }
 
 // --- Export ---------------------------------------------------------------
@@ -208,22 +209,22 @@ void DesktopController::presetDeleteButtonClicked(const std::string& name, int w
 void DesktopController::savePhotoButton() {
     if (isExporting())
         return;
-    controller_->showHUD();
-    controller_->disableMainButtons();
-    if (!controller_->beginSavePhoto())
+    controller_->panes().showHUD();
+    controller_->panes().disableMainButtons();
+    if (!controller_->exporter().beginSavePhoto())
         return;
     updateActions();
     // Only the worker renders from here on: the controller holds preview
     // renders and preparations back until the export ends, and the user can
     // reach nothing that changes the document or the effects.
     ApplicationController* c = controller_.get();
-    hiResWatcher_.setFuture(QtConcurrent::run([c] { return c->RenderHiResEffect().release(); }));
+    hiResWatcher_.setFuture(QtConcurrent::run([c] { return c->renderer().RenderHiResEffect().release(); }));
 }
 
 void DesktopController::hiResRenderFinished() {
     std::unique_ptr<SxImageRgbaBytes> render(hiResWatcher_.result());
     // Queues the save dialog and the write to a later turn of this loop.
-    controller_->adoptHiResForSave(std::move(render));
+    controller_->exporter().adoptHiResForSave(std::move(render));
 }
 
 std::optional<std::string> DesktopController::runSavePanel(const std::string& startFolder,
@@ -234,7 +235,7 @@ std::optional<std::string> DesktopController::runSavePanel(const std::string& st
     // the suggestion writes a file.
     std::string name = suggestedName;
     if (!TgIsSaveExtension(SxPathExtension(name)))
-        name = controller_->imageTypeChanged(formatIndex, name);
+        name = controller_->exporter().imageTypeChanged(formatIndex, name);
 
     QFileDialog dialog(&window_, tr("Save Photograph"));
     TgConfigureSaveDialog(dialog, startFolder, name, formatIndex);
@@ -246,7 +247,7 @@ std::optional<std::string> DesktopController::runSavePanel(const std::string& st
         const std::string current = TgDialogCurrentPath(dialog);
         dialog.setDefaultSuffix(QString::fromStdString(TgExportExtensionForIndex(index)));
         if (!current.empty())
-            dialog.selectFile(TgQStringFromPath(controller_->imageTypeChanged(index, current)));
+            dialog.selectFile(TgQStringFromPath(controller_->exporter().imageTypeChanged(index, current)));
     });
     if (!execDialog(dialog))
         return std::nullopt;
@@ -310,10 +311,11 @@ void DesktopController::showSavePresetSheet() {
         connect(sheet, &SavePresetSheet::saveClicked, this, [this](const QString& name) {
             // A refused name is shown in the sheet, where it can be corrected.
             savingPreset_ = true;
-            controller_->savePresetSheetSave(name.toStdString());
+            controller_->panes().savePresetSheetSave(name.toStdString());
             savingPreset_ = false;
         });
-        connect(sheet, &SavePresetSheet::closeClicked, this, [this] { controller_->savePresetSheetClose(); });
+        connect(sheet, &SavePresetSheet::closeClicked, this,
+                [this] { controller_->panes().savePresetSheetClose(); });
     }
     sheet->beginSheet();
 }

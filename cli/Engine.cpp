@@ -14,16 +14,16 @@ TgEngine::~TgEngine() {
 
 AgedPhotoEffect& TgEngine::effect(EffectKind kind) {
     // The controller's list is Tintaglow, Antique: both aged-photograph effects.
-    return static_cast<AgedPhotoEffect&>(*app_->getEffectList().at(size_t(kind)));
+    return static_cast<AgedPhotoEffect&>(*app_->panes().getEffectList().at(size_t(kind)));
 }
 
 void TgEngine::makeCurrent(EffectKind kind) {
-    app_->setActiveEffect(&effect(kind));
+    app_->renderer().setActiveEffect(&effect(kind));
 }
 
 bool TgEngine::loadPhoto(const std::string& path, TgRenderMode mode, std::string* reason,
                          const std::function<bool(uint64_t pixels, std::string* reason)>& decoded) {
-    if (!app_->loadImage(path, reason))
+    if (!app_->intake().loadImage(path, reason))
         return false;
     if (decoded) {
         const SxImageRgbaBytes& photo = *app_->document().origPhoto;
@@ -55,7 +55,7 @@ std::unique_ptr<SxImageRgbaBytes> TgEngine::render(TgRenderMode mode, std::strin
     }
     try {
         if (mode == TgRenderMode::Full)
-            result = app_->RenderHiResEffectConsumingPhoto(); // each photograph is rendered once
+            result = app_->renderer().RenderHiResEffectConsumingPhoto(); // each photograph is rendered once
         else if (const SxImageRgbaBytes* preview = app_->document().previewImage.get())
             result.reset(SxImageDuplicate(preview));
     } catch (const std::bad_alloc&) {

@@ -189,7 +189,7 @@ TEST_F(ExportTest, TheWorkerWritesTheSameBytesAsTheRenderOnTheMainThread) {
     ASSERT_TRUE(openAndRender(writePhoto("same.jpg", 300, 200)));
     const std::string reference = home() + "/reference.png";
     {
-        std::unique_ptr<SxImageRgbaBytes> render = desktop->controller().RenderHiResEffect();
+        std::unique_ptr<SxImageRgbaBytes> render = desktop->controller().renderer().RenderHiResEffect();
         ASSERT_TRUE(render);
         std::string why;
         ASSERT_TRUE(TgWriteExportFile(*render, reference, &why)) << why;

@@ -5,9 +5,9 @@
 #include "CliTestSupport.h"
 
 #include "Antique.h"
+#include "ApplicationController.h"
 #include "HeadlessApplicationHost.h"
 #include "HeadlessPlatform.h"
-#include "ApplicationController.h"
 
 #include <cstdlib>
 
@@ -62,18 +62,18 @@ TEST_P(DesktopParityTest, FullResolutionOutputIsTheDesktopsExport) {
             app.applicationDidFinishLaunching();
             platform.runUntilIdle();
             // The user picks Antique, moves its controls and chooses a texture and border.
-            auto* antique = static_cast<Antique*>(app.getEffectList()[1]);
-            app.setActiveEffect(antique);
+            auto* antique = static_cast<Antique*>(app.panes().getEffectList()[1]);
+            app.renderer().setActiveEffect(antique);
             antique->controlChanged("strengthSlider", PlatformControlValue{0.8});
             antique->controlChanged("paperAgeStrengthSlider", PlatformControlValue{0.3});
             antique->controlChanged("mergeStyleSegment", PlatformControlValue{0});
             antique->controlChanged("colorChip", Colour(0.4, 0.3, 0.2));
             antique->imageSelected(kBackgroundListName, "crackle.png");
             antique->imageSelected(kBorderListName, "rounded-corners.png");
-            ASSERT_TRUE(app.loadImage(path("photo.jpg")));
+            ASSERT_TRUE(app.intake().loadImage(path("photo.jpg")));
             platform.runUntilIdle();
             host.savePanelAnswer = path("desktop-" + output);
-            app.savePhotoButton();
+            app.exporter().savePhotoButton();
             platform.runUntilIdle();
             EXPECT_TRUE(host.errors.empty());
         }

@@ -3,11 +3,11 @@
 // photographs written as PNG files.
 #pragma once
 
+#include "ApplicationController.h"
 #include "HeadlessApplicationHost.h"
 #include "HeadlessPlatform.h"
 #include "SxEllipse.h"
 #include "SxImageEncode.h"
-#include "ApplicationController.h"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +205,7 @@ class DocumentFixture : public ::testing::Test {
     }
     // Loads the photograph and runs the main loop until it is shown.
     void loadAndShow(const std::string& path) {
-        ASSERT_TRUE(app->loadImage(path));
+        ASSERT_TRUE(app->intake().loadImage(path));
         platform->runUntilIdle();
         ASSERT_NE(app->document().previewImage, nullptr);
     }

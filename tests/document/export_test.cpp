@@ -41,7 +41,7 @@ struct RenameCase {
 class ImageTypeChangedTest : public DocumentFixture, public ::testing::WithParamInterface<RenameCase> {};
 
 TEST_P(ImageTypeChangedTest, RewritesTheExtension) {
-    EXPECT_EQ(app->imageTypeChanged(GetParam().index, GetParam().path), GetParam().name);
+    EXPECT_EQ(app->exporter().imageTypeChanged(GetParam().index, GetParam().path), GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +132,7 @@ TEST_F(ExportRoadTest, RendersThenSavesWhereTheUserSays) {
     tintaglow->clearFirstColumn = true;
     host->savePanelAnswer = saves + "/out.jpg";
 
-    app->savePhotoButton();
+    app->exporter().savePhotoButton();
     EXPECT_TRUE(host->hudShown);
     EXPECT_EQ(host->mainButtonsEnabled, false);
     ASSERT_NE(doc().hiResForSave, nullptr);
@@ -146,7 +146,7 @@ TEST_F(ExportRoadTest, RendersThenSavesWhereTheUserSays) {
     EXPECT_FALSE(host->hudShown);
     EXPECT_EQ(host->mainButtonsEnabled, true);
     EXPECT_EQ(doc().hiResForSave, nullptr);
-    EXPECT_FALSE(app->exportInProgress());
+    EXPECT_FALSE(app->exporter().exportInProgress());
     EXPECT_TRUE(host->errors.empty());
 
     std::unique_ptr<SxImageRgbaBytes> back(SxDecodeImageFile(saves + "/out.jpg"));
@@ -157,14 +157,14 @@ TEST_F(ExportRoadTest, RendersThenSavesWhereTheUserSays) {
 
     // The next export starts in that folder, whatever the photograph's folder.
     host->savePanelAnswer.reset();
-    app->savePhotoButton();
+    app->exporter().savePhotoButton();
     platform->runPending();
     ASSERT_EQ(host->savePanelRequests.size(), 2u);
     EXPECT_EQ(host->savePanelRequests[1].startFolder, saves);
 }
 
 TEST_F(ExportRoadTest, CancelWritesNothing) {
-    app->savePhotoButton();
+    app->exporter().savePhotoButton();
     platform->runUntilIdle();
     EXPECT_EQ(host->savePanelRequests.size(), 1u);
     EXPECT_FALSE(platform->stringForKey("LastDirectoryForSave").has_value());
@@ -176,7 +176,7 @@ TEST_F(ExportRoadTest, CancelWritesNothing) {
 
 TEST_F(ExportRoadTest, FailedWriteIsToldToTheUser) {
     host->savePanelAnswer = saves + "/missing/out.png";
-    app->savePhotoButton();
+    app->exporter().savePhotoButton();
     platform->runUntilIdle();
     ASSERT_EQ(host->errors.size(), 1u);
     EXPECT_NE(host->errors[0].second.find("out.png"), std::string::npos);
@@ -188,40 +188,40 @@ TEST_F(ExportRoadTest, ReplacingTheOpenedPhotographNeedsAYes) {
     const std::optional<std::string> before = SxReadFile(photo);
     host->savePanelAnswer = photos + "/./a.png"; // the same file by another spelling
 
-    app->savePhotoButton();
+    app->exporter().savePhotoButton();
     platform->runUntilIdle();
     EXPECT_EQ(host->questions.size(), 1u);
     EXPECT_EQ(SxReadFile(photo), before);
     EXPECT_TRUE(host->errors.empty());
 
     host->answerYes = true;
-    app->savePhotoButton();
+    app->exporter().savePhotoButton();
     platform->runUntilIdle();
     EXPECT_EQ(host->questions.size(), 2u);
     EXPECT_NE(SxReadFile(photo), before);
 }
 
 TEST_F(ExportRoadTest, WorkWaitsWhileTheRenderIsOffTheMainThread) {
-    ASSERT_TRUE(app->beginSavePhoto());
-    EXPECT_FALSE(app->beginSavePhoto());
+    ASSERT_TRUE(app->exporter().beginSavePhoto());
+    EXPECT_FALSE(app->exporter().beginSavePhoto());
     const int renders = int(tintaglow->callsNamed("Render").size());
 
     // What may arrive while the worker renders: a drop, a deferred re-render,
     // a preset click.
     std::string reason;
-    EXPECT_FALSE(app->loadImage(writePhoto("b.png", 10, 10), &reason));
+    EXPECT_FALSE(app->intake().loadImage(writePhoto("b.png", 10, 10), &reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(doc().imagePath, photo);
     tintaglow->handleOK();
     platform->advanceClock(0.2);
     platform->runPending();
-    app->presetSelected("Warm", 1);
+    app->panes().presetSelected("Warm", 1);
     EXPECT_TRUE(antique->callsNamed("loadEffectPreset").empty());
     EXPECT_EQ(int(tintaglow->callsNamed("Render").size()), renders);
 
-    app->adoptHiResForSave(app->RenderHiResEffect());
+    app->exporter().adoptHiResForSave(app->renderer().RenderHiResEffect());
     platform->runUntilIdle();
-    EXPECT_FALSE(app->exportInProgress());
+    EXPECT_FALSE(app->exporter().exportInProgress());
     EXPECT_EQ(int(tintaglow->callsNamed("Render").size()), renders + 2)
         << "the full render, then the preview";
 }
@@ -233,7 +233,7 @@ TEST(ExportWithoutPhotograph, SaysThereIsNothingToSave) {
     effects.push_back(std::make_unique<RecordingEffect>("Tintaglow", platform));
     ApplicationController app(host, platform, std::move(effects));
 
-    app.savePhotoButton();
+    app.exporter().savePhotoButton();
     platform.runUntilIdle();
     EXPECT_TRUE(host.savePanelRequests.empty());
     ASSERT_EQ(host.errors.size(), 1u);

@@ -1,4 +1,4 @@
-// Construction, start-up and the roads by which a photograph comes in.
+// The roads by which a photograph comes in, and the open panel's folder.
 #include "DocumentTestSupport.h"
 
 #include "SxFiles.h"
@@ -7,49 +7,12 @@ namespace {
 
 using IntakeTest = DocumentFixture;
 
-TEST_F(IntakeTest, ConstructionBecomesDelegateAndInstallsPresetsInOrder) {
-    EXPECT_EQ(tintaglow->delegate(), app.get());
-    EXPECT_EQ(antique->delegate(), app.get());
-    ASSERT_EQ(tintaglow->callsNamed("duplicatePresets").size(), 1u);
-    ASSERT_EQ(antique->callsNamed("duplicatePresets").size(), 1u);
-    EXPECT_EQ(app->getEffectList(), (std::vector<GenericEffectController*>{tintaglow, antique}));
-    EXPECT_EQ(doc().currentEffect, 0);
-    EXPECT_EQ(doc().origPhoto, nullptr);
-}
-
-TEST_F(IntakeTest, DefaultEffectsAreTintaglowThenAntique) {
-    HeadlessApplicationHost otherHost;
-    ApplicationController real(otherHost, *platform);
-    const auto effects = real.getEffectList();
-    ASSERT_EQ(effects.size(), 2u);
-    EXPECT_EQ(effects[0]->getEffectName(), "Tintaglow");
-    EXPECT_EQ(effects[1]->getEffectName(), "Antique Photo");
-    EXPECT_EQ(effects[0]->delegate(), &real);
-    EXPECT_EQ(effects[1]->delegate(), &real);
-}
-
-TEST_F(IntakeTest, StartUpInstallsPanelsAndShowsPresetsLater) {
-    app->applicationDidFinishLaunching();
-    EXPECT_EQ(doc().currentEffect, 0);
-    EXPECT_EQ(antique->callsNamed("DeleteCachedData").size(), 1u);
-    EXPECT_TRUE(tintaglow->callsNamed("DeleteCachedData").empty());
-    EXPECT_EQ(host->panelInstalls, 1);
-
-    platform->advanceClock(0.12);
-    platform->runPending();
-    EXPECT_FALSE(host->visiblePane.has_value());
-    platform->advanceClock(0.005);
-    platform->runPending();
-    EXPECT_EQ(host->visiblePane, TgPane::Presets);
-    EXPECT_EQ(host->image(), nullptr) << "no photograph at start";
-}
-
 TEST_F(IntakeTest, IntakeShowsTheNameAndEnablesButtonsBeforePreparing) {
     const std::string path = writePhoto("Beach Day.png", 40, 30);
-    app->disableMainButtons();
+    app->panes().disableMainButtons();
 
     std::string reason;
-    ASSERT_TRUE(app->loadImage(path, &reason));
+    ASSERT_TRUE(app->intake().loadImage(path, &reason));
     EXPECT_EQ(host->fileNameLabel, "Beach Day.png");
     EXPECT_EQ(host->mainButtonsEnabled, true);
     EXPECT_EQ(doc().imagePath, path);
@@ -62,9 +25,9 @@ TEST_F(IntakeTest, IntakeShowsTheNameAndEnablesButtonsBeforePreparing) {
 TEST_F(IntakeTest, NewPhotographDropsThePreparedCopyButKeepsTheOldRenderShown) {
     loadAndShow(writePhoto("a.png", 40, 30));
     const SxDisplayImage shown = host->image();
-    app->setActiveEffect(antique);
+    app->renderer().setActiveEffect(antique);
 
-    ASSERT_TRUE(app->loadImage(writePhoto("b.png", 30, 40)));
+    ASSERT_TRUE(app->intake().loadImage(writePhoto("b.png", 30, 40)));
     EXPECT_EQ(doc().scaledCropPhoto, nullptr);
     EXPECT_NE(doc().previewImage, nullptr);
     EXPECT_EQ(host->image(), shown);
@@ -89,7 +52,7 @@ TEST_F(IntakeTest, FailedIntakeKeepsThePhotographAndSaysWhy) {
         SCOPED_TRACE(path);
         host->errors.clear();
         std::string reason;
-        EXPECT_FALSE(app->loadImage(path, &reason));
+        EXPECT_FALSE(app->intake().loadImage(path, &reason));
         EXPECT_FALSE(reason.empty());
         platform->runUntilIdle();
 
@@ -106,22 +69,22 @@ TEST_F(IntakeTest, FailedIntakeKeepsThePhotographAndSaysWhy) {
 }
 
 TEST_F(IntakeTest, DropAndSystemOpenTakeTheFirstPath) {
-    app->handleDragDropFiles({});
+    app->intake().handleDragDropFiles({});
     EXPECT_EQ(doc().origPhoto, nullptr);
 
-    app->handleDragDropFiles({writePhoto("dropped.png", 20, 10), writePhoto("other.png", 10, 20)});
+    app->intake().handleDragDropFiles({writePhoto("dropped.png", 20, 10), writePhoto("other.png", 10, 20)});
     EXPECT_EQ(host->fileNameLabel, "dropped.png");
 
-    EXPECT_TRUE(app->applicationOpenFile(writePhoto("handed.png", 20, 10)));
+    EXPECT_TRUE(app->intake().applicationOpenFile(writePhoto("handed.png", 20, 10)));
     EXPECT_EQ(host->fileNameLabel, "handed.png");
-    EXPECT_FALSE(app->applicationOpenFile(photos + "/nothing.png"));
+    EXPECT_FALSE(app->intake().applicationOpenFile(photos + "/nothing.png"));
     EXPECT_EQ(host->fileNameLabel, "handed.png");
 }
 
 TEST_F(IntakeTest, OpenPanelStartsAtHomeThenWhereTheUserLastChose) {
-    EXPECT_EQ(app->openPanelDirectory(), platform->homeFolder());
-    app->rememberOpenPanelDirectory(photos);
-    EXPECT_EQ(app->openPanelDirectory(), photos);
+    EXPECT_EQ(app->intake().openPanelDirectory(), platform->homeFolder());
+    app->intake().rememberOpenPanelDirectory(photos);
+    EXPECT_EQ(app->intake().openPanelDirectory(), photos);
     HeadlessPlatform reread(root + "/settings");
     EXPECT_EQ(reread.stringForKey("LastDirectory"), photos) << "saved to disk at once";
 }

@@ -13,43 +13,43 @@ namespace {
 using PanelsTest = DocumentFixture;
 
 TEST_F(PanelsTest, MainButtonsSwitchTogether) {
-    app->disableMainButtons();
+    app->panes().disableMainButtons();
     EXPECT_EQ(host->mainButtonsEnabled, false);
-    app->enableMainButtons();
+    app->panes().enableMainButtons();
     EXPECT_EQ(host->mainButtonsEnabled, true);
 }
 
 TEST_F(PanelsTest, PaneButtonsRaiseTheWindowOnlyWhenHidden) {
-    app->effectControlsButton();
+    app->panes().effectControlsButton();
     EXPECT_EQ(host->visiblePane, TgPane::EffectControls);
     EXPECT_EQ(host->floatingWindowRaises, 1);
-    app->borderPanelButton();
+    app->panes().borderPanelButton();
     EXPECT_EQ(host->visiblePane, TgPane::Borders);
-    app->overlayPanelButton();
+    app->panes().overlayPanelButton();
     EXPECT_EQ(host->visiblePane, TgPane::Overlays);
-    app->effectPresetsButton();
+    app->panes().effectPresetsButton();
     EXPECT_EQ(host->visiblePane, TgPane::Presets);
     EXPECT_EQ(host->floatingWindowRaises, 1);
 
     // Switching effects refills the panes but keeps the visible one.
-    app->setActiveEffect(antique);
+    app->renderer().setActiveEffect(antique);
     EXPECT_EQ(host->visiblePane, TgPane::Presets);
     EXPECT_EQ(host->panelInstalls, 1);
 }
 
 TEST_F(PanelsTest, HeadsUpDisplay) {
-    app->showHUD();
+    app->panes().showHUD();
     EXPECT_TRUE(host->hudShown);
-    app->killHUD();
+    app->panes().killHUD();
     EXPECT_FALSE(host->hudShown);
 }
 
 TEST_F(PanelsTest, SavingAPresetGoesToTheCurrentEffect) {
-    app->setActiveEffect(antique);
-    app->savePresetButton();
+    app->renderer().setActiveEffect(antique);
+    app->panes().savePresetButton();
     EXPECT_TRUE(host->savePresetSheetShown);
 
-    app->savePresetSheetSave("Warm");
+    app->panes().savePresetSheetSave("Warm");
     EXPECT_FALSE(host->savePresetSheetShown);
     EXPECT_EQ(antique->presets, std::vector<std::string>{"Warm"});
     EXPECT_TRUE(tintaglow->presets.empty());
@@ -58,10 +58,10 @@ TEST_F(PanelsTest, SavingAPresetGoesToTheCurrentEffect) {
 }
 
 TEST_F(PanelsTest, EmptyNameOrCloseSavesNothing) {
-    app->savePresetButton();
-    app->savePresetSheetSave("");
-    app->savePresetButton();
-    app->savePresetSheetClose();
+    app->panes().savePresetButton();
+    app->panes().savePresetSheetSave("");
+    app->panes().savePresetButton();
+    app->panes().savePresetSheetClose();
     EXPECT_FALSE(host->savePresetSheetShown);
     EXPECT_EQ(host->savePresetSheetShowings, 2);
     EXPECT_TRUE(tintaglow->callsNamed("saveEffectPreset").empty());
@@ -70,18 +70,18 @@ TEST_F(PanelsTest, EmptyNameOrCloseSavesNothing) {
 
 TEST_F(PanelsTest, ReplacingAPresetIsAskedFirst) {
     tintaglow->presets = {"Warm"};
-    app->savePresetSheetSave("Warm");
+    app->panes().savePresetSheetSave("Warm");
     EXPECT_EQ(host->questions.size(), 1u);
     EXPECT_TRUE(tintaglow->callsNamed("saveEffectPreset").empty());
 
     host->answerYes = true;
-    app->savePresetSheetSave("Warm");
+    app->panes().savePresetSheetSave("Warm");
     EXPECT_EQ(tintaglow->callsNamed("saveEffectPreset").size(), 1u);
     EXPECT_EQ(host->presetBrowserRebuilds, 1);
 }
 
 TEST_F(PanelsTest, RefusedPresetNameIsExplained) {
-    app->savePresetSheetSave("../escape");
+    app->panes().savePresetSheetSave("../escape");
     ASSERT_EQ(host->errors.size(), 1u);
     EXPECT_NE(host->errors[0].second.find("../escape"), std::string::npos);
     EXPECT_NE(host->errors[0].second.find("cannot contain"), std::string::npos) << "with storage's reason";
@@ -95,7 +95,7 @@ TEST_F(PanelsTest, RandomPresetReachesEveryPresetOfBothEffects) {
     std::map<std::string, int> seen;
     std::set<int> currents;
     for (int press = 0; press < 200; ++press) {
-        app->randomPreset();
+        app->panes().randomPreset();
         currents.insert(doc().currentEffect);
     }
     for (RecordingEffect* effect : {tintaglow, antique})
@@ -108,13 +108,13 @@ TEST_F(PanelsTest, RandomPresetReachesEveryPresetOfBothEffects) {
 }
 
 TEST_F(PanelsTest, RandomPresetSkipsEffectsWithoutPresets) {
-    app->randomPreset();
+    app->panes().randomPreset();
     EXPECT_TRUE(tintaglow->callsNamed("loadEffectPreset").empty());
     EXPECT_TRUE(antique->callsNamed("loadEffectPreset").empty());
 
     antique->presets = {"Only"};
     for (int press = 0; press < 20; ++press)
-        app->randomPreset();
+        app->panes().randomPreset();
     EXPECT_EQ(antique->callsNamed("loadEffectPreset").size(), 20u);
     EXPECT_TRUE(tintaglow->callsNamed("loadEffectPreset").empty());
 }
@@ -123,7 +123,7 @@ TEST_F(PanelsTest, BrowserRequestsGoToTheIndexedEffect) {
     loadAndShow(writePhoto("a.png", 20, 10));
     const double t0 = platform->now();
 
-    app->presetSelected("Sepia", 1);
+    app->panes().presetSelected("Sepia", 1);
     ASSERT_EQ(antique->callsNamed("loadEffectPreset").size(), 1u);
     EXPECT_EQ(antique->callsNamed("loadEffectPreset")[0]->name, "Sepia");
     EXPECT_EQ(doc().currentEffect, 1);
@@ -132,23 +132,23 @@ TEST_F(PanelsTest, BrowserRequestsGoToTheIndexedEffect) {
     EXPECT_DOUBLE_EQ(antique->callsNamed("Render")[0]->time, t0 + 0.125);
 
     // A category tile names no preset: its effect with the defaults, now current.
-    app->presetSelected("", 0);
+    app->panes().presetSelected("", 0);
     EXPECT_EQ(tintaglow->callsNamed("loadEffectPresetData").size(), 1u);
     EXPECT_TRUE(tintaglow->callsNamed("loadEffectPreset").empty());
     EXPECT_EQ(doc().currentEffect, 0);
 
     tintaglow->presets = {"Old"};
-    app->presetDeleteButtonClicked("Old", 0);
+    app->panes().presetDeleteButtonClicked("Old", 0);
     EXPECT_TRUE(tintaglow->presets.empty());
     EXPECT_TRUE(host->errors.empty());
-    app->presetDeleteButtonClicked("Old", 0);
+    app->panes().presetDeleteButtonClicked("Old", 0);
     ASSERT_EQ(host->errors.size(), 1u) << "a delete that failed is told";
     EXPECT_NE(host->errors[0].second.find("There is no such preset."), std::string::npos);
 
     // Indexes outside the list are ignored.
-    app->presetSelected("Sepia", 2);
-    app->presetSelected("Sepia", -1);
-    app->presetDeleteButtonClicked("Sepia", 5);
+    app->panes().presetSelected("Sepia", 2);
+    app->panes().presetSelected("Sepia", -1);
+    app->panes().presetDeleteButtonClicked("Sepia", 5);
     EXPECT_EQ(antique->callsNamed("loadEffectPreset").size(), 1u);
     EXPECT_EQ(host->errors.size(), 1u);
 }
@@ -171,17 +171,17 @@ TEST_F(PanelsTest, WebButtonsOpenTheirSettings) {
     ApplicationController controller(otherHost, web, std::move(effects));
 
     // By default: no products page, and the guide among the resources.
-    EXPECT_EQ(controller.productsWebsiteURL(), "");
-    controller.productsWebsiteButton();
+    EXPECT_EQ(controller.panes().productsWebsiteURL(), "");
+    controller.panes().productsWebsiteButton();
     EXPECT_TRUE(web.opened.empty());
-    controller.tintaglowInfoButton();
+    controller.panes().tintaglowInfoButton();
     ASSERT_EQ(web.opened.size(), 1u);
     EXPECT_EQ(web.opened[0], TgFileUrl(resources + "/guide/index.html"));
 
     web.setString("ProductsWebsiteURL", "https://example.org/products");
     web.setString("InfoWebsiteURL", "https://example.org/info");
-    controller.productsWebsiteButton();
-    controller.tintaglowInfoButton();
+    controller.panes().productsWebsiteButton();
+    controller.panes().tintaglowInfoButton();
     EXPECT_EQ(web.opened, (std::vector<std::string>{web.opened[0], "https://example.org/products",
                                                     "https://example.org/info"}));
 }
@@ -202,9 +202,9 @@ using RealPresetsTest = DocumentFixture;
 TEST_F(RealPresetsTest, SavingBeforeAnyPreviewWritesARecordWithoutThumbnail) {
     HeadlessApplicationHost realHost;
     ApplicationController real(realHost, *platform);
-    GenericEffectController* tintaglowEffect = real.getEffectList()[0];
+    GenericEffectController* tintaglowEffect = real.panes().getEffectList()[0];
 
-    real.savePresetSheetSave("Warm");
+    real.panes().savePresetSheetSave("Warm");
     EXPECT_TRUE(realHost.errors.empty());
     const auto names = tintaglowEffect->listEffectPresets();
     EXPECT_NE(std::find(names.begin(), names.end(), "Warm"), names.end());
@@ -212,7 +212,7 @@ TEST_F(RealPresetsTest, SavingBeforeAnyPreviewWritesARecordWithoutThumbnail) {
     EXPECT_TRUE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
     EXPECT_FALSE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.jpg"));
 
-    real.savePresetSheetSave("a/b");
+    real.panes().savePresetSheetSave("a/b");
     ASSERT_EQ(realHost.errors.size(), 1u);
     EXPECT_EQ(realHost.presetBrowserRebuilds, 1);
 }

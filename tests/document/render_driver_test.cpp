@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 using RenderDriverTest = DocumentFixture;
 
 TEST_F(RenderDriverTest, PreparationAndFirstRenderAreDeferred) {
-    ASSERT_TRUE(app->loadImage(writePhoto("a.png", 40, 30)));
+    ASSERT_TRUE(app->intake().loadImage(writePhoto("a.png", 40, 30)));
 
     platform->advanceClock(0.12);
     platform->runPending();
@@ -96,7 +96,7 @@ TEST_F(RenderDriverTest, FullResolutionRenderIsOneCallAndLeavesThePreviewAlone) 
     const SxImageRgbaBytes* preview = doc().previewImage.get();
     tintaglow->calls.clear();
 
-    const std::unique_ptr<SxImageRgbaBytes> full = app->RenderHiResEffect();
+    const std::unique_ptr<SxImageRgbaBytes> full = app->renderer().RenderHiResEffect();
 
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->width, 400);
@@ -120,21 +120,21 @@ TEST_F(RenderDriverTest, FullResolutionRenderIsOneCallAndLeavesThePreviewAlone) 
 
 TEST_F(RenderDriverTest, ARenderConsumingThePhotographGivesTheSamePixelsAndLeavesNoneToRenderAgain) {
     loadAndShow(writePhoto("a.png", 400, 300));
-    const std::unique_ptr<SxImageRgbaBytes> copied = app->RenderHiResEffect();
-    const std::unique_ptr<SxImageRgbaBytes> consumed = app->RenderHiResEffectConsumingPhoto();
+    const std::unique_ptr<SxImageRgbaBytes> copied = app->renderer().RenderHiResEffect();
+    const std::unique_ptr<SxImageRgbaBytes> consumed = app->renderer().RenderHiResEffectConsumingPhoto();
     ASSERT_NE(copied, nullptr);
     ASSERT_NE(consumed, nullptr);
     EXPECT_TRUE(SamePixels(*copied, *consumed));
     EXPECT_EQ(doc().origPhoto, nullptr);
-    EXPECT_EQ(app->RenderHiResEffect(), nullptr);
+    EXPECT_EQ(app->renderer().RenderHiResEffect(), nullptr);
     const auto renders = tintaglow->callsNamed("Render");
     EXPECT_EQ(std::count_if(renders.begin(), renders.end(), [](const EffectCall* c) { return c->hiRes; }), 2);
 }
 
 TEST_F(RenderDriverTest, FullResolutionRenderNeedsAPreparedPhotograph) {
-    EXPECT_EQ(app->RenderHiResEffect(), nullptr);
-    ASSERT_TRUE(app->loadImage(writePhoto("a.png", 40, 30)));
-    EXPECT_EQ(app->RenderHiResEffect(), nullptr) << "still waiting for its preparation";
+    EXPECT_EQ(app->renderer().RenderHiResEffect(), nullptr);
+    ASSERT_TRUE(app->intake().loadImage(writePhoto("a.png", 40, 30)));
+    EXPECT_EQ(app->renderer().RenderHiResEffect(), nullptr) << "still waiting for its preparation";
     EXPECT_TRUE(tintaglow->callsNamed("Render").empty());
 }
 
@@ -173,19 +173,19 @@ TEST_F(RenderDriverTest, SettingTheCurrentEffect) {
     tintaglow->calls.clear();
     const int installs = host->panelInstalls;
 
-    app->setActiveEffect(tintaglow);
+    app->renderer().setActiveEffect(tintaglow);
     EXPECT_EQ(doc().currentEffect, 0);
     EXPECT_TRUE(tintaglow->callsNamed("DeleteCachedData").empty());
     EXPECT_EQ(antique->callsNamed("DeleteCachedData").size(), 1u);
 
-    app->setActiveEffect(antique);
+    app->renderer().setActiveEffect(antique);
     EXPECT_EQ(doc().currentEffect, 1);
     EXPECT_EQ(tintaglow->callsNamed("DeleteCachedData").size(), 1u);
     EXPECT_EQ(antique->callsNamed("DeleteCachedData").size(), 1u);
     EXPECT_EQ(host->panelInstalls, installs + 2);
     EXPECT_TRUE(antique->callsNamed("Render").empty()) << "making an effect current does not render";
 
-    app->redrawPreview();
+    app->renderer().redrawPreview();
     EXPECT_EQ(antique->callsNamed("Render").size(), 1u);
     EXPECT_TRUE(tintaglow->callsNamed("Render").empty());
 }
@@ -194,26 +194,26 @@ TEST_F(RenderDriverTest, OriginalButtonShowsTheCopyAndRestoresTheRender) {
     loadAndShow(writePhoto("a.png", 40, 30));
     const SxDisplayImage render = host->image();
 
-    app->showOriginal();
+    app->renderer().showOriginal();
     ASSERT_NE(host->image(), render);
     EXPECT_TRUE(SamePixels(*host->image(), *doc().scaledCropPhoto));
     // A press released outside the button and pressed again.
-    app->showOriginal();
-    app->hideOriginal();
+    app->renderer().showOriginal();
+    app->renderer().hideOriginal();
     EXPECT_EQ(host->image(), render);
 }
 
 TEST_F(RenderDriverTest, OriginalButtonWithoutAPreparedPhotographChangesNothing) {
-    app->hideOriginal();
-    app->showOriginal();
-    app->hideOriginal();
+    app->renderer().hideOriginal();
+    app->renderer().showOriginal();
+    app->renderer().hideOriginal();
     EXPECT_EQ(host->imageChanges, 0);
 }
 
 TEST_F(RenderDriverTest, TwoQuickIntakesPrepareTheLaterPhotograph) {
-    ASSERT_TRUE(app->loadImage(writePhoto("a.png", 40, 30)));
+    ASSERT_TRUE(app->intake().loadImage(writePhoto("a.png", 40, 30)));
     platform->advanceClock(0.05);
-    ASSERT_TRUE(app->loadImage(writePhoto("b.png", 30, 40)));
+    ASSERT_TRUE(app->intake().loadImage(writePhoto("b.png", 30, 40)));
     platform->runUntilIdle();
 
     for (const EffectCall* changed : tintaglow->callsNamed("PhotoChanged")) {

@@ -1,11 +1,11 @@
 #include "PresetBuild.h"
 
 #include "AgedPhotoEffect.h"
+#include "ApplicationController.h"
 #include "HeadlessApplicationHost.h"
 #include "HeadlessPlatform.h"
 #include "PresetNames.h"
 #include "SxFiles.h"
-#include "ApplicationController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -201,7 +201,7 @@ class Builder {
     bool openSample() {
         const std::string sample = SxPathJoin(SxPathJoin(options_.resources, "samples"), options_.sample);
         std::string why;
-        if (!app_.loadImage(sample, &why)) {
+        if (!app_.intake().loadImage(sample, &why)) {
             Fail("cannot open the sample photograph \"" + sample + "\": " + why);
             return false;
         }
@@ -213,7 +213,7 @@ class Builder {
         return true;
     }
 
-    std::vector<GenericEffectController*> effects() { return app_.getEffectList(); }
+    std::vector<GenericEffectController*> effects() { return app_.panes().getEffectList(); }
 
     // Chooses the record as the preset browser does, lets the deferred
     // render run, saves as the save sheet does and ships both files.
@@ -235,7 +235,7 @@ class Builder {
             return false;
         }
 
-        app_.presetSelected(preset, group.index);
+        app_.panes().presetSelected(preset, group.index);
         platform_.runUntilIdle();
         if (app_.document().currentEffect != group.index || !app_.document().previewImage) {
             Fail(label + ": choosing the preset did not render it");
@@ -247,7 +247,7 @@ class Builder {
         }
 
         const size_t errorsBefore = host_.errors.size();
-        app_.savePresetSheetSave(preset);
+        app_.panes().savePresetSheetSave(preset);
         if (host_.errors.size() != errorsBefore) {
             Fail(label + ": " + host_.errors.back().second);
             return false;

@@ -1,0 +1,40 @@
+// Photo intake: the roads by which a photograph comes in (the open panel,
+// a drop on the document view, a file handed over by the system) and the
+// open panel's folder. Main thread only. While an export is in progress,
+// intake is refused. A photograph that cannot be opened goes to the host's
+// showError and the document is left as it was.
+#pragma once
+
+#include "ControllerState.h"
+
+#include <string>
+#include <vector>
+
+class RenderDriver;
+class PanesAndPresets;
+
+class PhotoIntake {
+  public:
+    PhotoIntake(ControllerState& state, RenderDriver& renderer, PanesAndPresets& panes);
+    PhotoIntake(const PhotoIntake&) = delete;
+    PhotoIntake& operator=(const PhotoIntake&) = delete;
+
+    // Decodes the file; on success it replaces the photograph, shows its name,
+    // enables the main buttons and prepares it 0.125 s later. On failure the
+    // document is kept, the user is told, and false comes back with the
+    // decoder's reason.
+    bool loadImage(const std::string& path, std::string* reason = nullptr);
+    // A drop on the document view: the first path is loaded; none is ignored.
+    void handleDragDropFiles(const std::vector<std::string>& files);
+    // A file handed over by the system; whether it was opened.
+    bool applicationOpenFile(const std::string& path);
+    // The open panel's folder: the last one confirmed, else the home folder;
+    // and remembering a confirmed one.
+    std::string openPanelDirectory();
+    void rememberOpenPanelDirectory(const std::string& folder);
+
+  private:
+    ControllerState& state_;
+    RenderDriver& renderer_;
+    PanesAndPresets& panes_;
+};

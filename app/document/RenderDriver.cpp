@@ -1,0 +1,170 @@
+// The render driver: preparing a photograph, the preview and
+// full-resolution renders, the current effect and the Original button.
+#include "RenderDriver.h"
+
+#include "Log.h"
+#include "PanesAndPresets.h"
+#include "SxBoxBlur.h"
+#include "SxEllipse.h"
+#include "SxResample.h"
+
+#include <new>
+
+namespace {
+constexpr double kDeferredDelay = 0.125;
+// Stored as a float of old; widened it is 0.075000002980232239 s.
+constexpr float kFirstRenderDelay = 0.075f;
+// The document scale divides the longer side by this (not 2048).
+constexpr int kScaleDivisor = 2024;
+
+// The ellipse every render is handed: unit radius at the origin. Neither
+// effect reads it, so its derived fields are left zero.
+SxEllipse PlainEllipse() {
+    SxEllipse e{};
+    e.center = SxPoint{0.0f, 0.0f};
+    e.radius = SxPoint{1.0f, 1.0f};
+    e.angle = 0.0;
+    e.innerRadius = 0.0;
+    e.flag = false;
+    return e;
+}
+
+SxSize SizeOf(const SxImageRgbaBytes& img) {
+    return SxSize{double(img.width), double(img.height)};
+}
+} // namespace
+
+RenderDriver::RenderDriver(ControllerState& state, PanesAndPresets& panes) : state_(state), panes_(panes) {}
+
+void RenderDriver::finishPickingImage() {
+    // Two intakes within the delay leave two of these pending: each prepares
+    // whatever photograph is loaded when it runs.
+    if (!state_.doc.origPhoto)
+        return;
+    if (state_.exporting) {
+        state_.defer(kDeferredDelay, [this] { finishPickingImage(); });
+        return;
+    }
+    const SxImageRgbaBytes* photo = state_.doc.origPhoto.get();
+    const int W = photo->width;
+    const int H = photo->height;
+
+    SxRect fit{0.0f, 0.0f, float(W), float(H)};
+    const SxRect box{0.0f, 0.0f, 800.0f, 600.0f};
+    SxFitRectInRect(&fit, &box);
+    // A very long, thin photograph would fit to a zero-pixel side; keep one.
+    const int w = SxMaxInt(1, int(fit.right - fit.left));
+    const int h = SxMaxInt(1, int(fit.bottom - fit.top));
+
+    auto crop = std::make_unique<SxImageRgbaBytes>(w, h);
+    SxImageFill(crop.get(), SxRgbaFromWord(255)); // opaque black
+    const SxRect source{0.0f, 0.0f, float(W), float(H)};
+    const SxRect destination{0.0f, 0.0f, float(w), float(h)};
+    SxImageDrawRect(crop.get(), photo, &source, &destination, SxResampleBoxAverage);
+    SxImageSharpen(crop.get(), crop.get(), 0.65f, 1.0f);
+    state_.doc.scaledCropPhoto = std::move(crop);
+
+    const SxPoint photoSize{float(W), float(H)};
+    const SxPoint previewSize{float(w), float(h)};
+    for (auto& effect : state_.doc.effects)
+        effect->PhotoChanged(photoSize, previewSize);
+    state_.doc.origWidth = W;
+    state_.doc.origHeight = H;
+    state_.defer(double(kFirstRenderDelay), [this] { RenderEffect(); });
+}
+
+void RenderDriver::RenderEffect() {
+    GenericEffectController* effect = currentEffectController();
+    if (!state_.doc.scaledCropPhoto || !effect)
+        return;
+    if (state_.exporting) {
+        state_.redrawAfterExport = true;
+        return;
+    }
+    SxImageRgbaBytes* crop = state_.doc.scaledCropPhoto.get();
+    const int m = SxMaxInt(crop->width, crop->height);
+    state_.doc.previewImage.reset();
+    state_.doc.previewImage.reset(SxImageDuplicate(crop));
+    const SxEllipse ellipse = PlainEllipse();
+    effect->RenderEffect(state_.doc.previewImage.get(), crop, float(m) / kScaleDivisor, ellipse, 1, 1, false,
+                         SizeOf(*crop));
+    state_.host.setImage(TgCreateDisplayImage(state_.doc.previewImage.get()));
+}
+
+std::unique_ptr<SxImageRgbaBytes> RenderDriver::RenderHiResEffect() {
+    return renderHiRes(false);
+}
+
+std::unique_ptr<SxImageRgbaBytes> RenderDriver::RenderHiResEffectConsumingPhoto() {
+    return renderHiRes(true);
+}
+
+std::unique_ptr<SxImageRgbaBytes> RenderDriver::renderHiRes(bool consumePhoto) {
+    GenericEffectController* effect = currentEffectController();
+    if (!state_.doc.origPhoto || !state_.doc.scaledCropPhoto || !effect)
+        return nullptr;
+    const int m = SxMaxInt(state_.doc.origWidth, state_.doc.origHeight);
+    const SxSize fullSize{double(state_.doc.origWidth), double(state_.doc.origHeight)};
+    std::unique_ptr<SxImageRgbaBytes> result;
+    try {
+        if (consumePhoto)
+            result = std::move(state_.doc.origPhoto);
+        else
+            result.reset(SxImageDuplicate(state_.doc.origPhoto.get()));
+        const SxEllipse ellipse = PlainEllipse();
+        effect->RenderEffect(result.get(), consumePhoto ? result.get() : state_.doc.origPhoto.get(),
+                             float(m) / kScaleDivisor, ellipse, 1, 1, true, fullSize);
+    } catch (const std::bad_alloc&) {
+        // Too large for memory: the render's own buffers are gone with it.
+        result.reset();
+    }
+    return result;
+}
+
+void RenderDriver::redrawPreview() {
+    if (state_.doc.scaledCropPhoto)
+        RenderEffect();
+}
+
+void RenderDriver::showOriginal() {
+    TgLogDebug("showOriginal");
+    if (!state_.doc.scaledCropPhoto)
+        return;
+    // A second press without a release in between (released outside the
+    // button) must not park the unprocessed copy over the render.
+    if (shownOriginal_ && state_.host.image() == shownOriginal_)
+        return;
+    state_.doc.renderedImage = state_.host.image();
+    shownOriginal_ = TgCreateDisplayImage(state_.doc.scaledCropPhoto.get());
+    state_.host.setImage(shownOriginal_);
+}
+
+void RenderDriver::hideOriginal() {
+    TgLogDebug("hideOriginal");
+    if (state_.doc.renderedImage)
+        state_.host.setImage(state_.doc.renderedImage);
+}
+
+SxImageRgbaBytes* RenderDriver::getPreviewImage() {
+    return state_.doc.previewImage.get();
+}
+
+void RenderDriver::setActiveEffect(GenericEffectController* effect) {
+    for (auto& other : state_.doc.effects)
+        if (other.get() != effect)
+            other->DeleteCachedData();
+    for (size_t i = 0; i < state_.doc.effects.size(); ++i)
+        if (state_.doc.effects[i].get() == effect)
+            state_.doc.currentEffect = int(i);
+    panes_.loadActiveEffectControls();
+}
+
+void RenderDriver::cancelControls(GenericEffectController*) {}
+
+void RenderDriver::closeControls(GenericEffectController*) {
+    state_.defer(kDeferredDelay, [this] { redrawPreview(); });
+}
+
+void RenderDriver::renderControls(GenericEffectController*) {
+    redrawPreview();
+}

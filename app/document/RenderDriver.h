@@ -1,0 +1,67 @@
+// The document's render driver: a loaded photograph is prepared into its
+// preview copy, the preview is rendered with the current effect and shown,
+// and the export asks it for the full-resolution render. It is what the
+// effects ask of the application (their delegate): the preview, becoming
+// current, and re-rendering after a parameter change.
+//
+// Contract:
+// - Main thread only, except RenderHiResEffect, which may run on one worker
+//   thread between PhotoExport's beginSavePhoto and adoptHiResForSave while
+//   the front end keeps the user from changing the document.
+// - While an export is in progress, preview renders and preparations that
+//   fall due wait until the export ends.
+#pragma once
+
+#include "ControllerState.h"
+#include "GenericEffectViewProtocol.h"
+
+#include <memory>
+
+class PanesAndPresets;
+
+class RenderDriver : public GenericEffectViewProtocol {
+  public:
+    RenderDriver(ControllerState& state, PanesAndPresets& panes);
+    RenderDriver(const RenderDriver&) = delete;
+    RenderDriver& operator=(const RenderDriver&) = delete;
+
+    // Builds the preview copy of whatever photograph is loaded, tells every
+    // effect, and renders 0.075 s later.
+    void finishPickingImage();
+    // Renders the preview with the current effect and shows it; nothing
+    // without a prepared photograph.
+    void RenderEffect();
+    // The current effect's render of the whole photograph; the caller owns
+    // it. Null without a prepared photograph. The shown preview is untouched.
+    std::unique_ptr<SxImageRgbaBytes> RenderHiResEffect();
+    // The same render made in the photograph's own buffer, which leaves the
+    // document without a photograph (nothing full-size is rendered until
+    // the next one is loaded): for a caller that renders each photograph
+    // once, such as the command line, it saves a full-size copy.
+    std::unique_ptr<SxImageRgbaBytes> RenderHiResEffectConsumingPhoto();
+    void redrawPreview();
+    // The Original button: while held, the view shows the unprocessed
+    // preview copy; on release, the render that was shown before.
+    void showOriginal();
+    void hideOriginal();
+    // The effect renders use; null when the index is outside the list.
+    GenericEffectController* currentEffectController() const { return state_.currentEffect(); }
+
+    // --- What the effects ask of the application ------------------------
+    SxImageRgbaBytes* getPreviewImage() override;
+    // Frees the other effects' cached data, makes this one current and puts
+    // its panels into the panes.
+    void setActiveEffect(GenericEffectController* effect) override;
+    void cancelControls(GenericEffectController* effect) override;
+    // A panel closed: the preview is redrawn 0.125 s later.
+    void closeControls(GenericEffectController* effect) override;
+    // A parameter changed: the preview is redrawn now.
+    void renderControls(GenericEffectController* effect) override;
+
+  private:
+    std::unique_ptr<SxImageRgbaBytes> renderHiRes(bool consumePhoto);
+
+    ControllerState& state_;
+    PanesAndPresets& panes_;
+    SxDisplayImage shownOriginal_; // the unprocessed copy while the Original button is held
+};
