@@ -259,7 +259,7 @@ std::optional<std::string> DesktopController::runSavePanel(const std::string& st
 
 // --- Windows and widgets ----------------------------------------------------
 
-void DesktopController::setImage(SxDisplayImage image) {
+void DesktopController::setImage(TgDisplayImage image) {
     QImage picture;
     if (image) {
         auto cached = std::find_if(std::begin(converted_), std::end(converted_),

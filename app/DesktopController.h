@@ -91,8 +91,8 @@ class DesktopController : public QObject,
     PresetCategoryList* presetBrowser() const { return presetBrowser_; }
 
     // --- ApplicationHost --------------------------------------------------
-    void setImage(SxDisplayImage image) override;
-    SxDisplayImage image() const override { return shown_; }
+    void setImage(TgDisplayImage image) override;
+    TgDisplayImage image() const override { return shown_; }
     void setFileNameLabel(const std::string& name) override;
     void setMainButtonsEnabled(bool enabled) override;
     void showPane(TgPane pane) override;
@@ -133,10 +133,10 @@ class DesktopController : public QObject,
     PlatformServices& platform_;
     std::unique_ptr<ApplicationController> controller_;
 
-    SxDisplayImage shown_;
+    TgDisplayImage shown_;
     // The last two images converted for the view, so the Original button's
     // press and release swap pictures without converting them again.
-    std::pair<SxDisplayImage, QImage> converted_[2];
+    std::pair<TgDisplayImage, QImage> converted_[2];
 
     // The worker's render; the buffer is owned by whoever takes the result.
     QFutureWatcher<SxImageRgbaBytes*> hiResWatcher_;

@@ -28,8 +28,8 @@ class ApplicationHost {
     virtual ~ApplicationHost() = default;
 
     // The document view: replace (and redraw at once) / read the shown image.
-    virtual void setImage(SxDisplayImage image) = 0;
-    virtual SxDisplayImage image() const = 0;
+    virtual void setImage(TgDisplayImage image) = 0;
+    virtual TgDisplayImage image() const = 0;
 
     // The file-name label of the main window.
     virtual void setFileNameLabel(const std::string& name) = 0;

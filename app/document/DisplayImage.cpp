@@ -1,6 +1,6 @@
 #include "DisplayImage.h"
 
-SxDisplayImage TgCreateDisplayImage(const SxImageRgbaBytes* img) {
+TgDisplayImage TgCreateDisplayImage(const SxImageRgbaBytes* img) {
     if (!img)
         return nullptr;
     return std::make_shared<const SxImageRgbaBytes>(*img);

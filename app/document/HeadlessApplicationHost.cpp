@@ -1,6 +1,6 @@
 #include "HeadlessApplicationHost.h"
 
-void HeadlessApplicationHost::setImage(SxDisplayImage image) {
+void HeadlessApplicationHost::setImage(TgDisplayImage image) {
     shownImage = std::move(image);
     ++imageChanges;
 }

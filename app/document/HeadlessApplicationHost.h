@@ -12,8 +12,8 @@
 
 class HeadlessApplicationHost : public ApplicationHost {
   public:
-    void setImage(SxDisplayImage image) override;
-    SxDisplayImage image() const override { return shownImage; }
+    void setImage(TgDisplayImage image) override;
+    TgDisplayImage image() const override { return shownImage; }
     void setFileNameLabel(const std::string& name) override { fileNameLabel = name; }
     void setMainButtonsEnabled(bool enabled) override;
     void showPane(TgPane pane) override;
@@ -29,7 +29,7 @@ class HeadlessApplicationHost : public ApplicationHost {
     void showError(const std::string& title, const std::string& message) override;
 
     // What a window would show now.
-    SxDisplayImage shownImage;
+    TgDisplayImage shownImage;
     int imageChanges = 0;
     std::string fileNameLabel;
     std::optional<bool> mainButtonsEnabled; // unset until first switched

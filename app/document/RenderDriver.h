@@ -63,5 +63,5 @@ class RenderDriver : public GenericEffectViewProtocol {
 
     ControllerState& state_;
     PanesAndPresets& panes_;
-    SxDisplayImage shownOriginal_; // the unprocessed copy while the Original button is held
+    TgDisplayImage shownOriginal_; // the unprocessed copy while the Original button is held
 };

@@ -30,7 +30,7 @@ struct TgDocument {
     std::unique_ptr<SxImageRgbaBytes> previewImage;    // same size as scaledCropPhoto
     std::unique_ptr<SxImageRgbaBytes> hiResForSave;    // from the export's render to the end of its save
     std::string imagePath;                             // the loaded photograph's file
-    SxDisplayImage renderedImage;                      // the render parked while the original is shown
+    TgDisplayImage renderedImage;                      // the render parked while the original is shown
     int origWidth = 0;                                 // size of origPhoto, recorded by its preparation
     int origHeight = 0;
     std::vector<std::unique_ptr<GenericEffectController>> effects; // 0 Tintaglow, 1 Antique

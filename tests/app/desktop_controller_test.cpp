@@ -67,7 +67,7 @@ TEST_F(DesktopTest, PresetBrowserRequestsReachTheDocument) {
     EXPECT_TRUE(window->floatingWindow->presetCategoryList->isAncestorOf(browser));
     ASSERT_EQ(browser->categoryTiles().size(), 2u) << "one tile per effect";
     ASSERT_TRUE(openAndRender(writePhoto("styled.png")));
-    const SxDisplayImage tintaglow = desktop->image();
+    const TgDisplayImage tintaglow = desktop->image();
 
     // The Antique tile: that effect with its defaults, rendered shortly after.
     browser->categoryTiles()[1]->click();
@@ -167,7 +167,7 @@ TEST_F(DesktopTest, DropLoadsTheLastAcceptableFile) {
     ASSERT_TRUE(waitForRender());
 
     // Nothing acceptable: nothing changes.
-    const SxDisplayImage shown = desktop->image();
+    const TgDisplayImage shown = desktop->image();
     QMimeData gifOnly;
     gifOnly.setUrls({QUrl::fromLocalFile(TgQStringFromPath(other))});
     EXPECT_FALSE(window->documentView->performDragOperation(&gifOnly));
@@ -178,7 +178,7 @@ TEST_F(DesktopTest, DropLoadsTheLastAcceptableFile) {
 
 TEST_F(DesktopTest, APhotographThatCannotBeOpenedIsReportedAndTheCurrentOneStays) {
     ASSERT_TRUE(openAndRender(writePhoto("good.png")));
-    const SxDisplayImage shown = desktop->image();
+    const TgDisplayImage shown = desktop->image();
     const SxImageRgbaBytes* photo = document().origPhoto.get();
     const std::string broken = home() + "/broken.jpg";
     std::ofstream(broken) << "not a photograph";
@@ -209,7 +209,7 @@ class OriginalButtonTest : public DesktopTest {
 
 TEST_F(OriginalButtonTest, ShowsTheUnprocessedPhotographWhileHeld) {
     ASSERT_TRUE(openAndRender(writePhoto("held.png")));
-    const SxDisplayImage render = desktop->image();
+    const TgDisplayImage render = desktop->image();
     const QImage renderPicture = window->documentView->image();
     const QImage unprocessed = TgDisplayImageFromBuffer(document().scaledCropPhoto.get());
     ASSERT_NE(renderPicture, unprocessed) << "the effect changes the picture";

@@ -138,7 +138,7 @@ TEST_P(ExportFormats, WritesTheChosenFormatWithEverythingLockedMeanwhile) {
     const ExportCase& c = GetParam();
     ASSERT_TRUE(openAndRender(writePhoto("photo.png")));
     colourDialog = TgSharedColorDialog(window->floatingWindow); // the chips' dialog, as if opened
-    const SxDisplayImage preview = desktop->image();
+    const TgDisplayImage preview = desktop->image();
     const QString outFolder = QString::fromStdString(home()) + "/out";
     QDir().mkpath(outFolder);
 

@@ -24,7 +24,7 @@ TEST_F(IntakeTest, IntakeShowsTheNameAndEnablesButtonsBeforePreparing) {
 
 TEST_F(IntakeTest, NewPhotographDropsThePreparedCopyButKeepsTheOldRenderShown) {
     loadAndShow(writePhoto("a.png", 40, 30));
-    const SxDisplayImage shown = host->image();
+    const TgDisplayImage shown = host->image();
     app->renderer().setActiveEffect(antique);
 
     ASSERT_TRUE(app->intake().loadImage(writePhoto("b.png", 30, 40)));
@@ -44,7 +44,7 @@ TEST_F(IntakeTest, FailedIntakeKeepsThePhotographAndSaysWhy) {
     loadAndShow(good);
     const SxImageRgbaBytes* photo = doc().origPhoto.get();
     const SxImageRgbaBytes* crop = doc().scaledCropPhoto.get();
-    const SxDisplayImage shown = host->image();
+    const TgDisplayImage shown = host->image();
     const std::string broken = photos + "/broken.jpg";
     ASSERT_TRUE(SxWriteFileAtomically(broken, std::string("\xFF\xD8\xFF\xE0 not really a JPEG")));
 

@@ -92,7 +92,7 @@ TEST_F(RenderDriverTest, PreparationAndFirstRenderAreDeferred) {
 
 TEST_F(RenderDriverTest, FullResolutionRenderIsOneCallAndLeavesThePreviewAlone) {
     loadAndShow(writePhoto("a.png", 400, 300));
-    const SxDisplayImage shown = host->image();
+    const TgDisplayImage shown = host->image();
     const SxImageRgbaBytes* preview = doc().previewImage.get();
     tintaglow->calls.clear();
 
@@ -192,7 +192,7 @@ TEST_F(RenderDriverTest, SettingTheCurrentEffect) {
 
 TEST_F(RenderDriverTest, OriginalButtonShowsTheCopyAndRestoresTheRender) {
     loadAndShow(writePhoto("a.png", 40, 30));
-    const SxDisplayImage render = host->image();
+    const TgDisplayImage render = host->image();
 
     app->renderer().showOriginal();
     ASSERT_NE(host->image(), render);
