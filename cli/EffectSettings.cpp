@@ -21,6 +21,25 @@ const char* slotWord(Slot slot) {
     return slot == kBackground ? "background texture" : "border";
 }
 
+// The command that lists a slot's names.
+const char* listCommand(Slot slot) {
+    return slot == kBackground ? "textures" : "borders";
+}
+
+// A slot's name in the settings and the image the effect loaded for it.
+struct SlotImage {
+    std::optional<std::string>& name;
+    SxTexture& image;
+
+    bool missing() const { return name && !name->empty() && !image; }
+};
+
+SlotImage slotImage(AgedPhotoEffect& effect, Slot slot) {
+    if (slot == kBackground)
+        return {effect.settings.backGroundFileName, effect.backgroundImage};
+    return {effect.settings.borderFileName, effect.borderImage};
+}
+
 bool inBundleFolder(const char* folder, const std::string& name) {
     return TgIsBareImageName(name) &&
            SxFileExists(SxPathJoin(SxPathJoin(PlatformServices::current().resourceFolder(), folder), name));
@@ -44,17 +63,13 @@ std::string bundleName(Slot slot, const std::string& name) {
     return "";
 }
 
-bool imageMissing(const std::optional<std::string>& name, const SxTexture& image) {
-    return name && !name->empty() && !image;
-}
-
 // The desktop renders a preset whose texture is gone without it; so does
 // the command line, and says so.
-void warnMissingImages(const AgedPhotoEffect& effect, std::vector<std::string>* warnings) {
-    if (imageMissing(effect.settings.backGroundFileName, effect.backgroundImage))
-        warnings->push_back("texture " + *effect.settings.backGroundFileName + " not found: none used");
-    if (imageMissing(effect.settings.borderFileName, effect.borderImage))
-        warnings->push_back("border " + *effect.settings.borderFileName + " not found: none used");
+void warnMissingImages(AgedPhotoEffect& effect, std::vector<std::string>* warnings) {
+    for (const Slot slot : {kBackground, kBorder})
+        if (const SlotImage current = slotImage(effect, slot); current.missing())
+            warnings->push_back(std::string(slot == kBackground ? "texture " : "border ") + *current.name +
+                                " not found: none used");
 }
 
 std::optional<std::vector<std::string>> readRecord(const std::string& path, std::string* problem) {
@@ -173,22 +188,15 @@ bool TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool al
             named[slot] = true;
         } else {
             *problem = std::string("there is no ") + slotWord(slot) + " named \u201C" + value +
-                       "\u201D (see `tintaglow-cli " + (slot == kBorder ? "borders" : "textures") +
-                       "`; give a file as a path with a /)";
+                       "\u201D (see `tintaglow-cli " + listCommand(slot) + "`; give a file as a path with a /)";
             return false;
         }
     }
     effect.applySettings(look);
     for (const Slot slot : {kBackground, kBorder}) {
-        const bool missing = slot == kBackground
-                                 ? imageMissing(effect.settings.backGroundFileName, effect.backgroundImage)
-                                 : imageMissing(effect.settings.borderFileName, effect.borderImage);
-        if (named[slot] && missing) {
-            const std::string& name =
-                *(slot == kBackground ? effect.settings.backGroundFileName : effect.settings.borderFileName);
-            *problem = "the " + std::string(slotWord(slot)) + " \u201C" + name +
-                       "\u201D cannot be found or opened (see `tintaglow-cli " +
-                       (slot == kBorder ? "borders" : "textures") + "`)";
+        if (const SlotImage current = slotImage(effect, slot); named[slot] && current.missing()) {
+            *problem = "the " + std::string(slotWord(slot)) + " \u201C" + *current.name +
+                       "\u201D cannot be found or opened (see `tintaglow-cli " + listCommand(slot) + "`)";
             return false;
         }
     }
@@ -202,10 +210,9 @@ bool TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool al
                        " cannot be opened: " + (info.reason.empty() ? "not an image" : info.reason);
             return false;
         }
-        std::optional<std::string>& name =
-            slot == kBackground ? effect.settings.backGroundFileName : effect.settings.borderFileName;
-        name = SxPathLastComponent(*files[slot]);
-        (slot == kBackground ? effect.backgroundImage : effect.borderImage) = std::move(image);
+        const SlotImage current = slotImage(effect, slot);
+        current.name = SxPathLastComponent(*files[slot]);
+        current.image = std::move(image);
     }
     engine.makeCurrent(settings.effect);
     return true;

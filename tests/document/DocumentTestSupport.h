@@ -8,6 +8,7 @@
 #include "HeadlessPlatform.h"
 #include "SxEllipse.h"
 #include "SxImageEncode.h"
+#include "platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
-
-inline std::string TgMakeTempFolder(const char* tag) {
-    std::string templ = std::string("/tmp/tg-") + tag + "-XXXXXX";
-    if (!::mkdtemp(templ.data()))
-        return {};
-    return templ;
-}
-
-inline void TgRemoveFolder(const std::string& folder) {
-    if (folder.rfind("/tmp/tg-", 0) == 0)
-        (void)std::system(("rm -rf '" + folder + "'").c_str());
-}
 
 // What one call into an effect carried.
 struct EffectCall {

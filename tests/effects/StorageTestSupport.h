@@ -35,27 +35,16 @@ class PreviewDelegate : public RecordingDelegate {
     SxImageRgbaBytes* preview = nullptr;
 };
 
-// A temporary root holding data/ (XDG_DATA_HOME), config/ (XDG_CONFIG_HOME),
-// resources/ (TINTAGLOW_RESOURCES) and the settings file. start() plays an
-// application start: a fresh platform reading the same settings.
-class StorageFixture : public ::testing::Test {
+// PlatformFixture's temporary root (data/, config/, resources/ and the
+// settings file), with a platform of a chosen version and a delegate that
+// offers a preview. start() plays an application start: a fresh platform
+// reading the same settings.
+class StorageFixture : public PlatformFixture {
   protected:
     void SetUp() override {
-        root = TgMakeTempFolder("storage");
-        ASSERT_FALSE(root.empty());
-        data = root + "/data";
-        resources = root + "/resources";
-        ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
-        ASSERT_EQ(::mkdir((root + "/config").c_str(), 0755), 0);
-        ASSERT_EQ(::mkdir(resources.c_str(), 0755), 0);
-        env.set("XDG_DATA_HOME", data);
-        env.set("XDG_CONFIG_HOME", root + "/config");
-        env.set("TINTAGLOW_RESOURCES", resources);
-        start("1.0");
-    }
-    void TearDown() override {
-        PlatformServices::setCurrent(nullptr);
-        TgRemoveFolder(root);
+        PlatformFixture::SetUp();
+        if (!HasFatalFailure())
+            start("1.0");
     }
 
     void start(const std::string& version) {
@@ -68,12 +57,5 @@ class StorageFixture : public ::testing::Test {
     std::string presetFolder(const std::string& effect) const {
         return data + "/Tintaglow/EffectPresets/" + effect;
     }
-    std::string trashFolder() const { return data + "/Trash"; }
-
-    ScopedEnv env;
-    std::string root;
-    std::string data;
-    std::string resources;
-    std::unique_ptr<VersionedPlatform> platform;
     std::unique_ptr<PreviewDelegate> delegate;
 };
