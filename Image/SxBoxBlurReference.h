@@ -8,5 +8,9 @@
 
 #include "SxImage.h"
 
-void SxImageBoxBlurReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float radius);
-void SxImageSharpenReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float amount, float radius);
+namespace sx {
+
+void ImageBoxBlurReference(ImageRgbaBytes* dst, const ImageRgbaBytes* src, float radius);
+void ImageSharpenReference(ImageRgbaBytes* dst, const ImageRgbaBytes* src, float amount, float radius);
+
+} // namespace sx

@@ -3,12 +3,14 @@
 // y downward; placements treat right and bottom as inclusive.
 #pragma once
 
-struct SxPoint {
+namespace sx {
+
+struct Point {
     float x;
     float y;
 };
 
-struct SxRect {
+struct Rect {
     float left;
     float top;
     float right;
@@ -16,14 +18,16 @@ struct SxRect {
 };
 
 // The platform's size record: two doubles.
-struct SxSize {
+struct Size {
     double width;
     double height;
 };
 
-typedef int SxResampleMode;
+typedef int ResampleMode;
 enum : int {
-    SxResampleBilinear = 1,
-    SxResampleBicubic = 2,
-    SxResampleBoxAverage = 3,
+    ResampleBilinear = 1,
+    ResampleBicubic = 2,
+    ResampleBoxAverage = 3,
 };
+
+} // namespace sx

@@ -7,4 +7,8 @@
 
 #include <cstdint>
 
-constexpr uint8_t SxResourceScrambleShift = 0x4D;
+namespace sx {
+
+constexpr uint8_t ResourceScrambleShift = 0x4D;
+
+} // namespace sx

@@ -2,13 +2,15 @@
 
 #include <atomic>
 
+namespace sx {
+
 namespace {
 
 std::atomic<bool> gAvx2Allowed{true};
 
 } // namespace
 
-bool SxUseAvx2() {
+bool UseAvx2() {
 #if defined(SX_HAVE_AVX2_DISPATCH)
     static const bool has = __builtin_cpu_supports("avx2");
     return has && gAvx2Allowed.load(std::memory_order_relaxed);
@@ -17,6 +19,8 @@ bool SxUseAvx2() {
 #endif
 }
 
-void SxAllowAvx2(bool allowed) {
+void AllowAvx2(bool allowed) {
     gAvx2Allowed.store(allowed, std::memory_order_relaxed);
 }
+
+} // namespace sx

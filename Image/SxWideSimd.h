@@ -11,10 +11,14 @@
 #include <immintrin.h>
 #endif
 
+namespace sx {
+
 // True when the processor has AVX2 and it has not been switched off.
-bool SxUseAvx2();
+bool UseAvx2();
 
 // The one switch for every kernel's AVX2 form. For tests and benchmarks:
 // false makes every kernel take its SSE2 form. Not to be changed while a
 // kernel runs.
-void SxAllowAvx2(bool allowed);
+void AllowAvx2(bool allowed);
+
+} // namespace sx

@@ -139,7 +139,7 @@ class DesktopController : public QObject,
     std::pair<TgDisplayImage, QImage> converted_[2];
 
     // The worker's render; the buffer is owned by whoever takes the result.
-    QFutureWatcher<SxImageRgbaBytes*> hiResWatcher_;
+    QFutureWatcher<sx::ImageRgbaBytes*> hiResWatcher_;
     QPointer<PresetCategoryList> presetBrowser_;
     bool sheetConnected_ = false;
     bool savingPreset_ = false;

@@ -126,7 +126,7 @@ void FloatingWindow::refreshWebButtons() {
 }
 
 std::string FloatingWindow::userGuideAddress() {
-    const std::string path = SxPathJoin(PlatformServices::current().resourceFolder(), "guide/index.html");
+    const std::string path = sx::PathJoin(PlatformServices::current().resourceFolder(), "guide/index.html");
     return QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString();
 }
 

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     PlatformServices::setCurrent(&platform);
     // Background textures and borders come from the folder this program
     // was installed with, wherever it is started from.
-    SxSetResourceFolder(platform.resourceFolder());
+    sx::SetResourceFolder(platform.resourceFolder());
 
     int status = 0;
     {

@@ -54,7 +54,7 @@ class TgEngine {
     // render is made in the loaded photograph's own buffer, so it is had
     // once per loadPhoto. Null with a reason when there is none (e.g. not
     // enough memory).
-    std::unique_ptr<SxImageRgbaBytes> render(TgRenderMode mode, std::string* reason);
+    std::unique_ptr<sx::ImageRgbaBytes> render(TgRenderMode mode, std::string* reason);
 
   private:
     HeadlessPlatform platform_;

@@ -38,5 +38,5 @@ void TgRemoveLeftoverTemporaries(const std::string& path);
 
 // Writes render to path as the desktop's export does. False with a reason
 // when it could not be written or path exists and overwrite is off.
-bool TgWriteOutputFile(const SxImageRgbaBytes& render, const std::string& path, bool overwrite,
+bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path, bool overwrite,
                        std::string* reason);

@@ -38,7 +38,7 @@ enum class ParameterType {
 // A field's default, whichever its type.
 struct ParameterDefault {
     float number = 0;
-    SxRgbaBytes colour{};
+    sx::RgbaBytes colour{};
     const char* name = nullptr; // ImageName: null is none
 };
 
@@ -51,7 +51,7 @@ struct EffectParameter {
     // The field it lives in: the one member pointer of its type.
     float AgedPhotoSettings::*fraction;
     int AgedPhotoSettings::*choice;
-    SxRgbaBytes AgedPhotoSettings::*colour;
+    sx::RgbaBytes AgedPhotoSettings::*colour;
     std::optional<std::string> AgedPhotoSettings::*name;
 
     int recordLine[2];           // first record line, by EffectKind; -1: not a parameter of that effect
@@ -111,4 +111,4 @@ bool SetFromText(const EffectParameter& p, AgedPhotoSettings& settings, std::str
                  std::string* reason);
 
 // "#RRGGBB" or "#RRGGBBAA", "#" optional, into a colour (alpha 255 when absent).
-std::optional<SxRgbaBytes> ParseColourText(std::string_view text);
+std::optional<sx::RgbaBytes> ParseColourText(std::string_view text);

@@ -13,7 +13,7 @@ public:
     std::string getPresetPreviewImage() override; // R/Antique.png when present
 
 protected:
-    SxPaperRecolour paperRecolour() const override {
-        return SxAntiquePaperRecolour(settings.paperAgeColor, settings.paperAge);
-    }
+  sx::PaperRecolour paperRecolour() const override {
+      return sx::AntiquePaperRecolour(settings.paperAgeColor, settings.paperAge);
+  }
 };

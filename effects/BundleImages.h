@@ -24,7 +24,7 @@ bool TgIsBareImageName(const std::string& name);
 // against the file's identity, size and change time on every call), so
 // choosing a texture again, switching presets or making both effects' defaults
 // costs a copy instead of a decode.
-std::unique_ptr<SxImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name);
+std::unique_ptr<sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name);
 
 // Frees the kept images, e.g. before a full-size render that needs the memory.
 void TgForgetBundleImages();

@@ -13,4 +13,4 @@ inline constexpr int kPresetThumbnailSize = 200;
 inline constexpr float kPresetThumbnailQuality = 0.75f;
 
 // Null when preview is null or empty.
-std::unique_ptr<SxImageRgbaBytes> TgMakePresetThumbnail(const SxImageRgbaBytes* preview);
+std::unique_ptr<sx::ImageRgbaBytes> TgMakePresetThumbnail(const sx::ImageRgbaBytes* preview);

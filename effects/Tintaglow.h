@@ -14,5 +14,5 @@ public:
     std::string getPresetPreviewImage() override; // R/Tintaglow.png when present
 
 protected:
-    SxPaperRecolour paperRecolour() const override { return SxTintaglowPaperRecolour(settings.ageColor); }
+  sx::PaperRecolour paperRecolour() const override { return sx::TintaglowPaperRecolour(settings.ageColor); }
 };

@@ -8,7 +8,7 @@
 
 HeadlessPlatform::HeadlessPlatform(std::string defaultsPath)
     : defaults_(std::move(defaultsPath)), random_(std::random_device{}()) {
-    SxSetResourceFolder(TgResourceFolder());
+    sx::SetResourceFolder(TgResourceFolder());
 }
 
 void HeadlessPlatform::enqueue(double due, std::function<void()> call) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <png.h>
 
+namespace sx {
+
 namespace {
 
 // A growing block of plain malloc memory, so the write callback never throws.
@@ -66,7 +68,7 @@ bool compress(PngWriteJob* job, const uint8_t* pixels, int width, int height) {
 
 } // namespace
 
-bool SxWritePNG(const SxImageRgbaBytes* img, const std::string& path, std::string* reason) {
+bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason) {
     if (!img || img->width <= 0 || img->height <= 0) {
         if (reason)
             *reason = "image has no pixels";
@@ -85,8 +87,10 @@ bool SxWritePNG(const SxImageRgbaBytes* img, const std::string& path, std::strin
         if (reason)
             *reason = std::string("PNG encoder failed: ") + (job.message[0] ? job.message : "out of memory");
     } else {
-        written = SxWriteFileAtomically(path, job.out, job.size, reason);
+        written = WriteFileAtomically(path, job.out, job.size, reason);
     }
     std::free(job.out);
     return written;
 }
+
+} // namespace sx

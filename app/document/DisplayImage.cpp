@@ -1,7 +1,7 @@
 #include "DisplayImage.h"
 
-TgDisplayImage TgCreateDisplayImage(const SxImageRgbaBytes* img) {
+TgDisplayImage TgCreateDisplayImage(const sx::ImageRgbaBytes* img) {
     if (!img)
         return nullptr;
-    return std::make_shared<const SxImageRgbaBytes>(*img);
+    return std::make_shared<const sx::ImageRgbaBytes>(*img);
 }

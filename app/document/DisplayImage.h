@@ -7,8 +7,8 @@
 
 #include <memory>
 
-using TgDisplayImage = std::shared_ptr<const SxImageRgbaBytes>;
+using TgDisplayImage = std::shared_ptr<const sx::ImageRgbaBytes>;
 
 // A new display image with a copy of img's pixels; null for a null buffer.
 // img can be changed or freed right after.
-TgDisplayImage TgCreateDisplayImage(const SxImageRgbaBytes* img);
+TgDisplayImage TgCreateDisplayImage(const sx::ImageRgbaBytes* img);

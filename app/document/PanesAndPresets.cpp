@@ -152,7 +152,7 @@ std::string PanesAndPresets::productsWebsiteURL() {
 std::string PanesAndPresets::infoWebsiteURL() {
     if (const std::optional<std::string> address = state_.platform.stringForKey("InfoWebsiteURL"))
         return *address;
-    return TgFileUrl(SxPathJoin(state_.platform.resourceFolder(), "guide/index.html"));
+    return TgFileUrl(sx::PathJoin(state_.platform.resourceFolder(), "guide/index.html"));
 }
 
 void PanesAndPresets::productsWebsiteButton() {

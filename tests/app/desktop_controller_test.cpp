@@ -179,7 +179,7 @@ TEST_F(DesktopTest, DropLoadsTheLastAcceptableFile) {
 TEST_F(DesktopTest, APhotographThatCannotBeOpenedIsReportedAndTheCurrentOneStays) {
     ASSERT_TRUE(openAndRender(writePhoto("good.png")));
     const TgDisplayImage shown = desktop->image();
-    const SxImageRgbaBytes* photo = document().origPhoto.get();
+    const sx::ImageRgbaBytes* photo = document().origPhoto.get();
     const std::string broken = home() + "/broken.jpg";
     std::ofstream(broken) << "not a photograph";
 

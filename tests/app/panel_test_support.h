@@ -82,7 +82,7 @@ class TgRecordingDelegate : public GenericEffectViewProtocol {
     };
     std::shared_ptr<Counts> counts = std::make_shared<Counts>();
 
-    SxImageRgbaBytes* getPreviewImage() override { return nullptr; }
+    sx::ImageRgbaBytes* getPreviewImage() override { return nullptr; }
     void setActiveEffect(GenericEffectController*) override { ++counts->activations; }
     void cancelControls(GenericEffectController*) override { ++counts->cancels; }
     void closeControls(GenericEffectController*) override {

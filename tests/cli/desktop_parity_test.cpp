@@ -22,7 +22,7 @@ class UserFolders {
                                            {"HOME", "home"}}) {
             const char* old = std::getenv(name);
             saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            ::setenv(name, SxPathJoin(root, folder).c_str(), 1);
+            ::setenv(name, sx::PathJoin(root, folder).c_str(), 1);
         }
     }
     ~UserFolders() {

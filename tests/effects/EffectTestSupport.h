@@ -22,7 +22,7 @@ class RecordingDelegate : public GenericEffectViewProtocol {
 public:
     explicit RecordingDelegate(HeadlessPlatform& platform) : platform_(platform) {}
 
-    SxImageRgbaBytes* getPreviewImage() override { return nullptr; }
+    sx::ImageRgbaBytes* getPreviewImage() override { return nullptr; }
     void setActiveEffect(GenericEffectController* effect) override { log.push_back("setActiveEffect"); }
     void cancelControls(GenericEffectController*) override { log.push_back("cancelControls"); }
     void closeControls(GenericEffectController*) override {

@@ -31,8 +31,8 @@ class VersionedPlatform : public HeadlessPlatform {
 class PreviewDelegate : public RecordingDelegate {
   public:
     using RecordingDelegate::RecordingDelegate;
-    SxImageRgbaBytes* getPreviewImage() override { return preview; }
-    SxImageRgbaBytes* preview = nullptr;
+    sx::ImageRgbaBytes* getPreviewImage() override { return preview; }
+    sx::ImageRgbaBytes* preview = nullptr;
 };
 
 // PlatformFixture's temporary root (data/, config/, resources/ and the

@@ -82,7 +82,7 @@ TEST_F(ControllerTest, PresetPreviewImageIsTheBundlePictureWhenPresent) {
     Tintaglow tintaglow;
     Antique antique;
     EXPECT_EQ(tintaglow.getPresetPreviewImage(), "");
-    ASSERT_TRUE(SxWriteFileAtomically(resources + "/Tintaglow.png", std::string("x")));
+    ASSERT_TRUE(sx::WriteFileAtomically(resources + "/Tintaglow.png", std::string("x")));
     EXPECT_EQ(tintaglow.getPresetPreviewImage(), resources + "/Tintaglow.png");
     EXPECT_EQ(antique.getPresetPreviewImage(), "");
 }

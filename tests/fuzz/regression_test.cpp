@@ -42,7 +42,7 @@ class FuzzInputs : public testing::TestWithParam<TgFuzzEntry> {
             ASSERT_FALSE(files.empty()) << "no inputs in " << folder;
         }
         for (const std::string& file : files) {
-            const std::optional<std::string> bytes = SxReadFile(file);
+            const std::optional<std::string> bytes = sx::ReadFile(file);
             ASSERT_TRUE(bytes) << file;
             EXPECT_EQ(GetParam().run(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), "")
                 << file;

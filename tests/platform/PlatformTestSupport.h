@@ -36,7 +36,7 @@ inline bool TgIsLink(const std::string& path) {
 }
 
 inline std::string TgReadText(const std::string& path) {
-    return SxReadFile(path).value_or("<missing>");
+    return sx::ReadFile(path).value_or("<missing>");
 }
 
 // Whatever this process writes to file descriptor 2 while the object lives,

@@ -10,14 +10,18 @@
 
 #include <ostream>
 
-inline std::ostream& operator<<(std::ostream& os, SxRgbaBytes p) {
+// In the pixel's own namespace, so argument-dependent lookup finds it from
+// inside the test framework.
+namespace sx {
+inline std::ostream& operator<<(std::ostream& os, sx::RgbaBytes p) {
     return os << "(a " << int(p.alpha) << ", r " << int(p.red) << ", g " << int(p.green) << ", b "
               << int(p.blue) << ")";
 }
+} // namespace sx
 
 // Restores the process's thread count after a test changes it.
 class ThreadCount : public ::testing::Test {
   protected:
-    void TearDown() override { SxParallelSetThreadCount(saved); }
-    const int saved = SxParallelThreadCount();
+    void TearDown() override { sx::ParallelSetThreadCount(saved); }
+    const int saved = sx::ParallelThreadCount();
 };

@@ -12,7 +12,7 @@ namespace {
 TEST(UserGuide, ListsEveryParameterOptionWithItsLabel) {
     const char* resources = std::getenv("TINTAGLOW_RESOURCES");
     ASSERT_NE(resources, nullptr);
-    const std::optional<std::string> page = SxReadFile(std::string(resources) + "/guide/index.html");
+    const std::optional<std::string> page = sx::ReadFile(std::string(resources) + "/guide/index.html");
     ASSERT_TRUE(page);
     for (const EffectParameter& p : EffectParameters()) {
         if (!p.option)

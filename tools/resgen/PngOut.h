@@ -15,7 +15,7 @@ namespace resgen {
 
 std::vector<uint8_t> EncodePng(const Image8& img);
 
-// Adds SxResourceScrambleShift to every byte (mod 256): the stored form the
+// Adds sx::ResourceScrambleShift to every byte (mod 256): the stored form the
 // resource loader undoes.
 void Scramble(std::vector<uint8_t>& bytes);
 
