@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Internal: the bilinear placement kernels behind ImageDrawRect (mode
 // ResampleBilinear) and the grey-map form GreyDrawAlphaRect.
 //

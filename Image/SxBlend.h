@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixel blends: the linear mix toward a colour and source-over compositing,
 // per pixel and over whole images. Both work in place on the destination.
 // The whole-image forms walk dst and read the second image at the same

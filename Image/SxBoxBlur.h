@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RGBA box blur and the unsharp-mask sharpening built on it.
 //
 // Contract (on top of SxImage.h):

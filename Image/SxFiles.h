@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File services shared by the codecs, preset storage and the settings store.
 // Paths are byte strings as the file system sees them (no encoding is
 // assumed). Nothing here throws; failures come back as false / nullopt with a

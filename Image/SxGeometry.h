@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Points, rectangles and resampling modes shared by placement, the vignette
 // and the effect pipelines. Rectangles are in pixel units, x to the right and
 // y downward; placements treat right and bottom as inclusive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Box-filter blurs of grey maps whose cost does not depend on the radius.
 //
 // Contract (beyond SxImage.h): source and destination have the same width and

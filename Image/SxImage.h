@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image buffer and the grey map every imaging operation works on.
 //
 // Contract shared by the whole imaging library:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding a photograph or image file into an ImageRgbaBytes buffer.
 //
 // Contract:

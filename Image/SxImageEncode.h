@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a buffer to a JPEG, PNG or TIFF file.
 //
 // Contract:

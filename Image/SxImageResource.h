@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image resources: background textures, borders and other images shipped in
 // the application's resource folder, some of them stored scrambled.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fractal value noise for film grain.
 //
 // GreyFillNoise fills a grey map with the weighted sum of several octaves of

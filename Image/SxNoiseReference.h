@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grain fill computed pixel by pixel exactly as the formula reads: every
 // lattice value hashed where it is used, nothing shared between rows or
 // columns. The tuned GreyFillNoise must match it bit for bit; the tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row-parallel execution for whole-image kernels.
 //
 // Contract: ParallelRows(rows, pixelsPerRow, body) calls body(first, end)

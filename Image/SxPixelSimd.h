@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Internal: one pixel's four channels as four float lanes, for kernels that
 // do the same single-precision operation on every channel. Lane k holds the
 // k-th byte in memory order (alpha, red, green, blue). Lane-wise SSE

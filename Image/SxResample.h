@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting, placement and point sampling between images of different sizes.
 //
 // Contract (on top of SxImage.h):

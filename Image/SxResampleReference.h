@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain per-pixel form of ImageDrawRect: one ImageSample or one
 // bounds-checked box sum per destination pixel, nothing hoisted. It defines
 // the results; the tuned kernel in SxResample.cpp must match it bit for bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Internal: the run-time choice of the AVX2 forms some kernels have beside
 // their SSE2 ones. Both forms do the same single-precision and integer
 // operations in the same order, so the bytes are the same either way; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Buffers as displayable images, and display-only images by name or path.
 //
 // Displayable images are QImages in QImage::Format_ARGB32: one native 32-bit

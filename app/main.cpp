@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop application's entry point.
 //
 // tintaglow [photo]: a photograph named on the command line (the desktop's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-image blends over a 24 MP photo, as an export runs them.
 #include "SxBlend.h"
 #include "bench_util.h"

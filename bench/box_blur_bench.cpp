@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview crispening: amount 0.65, radius 1, in place on an 800 x 600
 // copy, once per photograph opened.
 #include "SxBoxBlur.h"

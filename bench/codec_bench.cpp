@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding and encoding a 24 MP JPEG, next to libjpeg-turbo's own
 // command-line tools (djpeg, cjpeg) run on the same file in the same run.
 // Compared in CPU time (user + system), which the other work on a shared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole effect renders at preview size (800 x 600) and full resolution
 // (6000 x 4000), with a background texture and a border set, and the grain
 // map build at both sizes, measured apart from the renders (the preview's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grain noise and grey-map blur at full photo size (6000 x 4000).
 #include "SxGreyBlur.h"
 #include "SxNoise.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a preset: the thumbnail made from an 800 x 600 preview, and its
 // JPEG encoding, per preview pixel.
 #include "PresetThumbnail.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-resolution render's remaining stages over a 24 MP picture, each
 // on its own, with every thread's CPU time counted (the kernels share their
 // rows among threads; TINTAGLOW_THREADS=1 measures one). Placement, noise,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placement kernels at the sizes the application runs them: a 24 MP photo
 // box-averaged into its preview, and a texture stretched over a 24 MP photo
 // or reduced into the preview.

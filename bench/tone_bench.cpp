@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tone and compositing operations over a 24 MP picture (6000 x 4000).
 #include "SxComposite.h"
 #include "SxTone.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop application's engine without a window: the application
 // controller driven by the headless platform and host. A photograph goes
 // the desktop's road - loadImage, the deferred preparation run through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-cli info: what the application sees in image files, decoded by
 // the same decoder the application opens photographs with.
 #include "Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-cli presets / textures / borders: what the effects can use.
 #include "BundleImages.h"
 #include "Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a render goes and how it is written. The format comes from the
 // output's extension exactly as in the desktop's export (jpg flattened onto
 // white, png and tif/tiff with alpha; any case), and the file is written by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-cli render: a batch of photographs through the desktop's render
 // and export, several at once in worker processes (Workers.h).
 #include "BundleImages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-cli save-preset: settings stored through the effects' own preset
 // storage, so the desktop lists the preset like one saved there.
 #include "Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What Tintaglow and Antique share: the controller that owns an effect's
 // current settings (AgedPhotoSettings, a plain value), the background and
 // border images their names call for, and the panels. Everything that

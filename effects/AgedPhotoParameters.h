@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameters of both effects, declared once. Each row names a field of
 // AgedPhotoSettings with its type, range, per-effect default and record
 // line, the panel control bound to it, and its command-line option with

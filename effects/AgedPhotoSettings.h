@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user edits in either effect, as a plain value: copyable,
 // comparable and printable, with no images, panels or render state. The
 // controller that owns the current settings loads the images their names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Antique Photo": Tintaglow's parameters plus a paper-age colour and amount,
 // with which the textured paper is recoloured instead of with ageColor; the
 // merge style has its own switch. Preset record: 26 lines.

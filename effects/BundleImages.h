@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Background and border images of the application bundle, found by a bare
 // file name inside one of its image folders (R/Overlays/N and so on, R being
 // the resource folder of the platform services).

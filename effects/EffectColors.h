@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion between an effect's colour fields and a colour chip's
 // components (0 to 1). Field to chip: each byte / 255 in single precision.
 // Chip to field: each component, as float, times 255, truncated toward zero

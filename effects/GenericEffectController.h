@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every effect controller: what the application knows of an
 // effect. An effect owns its parameters and its background and border
 // images, renders into the buffer it is handed (keeping no pointer to it),

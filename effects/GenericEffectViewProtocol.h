@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's side of the effect contract: what an effect controller
 // may ask of the application controller. Every request passes the effect
 // that makes it.

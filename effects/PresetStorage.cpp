@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven preset storage operations every effect inherits. Failures are
 // explained to the caller where it asks; nothing here shows a message.
 #include "AgedPhotoParameters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The namesake effect: the photograph recoloured through a black, ageColor,
 // white ramp over a paper of ageColor (flat, or the background and border
 // recoloured toward ageColor). Preset record: 21 lines, also read in the

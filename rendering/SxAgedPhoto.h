@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The old-photograph render both effects share, and its stages:
 //
 //   1. vignette: a soft ellipse mask, 255 in the middle of the picture;

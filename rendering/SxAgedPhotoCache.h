@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a preview render keeps between calls, so that a slider step redoes
 // only the stages the step changes: the vignette mask for the current
 // fade-out, the paper (background and border stretched to the image and

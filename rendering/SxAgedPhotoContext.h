@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What renders of the old-photograph look own: the grain map for the size
 // of the picture they render, and for previews the stages a slider step
 // leaves unchanged (SxAgedPhotoCache.h). A render reads and writes only its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alpha operations: masking and fading an image's alpha, and placing an
 // image's alpha channel into a grey map.
 //

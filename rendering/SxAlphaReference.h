@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Masking and fading alpha one pixel at a time, as SxAlpha.h defines them.
 // The tuned ImageMaskAlpha and ImageFadeAlpha (four pixels at a time)
 // must match them bit for bit; the tests compare the two. Same contract as

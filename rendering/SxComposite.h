@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merges of one image onto another: soft light and multiply.
 //
 // Contract: images use the SxImage.h layout (alpha, red, green, blue bytes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vignette ellipse: its record, the normalised elliptic distance and the
 // soft 8-bit falloff mask both effect renders draw from it.
 //

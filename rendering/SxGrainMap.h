@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grain map of the old-photograph render: grey noise that depends only
 // on the picture's size, so that the grain looks the same relative to the
 // picture at any size. Built afresh on every call; whoever renders keeps it

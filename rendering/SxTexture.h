@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A texture image an effect holds (its paper background or its border),
 // with a generation number that identifies its content: every replacement
 // of the image, and every access that may change its pixels, takes a new

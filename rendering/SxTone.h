@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tone operations of the old-photograph look: duotone recolouring, grain and
 // a colour wash.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The duotone and the grain written for clarity, one pixel at a time as
 // SxTone.h defines them, with no tables. The tuned ImageColorize and
 // ImageAddGrain must match them bit for bit; the tests compare the two.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a decoded raster into the final buffer: ICC profile to sRGB (lcms2),
 // or the plain conversions when there is no usable profile, then
 // premultiplication and orientation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HEIF/HEIC and AVIF through libheif: the primary image, with the file's own
 // rotation and mirroring applied by the library.
 #include "SxRaster.h"

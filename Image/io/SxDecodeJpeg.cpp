@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG through libjpeg-turbo. libjpeg reports fatal errors by calling
 // error_exit, which must not return: it longjmps back into the C-style phase
 // functions below, which hold no C++ objects, so no destructor is skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG through libpng. libpng reports fatal errors by longjmp to the setjmp of
 // png_jmpbuf; the phase functions below hold no C++ objects across it.
 #include "SxRaster.h"

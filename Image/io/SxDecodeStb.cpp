@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PSD (the composited image), GIF (the first frame) and BMP through stb_image.
 #include "SxRaster.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TIFF through libtiff, from memory. The first page only. libtiff's RGBA
 // reader covers every photometric interpretation, compression, bit depth,
 // strip and tile layout it supports; its result is 8-bit RGBA with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WebP through libwebp, straight into the final layout (premultiplied ARGB).
 #include "SxRaster.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG through libpng, into memory, then replaced on disk in one step. Errors
 // longjmp back into the C-style function that holds no C++ objects.
 #include "SxImageEncode.h"

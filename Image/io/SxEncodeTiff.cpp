@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TIFF through libtiff: 8-bit RGBA, unassociated alpha, LZW. libtiff writes
 // the temporary file of an AtomicFile, which is renamed into place only
 // when every strip and the directory were written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Internal to the codecs: the decoded picture before colour conversion and
 // orientation. Each format decoder fills an Raster in the layout closest to
 // what its library delivers; RasterFinish turns it into the final buffer.

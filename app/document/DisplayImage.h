@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image a document view shows: an immutable deep copy of a buffer, shared
 // between the view and the controller (which parks it while the unprocessed
 // photograph is shown). The desktop turns it into a QImage for painting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing an export render to its file: the one step the desktop's save and
 // the command-line renderer share, so both produce the same bytes.
 //

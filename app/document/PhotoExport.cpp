@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photo export: the full-resolution render, the save panel and the write.
 #include "PhotoExport.h"
 

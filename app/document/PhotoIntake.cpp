@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photo intake: the three roads into loadImage, and the open panel's folder.
 #include "PhotoIntake.h"
 

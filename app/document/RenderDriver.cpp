@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The render driver: preparing a photograph, the preview and
 // full-resolution renders, the current effect and the Original button.
 #include "RenderDriver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's render driver: a loaded photograph is prepared into its
 // preview copy, the preview is rendered with the current effect and shown,
 // and the export asks it for the full-resolution render. It is what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one open document of the application: the photograph at full
 // resolution, its prepared preview copy, the last preview render, an export's
 // render in progress, and the effects with the index of the current one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop application wired together: start-up, the three roads of a
 // photograph, a photograph that cannot be opened, the Original button, the
 // open dialog's types and the window's remembered geometry.

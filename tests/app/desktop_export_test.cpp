@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export through the desktop: the save dialog's start and its format menu,
 // the full-resolution render on a worker thread with everything that could
 // change the document locked, the file written in each format, and a write

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effects' panel resources on the desktop: every control stores its
 // value in the effect and asks for the right render, setting controls from
 // the parameters fires nothing, and the panels find their panes.

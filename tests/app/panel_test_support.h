@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixtures of the panel tests: the Qt platform services installed for
 // one test, a resource folder made of tiny PNGs in a temporary folder, and a
 // delegate that does what the application does with an effect's requests

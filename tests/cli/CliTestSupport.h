@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixture of the command-line tests: runs the real tintaglow-cli
 // binary in a temporary folder whose own data, settings and home folders
 // stand in for the user's (the real ones are never touched), and writes small

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's full-resolution output is the desktop's export of the
 // same photograph with the same settings, byte for byte: here the desktop's
 // road is driven directly (panel actions, a background choice, the Save

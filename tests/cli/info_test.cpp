@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // info: what the application sees in a file, or why it cannot open it.
 #include "CliTestSupport.h"
 

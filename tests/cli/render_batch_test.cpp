@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // render: batches with failures, refusing to replace files, the preview's
 // size, flattening for JPEG, and parallel workers giving the same bytes.
 #include "CliTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Effect settings on the command line: options and records set the effect
 // alike, presets saved by save-preset come back, settings that cannot be
 // used and bad usage are refused before anything is written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixtures of the document tests: a headless platform and host in
 // temporary folders, two recording effects in place of the real ones, and
 // photographs written as PNG files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export: the format menu, flattening and writing, and the whole save road.
 #include "DocumentTestSupport.h"
 

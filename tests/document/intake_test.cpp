@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The roads by which a photograph comes in, and the open panel's folder.
 #include "DocumentTestSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main buttons, panes, the save-preset sheet, random presets, the preset
 // browser's requests and the web buttons.
 #include "DocumentTestSupport.h"

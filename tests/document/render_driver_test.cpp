@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preparing a photograph, the preview and full-resolution renders, their
 // timing, the current effect and the Original button.
 #include "DocumentTestSupport.h"

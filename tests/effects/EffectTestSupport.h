@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixtures of the effect tests: a headless platform whose resource
 // folder is a fresh temporary folder (never the real resources), and a
 // delegate that records what the effects ask of the application.

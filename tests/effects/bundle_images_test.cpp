@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding background and border images again from the names in a record or
 // a list choice, in a resource folder of small test pictures.
 #include "Antique.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect contract: what the base controller asks of the application,
 // and when.
 #include "Antique.h"

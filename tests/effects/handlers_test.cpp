@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panel actions and list choices: what each stores and which request follows.
 #include "Antique.h"
 #include "EffectTestSupport.h"

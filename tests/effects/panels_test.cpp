@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panel refresh through the platform's panels: what each operation shows.
 #include "Antique.h"
 #include "EffectTestSupport.h"

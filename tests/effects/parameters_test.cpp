@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter table everything else is driven from: its rows must lay
 // out each effect's record without gaps or overlaps and bind distinct
 // controls and options, and values typed on the command line must land in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving, listing, loading and deleting presets, their thumbnails, and the
 // names and folder entries storage refuses to touch.
 #include "PresetNames.h"

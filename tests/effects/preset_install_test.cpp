@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installing the shipped presets at start-up: first start, later starts
 // with the same or another application version, and what is never copied.
 #include "Antique.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preset records of both effects: what is written, and how every record
 // form reads back.
 #include "Antique.h"

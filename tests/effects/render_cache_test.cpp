@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview render's cache: after every kind of change a cached render
 // must give the bytes an uncached render of the same parameters gives. Each
 // step changes one thing after the cache was filled by the step before, so a

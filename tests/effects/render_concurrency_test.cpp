@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A preview render and a full-resolution render of one effect at the same
 // time on two threads, as the desktop's export worker may run beside the
 // main thread: each must give the bytes it gives alone. Each render owns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-size render taken a stripe of rows at a time against the same
 // render with every stage over the whole picture: identical bytes for every
 // paper, merge style, stripe height and thread count.

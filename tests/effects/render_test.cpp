@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared old-photograph render and its stages, checked against the
 // worked numbers and against one another.
 #include "Antique.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays every committed fuzz seed and every input a fuzzer once crashed on
 // (tests/fuzz/corpus/<entry>, tests/fuzz/regressions/<entry>) through the
 // entries the fuzzers drive. Under the sanitizer build this also repeats

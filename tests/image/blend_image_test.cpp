@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxBlend.h"
 #include "SxWideSimd.h"
 #include "image_test_helpers.h"

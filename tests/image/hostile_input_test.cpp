@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile and awkward files through the decoder, each with the outcome it
 // must have: decoded correctly, or refused with a reason and an empty buffer,
 // before anything of the declared size is allocated. Every file is made here,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small shared helpers for the imaging tests: reproducible random images and
 // a whole-image comparison that names the first differing pixel.
 #pragma once

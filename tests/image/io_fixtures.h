@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the codec tests: where the fixtures are and what the pattern in
 // them looks like (tools/fixtures/make_io_fixtures.cpp draws it).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxNoise.h"
 #include "SxNoiseReference.h"
 #include "grey_test_util.h"

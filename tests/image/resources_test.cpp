@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped artwork in the build's resource folder: every picture has the
 // size and alpha the effects and the lists rely on, the scrambled ones take
 // the loader's second path, and the generator gives the same bytes twice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared helpers of the tests that touch the file system and the
 // environment: temporary folders, scoped environment variables, and a
 // headless platform whose folders all live in one fresh temporary folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving files to the desktop's home trash: the files/ and info/ pair the
 // file managers read, unique names, links moved themselves, and failures
 // that leave the item in place.

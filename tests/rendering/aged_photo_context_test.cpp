@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The render context: a preview context (stages kept) must give the bytes a
 // fresh export context gives, whatever changed since its last render - a
 // texture edited in place at the same address included - and pieces must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row-parallel kernels: the bands cover every row once, and the whole render
 // gives the same bytes whatever the thread count.
 #include "SxAgedPhoto.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the rendering tests: the imaging tests' random and
 // uniform images and grey maps, readable pixels in failure messages, and a
 // fixture for tests that change the thread count.

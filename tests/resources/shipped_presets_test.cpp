@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The presets the application ships, as the build laid them out in the
 // resource folder: each record loads whole (nothing falls back to a
 // default), differs from the defaults and names only images that exist;

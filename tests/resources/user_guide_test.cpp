@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user guide as the build lays it out: its option table is filled in
 // from the parameter table, so it names every option the command line takes.
 #include "AgedPhotoParameters.h"

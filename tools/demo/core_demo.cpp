@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exercises the imaging core on a synthetic picture and prints what it did;
 // stands in for the application's main job until the renderer exists.
 #include "SxBlend.h"

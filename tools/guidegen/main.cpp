@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the user guide with its table of parameter options filled in from
 // the effects' parameter table, so the guide lists exactly the options the
 // command line takes:

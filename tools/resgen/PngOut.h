@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the generator's pictures as PNG files, optionally scrambled.
 //
 // Encoding is libpng with fixed settings (compression level, filters), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-resgen: draws every picture the application ships (paper
 // textures, borders, list thumbnails, browser pictures, icons) into a
 // resource folder. Output depends only on the code: run twice, get the same
