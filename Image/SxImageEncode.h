@@ -4,8 +4,8 @@
 // Contract:
 // - The source is an ImageRgbaBytes in its usual layout (alpha, red, green,
 //   blue bytes, straight colours, top row first); it is only read.
-// - Each file holds exactly one image and no metadata: no resolution, colour
-//   profile or camera data is written. Pixels are declared as sRGB.
+// - Each file holds exactly one image and, as its only metadata, the sRGB
+//   colour profile (SrgbIccProfile): no resolution or camera data is written.
 // - A file is replaced in one step: the image is written to a temporary file
 //   in the same folder and renamed over the target only when complete. On
 //   failure the temporary file is removed and an existing file is untouched.

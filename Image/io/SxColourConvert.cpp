@@ -3,6 +3,7 @@
 // or the plain conversions when there is no usable profile, then
 // premultiplication and orientation.
 #include "SxRaster.h"
+#include "SxSrgbProfile.h"
 
 #include <lcms2.h>
 
@@ -83,6 +84,10 @@ Transform makeTransform(const Raster& r, DecodeInfo* info) {
     if (info)
         info->profileName = profileDescription(in.get());
     if (cmsGetColorSpace(in.get()) != modelSpace(r.model))
+        return nullptr;
+    // Our own files are sRGB already: converting them to sRGB through lcms2
+    // could move a value by one and break a save-and-reopen round trip.
+    if (r.icc == SrgbIccProfile())
         return nullptr;
     Profile srgb(cmsCreate_sRGBProfileTHR(ctx));
     if (!srgb)

@@ -5,6 +5,7 @@
 
 #include "SxBlend.h"
 #include "SxFiles.h"
+#include "SxSrgbProfile.h"
 
 #include <cmath>
 #include <csetjmp>
@@ -89,6 +90,9 @@ bool compress(JpegWriteJob* job, const ImageRgbaBytes* img, int quality, RgbaByt
         }
     }
     jpeg_start_compress(&job->cinfo, TRUE);
+    const std::string& icc = SrgbIccProfile();
+    if (!icc.empty())
+        jpeg_write_icc_profile(&job->cinfo, reinterpret_cast<const JOCTET*>(icc.data()), unsigned(icc.size()));
     const size_t stride = size_t(img->width) * 4;
     while (job->cinfo.next_scanline < job->cinfo.image_height) {
         JSAMPROW rows[kBatchRows];

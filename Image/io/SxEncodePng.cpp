@@ -4,6 +4,7 @@
 #include "SxImageEncode.h"
 
 #include "SxFiles.h"
+#include "SxSrgbProfile.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -58,6 +59,10 @@ bool compress(PngWriteJob* job, const uint8_t* pixels, int width, int height) {
     png_set_write_fn(job->png, job, onWrite, onFlush);
     png_set_IHDR(job->png, job->info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const std::string& icc = SrgbIccProfile();
+    if (!icc.empty())
+        png_set_iCCP(job->png, job->info, "sRGB", PNG_COMPRESSION_TYPE_BASE,
+                     reinterpret_cast<png_const_bytep>(icc.data()), png_uint_32(icc.size()));
     png_write_info(job->png, job->info);
     png_set_swap_alpha(job->png); // rows arrive alpha first
     const size_t stride = size_t(width) * 4;

@@ -5,6 +5,7 @@
 #include "SxImageEncode.h"
 
 #include "SxFiles.h"
+#include "SxSrgbProfile.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -70,6 +71,9 @@ bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* 
               TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
               TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
               TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+    const std::string& icc = SrgbIccProfile();
+    if (ok && !icc.empty())
+        ok = TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.data());
     std::vector<uint8_t> row(size_t(w) * 4);
     for (uint32_t y = 0; ok && y < h; ++y) {
         const RgbaBytes* src = ImageRow(img, int(y));
