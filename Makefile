@@ -9,12 +9,17 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTG_WERROR=ON
 endif
 
-.PHONY: all deps configure build test run bench compare-peers install asan test-asan fuzz clean
+.PHONY: all deps deps-run configure build build-run test run bench compare-peers install uninstall package asan test-asan fuzz clean
 
 all: build
 
 deps:
 	@scripts/install-deps
+
+# Only what building and running the programs needs: no test, benchmark or
+# fuzzing libraries.
+deps-run:
+	@scripts/install-deps --run
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
@@ -22,13 +27,23 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The programs and what they ship, nothing else; the desktop application
+# only where there is a display to show it.
+RUN_TARGETS := tintaglow-cli tg_guide
+ifneq ($(DISPLAY)$(WAYLAND_DISPLAY),)
+RUN_TARGETS += tintaglow
+endif
+build-run: deps-run
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
+
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CI),true)
 	@$(MAKE) --no-print-directory test-asan
 endif
 
-run: build
+run: build-run
 	@scripts/run-main $(BUILD)
 
 bench: build
@@ -39,6 +54,14 @@ compare-peers: build
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what the last `make install` put (listed in the build's install manifest).
+uninstall:
+	@cmake --build $(BUILD) --target uninstall
+
+# A Debian package, BUILD/tintaglow_VERSION_ARCH.deb: `apt install ./build/tintaglow_*.deb`.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, at
 # -O1: the usual level for sanitizers, much faster than -O0 on the image

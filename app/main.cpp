@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tintaglow"));
     QApplication::setApplicationVersion(QString::fromStdString(TgBundleVersion()));
-    QApplication::setDesktopFileName(QStringLiteral("tintaglow"));
+    QApplication::setDesktopFileName(QStringLiteral("org.tintaglow.Tintaglow"));
 
     QCommandLineParser arguments;
     arguments.setApplicationDescription(QApplication::tr("Turns a photograph into an old photograph."));
