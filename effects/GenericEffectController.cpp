@@ -51,6 +51,8 @@ std::string GenericEffectController::getPresetPreviewImage() {
     return {};
 }
 
+void GenericEffectController::panelOpened() {}
+
 PlatformPanel* GenericEffectController::loadEffectView3() {
     return nullptr;
 }

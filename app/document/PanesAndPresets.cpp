@@ -32,6 +32,10 @@ std::string Sentence(std::string text) {
 PanesAndPresets::PanesAndPresets(ControllerState& state) : state_(state) {}
 
 void PanesAndPresets::effectControlsButton() {
+    // Pressed again while the pane is up, it keeps the point Cancel returns to.
+    GenericEffectController* effect = state_.currentEffect();
+    if (effect && !state_.host.paneShown(TgPane::EffectControls))
+        effect->panelOpened();
     state_.host.showPane(TgPane::EffectControls);
 }
 void PanesAndPresets::overlayPanelButton() {
@@ -53,6 +57,11 @@ void PanesAndPresets::loadActiveEffectControls() {
     PlatformPanel* adjust = effect->view();
     PlatformPanel* overlays = effect->loadEffectView2();
     PlatformPanel* borders = effect->loadEffectView3();
+    // Another effect's panel coming into a pane opens it on that effect's
+    // settings.
+    if (effect != installedEffect_)
+        effect->panelOpened();
+    installedEffect_ = effect;
     state_.host.installEffectPanels(adjust, overlays, borders);
 }
 

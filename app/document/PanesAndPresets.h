@@ -55,4 +55,6 @@ class PanesAndPresets : public PresetListProtocol {
 
   private:
     ControllerState& state_;
+    // The effect whose panels are in the panes; only compared, never called.
+    const GenericEffectController* installedEffect_ = nullptr;
 };
