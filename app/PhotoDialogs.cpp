@@ -25,7 +25,7 @@ QString TgOpenPhotoNameFilter() {
 }
 
 QStringList TgSaveFormatFilters() {
-    return {QStringLiteral("JPEG (*.jpg)"), QStringLiteral("TIFF (*.tif *.tiff)"),
+    return {QStringLiteral("JPEG (*.jpg *.jpeg)"), QStringLiteral("TIFF (*.tif *.tiff)"),
             QStringLiteral("PNG (*.png)")};
 }
 
@@ -34,8 +34,7 @@ int TgSaveFormatIndexOfFilter(const QString& filter) {
 }
 
 bool TgIsSaveExtension(const std::string& extension) {
-    const QString ext = QString::fromStdString(extension);
-    return QStringList{"png", "jpg", "tiff", "tif"}.contains(ext, Qt::CaseInsensitive);
+    return TgIsExportExtension(extension);
 }
 
 void TgConfigureOpenDialog(QFileDialog& dialog, const std::string& folder) {

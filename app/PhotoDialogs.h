@@ -23,7 +23,7 @@ QStringList TgOpenPhotoTypes();
 // "Photographs (*.jpg *.JPG ...)".
 QString TgOpenPhotoNameFilter();
 
-// "JPEG (*.jpg)", "TIFF (*.tif *.tiff)", "PNG (*.png)".
+// "JPEG (*.jpg *.jpeg)", "TIFF (*.tif *.tiff)", "PNG (*.png)".
 QStringList TgSaveFormatFilters();
 // The menu index of a filter of TgSaveFormatFilters; -1 for any other text.
 int TgSaveFormatIndexOfFilter(const QString& filter);

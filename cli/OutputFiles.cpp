@@ -1,5 +1,6 @@
 #include "OutputFiles.h"
 
+#include "ExportFormats.h"
 #include "ExportWriter.h"
 #include "SxFiles.h"
 
@@ -47,8 +48,7 @@ bool moveNoReplace(const std::string& from, const std::string& to, std::string* 
 } // namespace
 
 bool TgIsOutputExtension(const std::string& extension) {
-    return sameIgnoringCase(extension, "jpg") || sameIgnoringCase(extension, "png") ||
-           sameIgnoringCase(extension, "tif") || sameIgnoringCase(extension, "tiff");
+    return TgIsExportExtension(extension);
 }
 
 std::string TgOutputPathInFolder(const std::string& input, const std::string& folder,

@@ -33,7 +33,8 @@ struct OptionsDeleter {
 
 } // namespace
 
-bool SxWriteTIFF(const SxImageRgbaBytes* img, const std::string& path, std::string* reason) {
+bool SxWriteTIFF(const SxImageRgbaBytes* img, const std::string& path, std::string* reason,
+                 const SxEncodeProgress& progress) {
     if (!img || img->width <= 0 || img->height <= 0) {
         if (reason)
             *reason = "image has no pixels";
@@ -68,7 +69,12 @@ bool SxWriteTIFF(const SxImageRgbaBytes* img, const std::string& path, std::stri
               TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
               TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
     std::vector<uint8_t> row(size_t(w) * 4);
+    bool cancelled = false;
     for (uint32_t y = 0; ok && y < h; ++y) {
+        if (y % 64 == 0 && progress && !progress(double(y) / h)) {
+            cancelled = true;
+            break;
+        }
         const SxRgbaBytes* src = SxImageRow(img, int(y));
         uint8_t* dst = row.data();
         for (uint32_t x = 0; x < w; ++x, dst += 4) {
@@ -80,8 +86,16 @@ bool SxWriteTIFF(const SxImageRgbaBytes* img, const std::string& path, std::stri
         ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
     }
     // TIFFFlush writes the last strip and the directory; only then is the file whole.
-    ok = ok && TIFFFlush(tif) == 1;
+    ok = ok && !cancelled && TIFFFlush(tif) == 1;
     TIFFClose(tif);
+    // The last chance to stop: the temporary file goes, the target stays.
+    if (ok && message.empty() && progress && !progress(1.0))
+        cancelled = true;
+    if (cancelled) {
+        if (reason)
+            *reason = "cancelled";
+        return false;
+    }
     if (!ok || !message.empty()) {
         if (reason)
             *reason = "cannot write TIFF: " + (message.empty() ? std::string("write failed") : message);
