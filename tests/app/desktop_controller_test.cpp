@@ -187,7 +187,7 @@ TEST_F(DesktopTest, APhotographThatCannotBeOpenedIsReportedAndTheCurrentOneStays
     EXPECT_FALSE(desktop->applicationOpenFile(broken));
     ASSERT_EQ(answerer.texts.size(), 1u);
     EXPECT_NE(answerer.texts[0].find("broken.jpg"), std::string::npos) << answerer.texts[0];
-    EXPECT_NE(answerer.texts[0].find(": "), std::string::npos) << "with the reason: " << answerer.texts[0];
+    EXPECT_NE(answerer.texts[0].find(". Open "), std::string::npos) << "says what to do: " << answerer.texts[0];
     spin(300);
     EXPECT_EQ(window->imagePathLabel->text(), "good.png");
     EXPECT_EQ(document().origPhoto.get(), photo);
