@@ -8,15 +8,18 @@
 // buttons and builds the menu bar.
 //
 // Contract:
-// - Main thread only, except the export's full-resolution render, which runs
-//   on one worker thread. While it runs and until the save dialog is done,
-//   nothing can change the document or the effects: the main buttons, the
-//   floating window (with its colour dialog) and the menu's document
-//   commands are disabled, intake and preset requests are refused by the
-//   controller, and closing the main window waits for the export.
+// - Main thread only, except the export after its file name is confirmed
+//   (render, encode, write), which runs on one worker thread while the
+//   heads-up display shows each step with its progress and a Cancel. From
+//   the save dialog to the end of the write nothing can change the document
+//   or the effects: the main buttons, the floating window (with its colour
+//   dialog) and the menu's document commands are disabled, intake and
+//   preset requests are refused by the controller, and closing the main
+//   window waits for the export.
 // - The window's size and position are kept in the user defaults as base64
-//   text under "MainWindowGeometry": restored on construction, stored when
-//   the window closes.
+//   text under "MainWindowGeometry", and the floating window's position and
+//   whether it was up: restored on construction, stored when the window
+//   closes.
 // - Every dialog is Qt's own (never the native one). Tests set runDialog to
 //   answer the open and save dialogs without showing them.
 #pragma once
@@ -29,7 +32,9 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,10 +71,10 @@ class DesktopController : public QObject,
 
     // The Get Photo button and File > Open.
     void getPhotoButton();
-    // The Save button and File > Save: the full-resolution render on a
-    // worker thread, then the save dialog and the write on this one.
+    // The Save button and File > Save: the save dialog, then the render and
+    // the write on a worker thread.
     void savePhotoButton();
-    // From the Save press to the end of the save dialog's write.
+    // From the Save press to the end of the write.
     bool isExporting() const;
 
     // The one place deciding which menu commands are enabled, and whether the
@@ -81,6 +86,12 @@ class DesktopController : public QObject,
     QAction* quitAction = nullptr;
     QAction* userGuideAction = nullptr;
     QAction* aboutAction = nullptr;
+    // The main buttons' keys (F2 to F5, Ctrl+R), enabled with the buttons.
+    QAction* stylesAction = nullptr;
+    QAction* adjustAction = nullptr;
+    QAction* bordersAction = nullptr;
+    QAction* texturesAction = nullptr;
+    QAction* randomizeAction = nullptr;
 
     // Stands in for exec() of the open and save dialogs when set: gets the
     // dialog ready to show, may change it as a user would, and answers
@@ -96,6 +107,7 @@ class DesktopController : public QObject,
     void setFileNameLabel(const std::string& name) override;
     void setMainButtonsEnabled(bool enabled) override;
     void showPane(TgPane pane) override;
+    bool paneShown(TgPane pane) const override;
     void installEffectPanels(PlatformPanel* adjust, PlatformPanel* overlays, PlatformPanel* borders) override;
     void showHUD() override;
     void killHUD() override;
@@ -125,7 +137,10 @@ class DesktopController : public QObject,
     void createActions();
     void showAbout();
     bool execDialog(QFileDialog& dialog);
-    void hiResRenderFinished();
+    void exportFinished();
+    // The backslash key pressed or released over one of the windows: handled.
+    bool holdsOriginalKey(QObject* watched, QEvent* event);
+    void showExportProgress();
     void restoreWindowGeometry();
     void saveWindowGeometry();
 
@@ -138,8 +153,20 @@ class DesktopController : public QObject,
     // press and release swap pictures without converting them again.
     std::pair<TgDisplayImage, QImage> converted_[2];
 
-    // The worker's render; the buffer is owned by whoever takes the result.
-    QFutureWatcher<SxImageRgbaBytes*> hiResWatcher_;
+    // The export's worker, and what it tells and is told across threads.
+    struct ExportTicket {
+        std::atomic<int> phase{0}; // a TgExportPhase
+        std::atomic<double> done{-1};
+        std::atomic<bool> cancel{false};
+    };
+    QFutureWatcher<TgExportOutcome> exportWatcher_;
+    std::shared_ptr<ExportTicket> exportTicket_;
+    std::string exportPath_;
+    QTimer exportProgressTimer_;
+    bool askingForExportPath_ = false;
+    // The user had closed the floating window when the application last quit.
+    bool keepFloatingWindowHidden_ = false;
+    bool originalKeyHeld_ = false;
     QPointer<PresetCategoryList> presetBrowser_;
     bool sheetConnected_ = false;
     bool savingPreset_ = false;
