@@ -1,5 +1,7 @@
 #include "DesktopController.h"
 
+#include "AgedPhotoParameters.h"
+
 #include "ExportFormats.h"
 #include "FloatingWindow.h"
 #include "HeadsUpDisplay.h"
@@ -34,6 +36,11 @@ const char kGeometryKey[] = "MainWindowGeometry";
 // it was on screen when the main window closed.
 const char kFloatingPositionKey[] = "FloatingWindowPosition";
 const char kFloatingShownKey[] = "FloatingWindowShown";
+// The last session: the photograph's path, the current effect's index and
+// its settings as a preset record (base64: a record has several lines).
+const char kSessionPhotoKey[] = "LastSessionPhoto";
+const char kSessionEffectKey[] = "LastSessionEffect";
+const char kSessionSettingsKey[] = "LastSessionSettings";
 
 FloatingWindow::Pane FloatingPane(TgPane pane) {
     switch (pane) {
@@ -201,6 +208,54 @@ bool DesktopController::applicationOpenFile(const std::string& path) {
     return controller_->intake().applicationOpenFile(path);
 }
 
+void DesktopController::restoreLastSession(bool withPhoto) {
+    bool indexOk = false;
+    const int index = QString::fromStdString(platform_.stringForKey(kSessionEffectKey).value_or("")).toInt(&indexOk);
+    const std::vector<GenericEffectController*> effects = controller_->panes().getEffectList();
+    const std::optional<std::string> record = platform_.stringForKey(kSessionSettingsKey);
+    if (indexOk && index >= 0 && size_t(index) < effects.size() && record && !record->empty()) {
+        const QByteArray text = QByteArray::fromBase64(QByteArray::fromStdString(*record));
+        // Makes the effect current with those settings and re-renders.
+        effects[size_t(index)]->loadEffectPresetData(SplitRecordLines(text.toStdString()));
+    }
+    const std::string photo = platform_.stringForKey(kSessionPhotoKey).value_or("");
+    if (withPhoto && !photo.empty() && SxFileExists(photo))
+        applicationOpenFile(photo);
+}
+
+void DesktopController::saveSession() {
+    const TgDocument& doc = controller_->document();
+    platform_.setString(kSessionPhotoKey, doc.imagePath);
+    GenericEffectController* effect = controller_->renderer().currentEffectController();
+    platform_.setString(kSessionEffectKey, std::to_string(doc.currentEffect));
+    platform_.setString(kSessionSettingsKey,
+                        effect ? QByteArray::fromStdString(effect->getEffectPresetForSave()).toBase64().toStdString()
+                               : std::string());
+}
+
+std::string DesktopController::currentLook() const {
+    GenericEffectController* effect = controller_->renderer().currentEffectController();
+    return std::to_string(controller_->document().currentEffect) + "\n" +
+           (effect ? effect->getEffectPresetForSave() : std::string());
+}
+
+bool DesktopController::hasUnsavedChanges() const {
+    return !photoName_.empty() && currentLook() != savedLook_;
+}
+
+void DesktopController::markSaved() {
+    savedLook_ = currentLook();
+    updateTitle();
+}
+
+void DesktopController::updateTitle() {
+    // "[*]" is where Qt puts the modified marker.
+    window_.setWindowTitle(photoName_.empty()
+                               ? tr("Tintaglow")
+                               : tr("%1[*] \u2014 Tintaglow").arg(TgQStringFromPath(photoName_)));
+    window_.setWindowModified(hasUnsavedChanges());
+}
+
 bool DesktopController::isExporting() const {
     return askingForExportPath_ || exportWatcher_.isRunning() || controller_->exporter().exportInProgress();
 }
@@ -305,6 +360,8 @@ void DesktopController::exportFinished() {
     const TgExportOutcome outcome = exportWatcher_.result();
     exportTicket_.reset();
     controller_->exporter().finishExport(exportPath_, outcome);
+    if (outcome.written)
+        markSaved();
     updateActions();
 }
 
@@ -357,10 +414,14 @@ void DesktopController::setImage(TgDisplayImage image) {
     shown_ = std::move(image);
     window_.documentView->setImage(picture);
     updateActions();
+    updateTitle();
 }
 
 void DesktopController::setFileNameLabel(const std::string& name) {
     window_.imagePathLabel->setText(TgQStringFromPath(name));
+    // A photograph was opened: its settings start unmodified.
+    photoName_ = name;
+    markSaved();
 }
 
 void DesktopController::setMainButtonsEnabled(bool enabled) {
@@ -472,7 +533,8 @@ bool DesktopController::eventFilter(QObject* watched, QEvent* event) {
             event->ignore();
             return true;
         }
-        saveWindowGeometry();
+        saveSession();
+        saveWindowGeometry(); // synchronizes
     }
     return QObject::eventFilter(watched, event);
 }

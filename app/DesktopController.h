@@ -68,6 +68,14 @@ class DesktopController : public QObject,
     void applicationDidFinishLaunching();
     // A photograph handed over at start (the command line); whether it opened.
     bool applicationOpenFile(const std::string& path);
+    // What the user had when the application last quit: the effect, its
+    // settings (texture and border included) and, with withPhoto, the
+    // photograph when its file is still there. Stored when the main window
+    // closes.
+    void restoreLastSession(bool withPhoto);
+    // Whether the settings differ from those the photograph was opened or
+    // last saved with: the window title's modified marker.
+    bool hasUnsavedChanges() const;
 
     // The Get Photo button and File > Open.
     void getPhotoButton();
@@ -143,6 +151,11 @@ class DesktopController : public QObject,
     void showExportProgress();
     void restoreWindowGeometry();
     void saveWindowGeometry();
+    void saveSession();
+    // The current effect and its record: what the modified marker compares.
+    std::string currentLook() const;
+    void markSaved();
+    void updateTitle();
 
     MainWindow& window_;
     PlatformServices& platform_;
@@ -167,6 +180,8 @@ class DesktopController : public QObject,
     // The user had closed the floating window when the application last quit.
     bool keepFloatingWindowHidden_ = false;
     bool originalKeyHeld_ = false;
+    std::string photoName_;
+    std::string savedLook_; // currentLook() when the photograph was opened or last saved
     QPointer<PresetCategoryList> presetBrowser_;
     bool sheetConnected_ = false;
     bool savingPreset_ = false;

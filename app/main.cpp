@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
         window.show();
         desktop.applicationDidFinishLaunching();
         const QStringList photos = arguments.positionalArguments();
+        // The last session's effect and settings; its photograph unless one is handed over.
+        desktop.restoreLastSession(photos.isEmpty());
         if (!photos.isEmpty())
             desktop.applicationOpenFile(TgPathFromQString(QFileInfo(photos.front()).absoluteFilePath()));
         scheduleScreenshot(&window);
