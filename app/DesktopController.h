@@ -20,8 +20,10 @@
 //   text under "MainWindowGeometry", and the floating window's position and
 //   whether it was up: restored on construction, stored when the window
 //   closes.
-// - Every dialog is Qt's own (never the native one). Tests set runDialog to
-//   answer the open and save dialogs without showing them.
+// - The open and save dialogs are the desktop's own where there is a
+//   display (TgUseNativeDialogs), Qt's own offscreen; the colour dialog is
+//   always Qt's, which reports colours while they are chosen. Tests set
+//   runDialog to answer the open and save dialogs without showing them.
 #pragma once
 
 #include "DocumentView.h"

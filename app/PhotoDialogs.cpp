@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -37,8 +38,18 @@ bool TgIsSaveExtension(const std::string& extension) {
     return TgIsExportExtension(extension);
 }
 
+bool TgUseNativeDialogs(const QString& platformName) {
+    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+}
+
+namespace {
+void chooseDialogKind(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !TgUseNativeDialogs(QGuiApplication::platformName()));
+}
+} // namespace
+
 void TgConfigureOpenDialog(QFileDialog& dialog, const std::string& folder) {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    chooseDialogKind(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(TgOpenPhotoNameFilter());
@@ -49,7 +60,7 @@ void TgConfigureSaveDialog(QFileDialog& dialog, const std::string& folder, const
                            int formatIndex) {
     const QStringList filters = TgSaveFormatFilters();
     const int index = std::clamp(formatIndex, 0, int(filters.size()) - 1);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    chooseDialogKind(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);

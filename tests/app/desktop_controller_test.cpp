@@ -98,6 +98,13 @@ TEST_F(DesktopTest, SavePresetSheetSavesIntoTheBrowserAndShowsARefusalInPlace) {
         << "the browser lists the new preset";
 }
 
+TEST(PhotoDialogKind, TheDesktopsOwnWhereThereIsADisplayQtsOwnOffscreen) {
+    for (const char* platform : {"xcb", "wayland", "wayland-egl"})
+        EXPECT_TRUE(TgUseNativeDialogs(QString::fromLatin1(platform))) << platform;
+    for (const char* platform : {"offscreen", "minimal"})
+        EXPECT_FALSE(TgUseNativeDialogs(QString::fromLatin1(platform))) << platform;
+}
+
 TEST_F(DesktopTest, GetPhotoStartsAtHomeThenWhereTheLastPhotographCameFrom) {
     QDir(QString::fromStdString(home())).mkpath("pictures");
     const std::string photo = writePhoto("pictures/cat.png");
