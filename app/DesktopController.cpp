@@ -182,6 +182,8 @@ void DesktopController::updateActions() {
     // The floating window's panels and the colour chips' dialog change the
     // effects the render reads.
     window_.floatingWindow->setEnabled(!busy);
+    // A preset's picture is made from the preview.
+    window_.floatingWindow->savePresetButton->setEnabled(controller_->document().previewImage != nullptr);
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* colours = qobject_cast<QColorDialog*>(top))
             colours->setEnabled(!busy);

@@ -78,7 +78,17 @@ void PanesAndPresets::disableMainButtons() {
     state_.host.setMainButtonsEnabled(false);
 }
 
+namespace {
+const char kNoPhotoForPreset[] =
+    "A preset's picture is made from your photograph. Open a photograph with Get Photo, then save the preset.";
+} // namespace
+
 void PanesAndPresets::savePresetButton() {
+    // Without a preview the preset would get a blank tile in the browser.
+    if (!state_.doc.previewImage) {
+        state_.host.showError("Cannot Save Preset", kNoPhotoForPreset);
+        return;
+    }
     state_.host.showSavePresetSheet();
 }
 void PanesAndPresets::savePresetSheetClose() {
@@ -88,7 +98,7 @@ void PanesAndPresets::savePresetSheetClose() {
 void PanesAndPresets::savePresetSheetSave(const std::string& name) {
     state_.host.closeSavePresetSheet();
     GenericEffectController* effect = state_.currentEffect();
-    if (name.empty() || !effect)
+    if (name.empty() || !effect || !state_.doc.previewImage)
         return;
     if (Contains(effect->listEffectPresets(), name) &&
         !state_.host.askYesNo("Replace Preset?", "A preset named " + Quoted(name) + " already exists for " +

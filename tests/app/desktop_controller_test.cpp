@@ -76,7 +76,9 @@ TEST_F(DesktopTest, PresetBrowserRequestsReachTheDocument) {
 }
 
 TEST_F(DesktopTest, SavePresetSheetSavesIntoTheBrowserAndShowsARefusalInPlace) {
+    EXPECT_FALSE(window->floatingWindow->savePresetButton->isEnabled()) << "no photograph to make its picture from";
     ASSERT_TRUE(openAndRender(writePhoto("warm.png")));
+    EXPECT_TRUE(window->floatingWindow->savePresetButton->isEnabled());
     window->floatingWindow->savePresetButton->click();
     SavePresetSheet* sheet = window->savePresetSheet();
     ASSERT_TRUE(sheet->isVisible());

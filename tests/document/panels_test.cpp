@@ -45,6 +45,7 @@ TEST_F(PanelsTest, HeadsUpDisplay) {
 }
 
 TEST_F(PanelsTest, SavingAPresetGoesToTheCurrentEffect) {
+    loadAndShow(writePhoto("a.png", 20, 10)); // the preset's picture comes from it
     app->renderer().setActiveEffect(antique);
     app->panes().savePresetButton();
     EXPECT_TRUE(host->savePresetSheetShown);
@@ -58,6 +59,7 @@ TEST_F(PanelsTest, SavingAPresetGoesToTheCurrentEffect) {
 }
 
 TEST_F(PanelsTest, EmptyNameOrCloseSavesNothing) {
+    loadAndShow(writePhoto("a.png", 20, 10)); // the preset's picture comes from it
     app->panes().savePresetButton();
     app->panes().savePresetSheetSave("");
     app->panes().savePresetButton();
@@ -69,6 +71,7 @@ TEST_F(PanelsTest, EmptyNameOrCloseSavesNothing) {
 }
 
 TEST_F(PanelsTest, ReplacingAPresetIsAskedFirst) {
+    loadAndShow(writePhoto("a.png", 20, 10)); // the preset's picture comes from it
     tintaglow->presets = {"Warm"};
     app->panes().savePresetSheetSave("Warm");
     EXPECT_EQ(host->questions.size(), 1u);
@@ -81,6 +84,7 @@ TEST_F(PanelsTest, ReplacingAPresetIsAskedFirst) {
 }
 
 TEST_F(PanelsTest, RefusedPresetNameIsExplained) {
+    loadAndShow(writePhoto("a.png", 20, 10)); // the preset's picture comes from it
     app->panes().savePresetSheetSave("../escape");
     ASSERT_EQ(host->errors.size(), 1u);
     EXPECT_NE(host->errors[0].second.find("../escape"), std::string::npos);
@@ -199,21 +203,28 @@ namespace {
 // The real effects and their preset storage, in the fixture's temporary folders.
 using RealPresetsTest = DocumentFixture;
 
-TEST_F(RealPresetsTest, SavingBeforeAnyPreviewWritesARecordWithoutThumbnail) {
+TEST_F(RealPresetsTest, SavingBeforeAnyPhotographIsRefusedSoNoPresetGetsABlankTile) {
     HeadlessApplicationHost realHost;
     ApplicationController real(realHost, *platform);
     GenericEffectController* tintaglowEffect = real.panes().getEffectList()[0];
 
-    real.panes().savePresetSheetSave("Warm");
-    EXPECT_TRUE(realHost.errors.empty());
-    const auto names = tintaglowEffect->listEffectPresets();
-    EXPECT_NE(std::find(names.begin(), names.end(), "Warm"), names.end());
-    EXPECT_EQ(realHost.presetBrowserRebuilds, 1);
-    EXPECT_TRUE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
-    EXPECT_FALSE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.jpg"));
-
-    real.panes().savePresetSheetSave("a/b");
+    real.panes().savePresetButton();
+    EXPECT_FALSE(realHost.savePresetSheetShown);
     ASSERT_EQ(realHost.errors.size(), 1u);
+    EXPECT_NE(realHost.errors[0].second.find("Open a photograph"), std::string::npos) << realHost.errors[0].second;
+
+    real.panes().savePresetSheetSave("Warm");
+    EXPECT_FALSE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
+    EXPECT_EQ(realHost.presetBrowserRebuilds, 0);
+
+    // With a photograph the preset gets its record and its picture.
+    ASSERT_TRUE(real.intake().loadImage(writePhoto("p.png", 40, 30)));
+    platform->runUntilIdle();
+    real.panes().savePresetButton();
+    EXPECT_TRUE(realHost.savePresetSheetShown);
+    real.panes().savePresetSheetSave("Warm");
+    EXPECT_TRUE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
+    EXPECT_TRUE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.jpg"));
     EXPECT_EQ(realHost.presetBrowserRebuilds, 1);
 }
 
