@@ -11,6 +11,7 @@
 #include "PresetCategoryList.h"
 #include "QtImageBridge.h"
 #include "SavePresetSheet.h"
+#include "UserGuideWindow.h"
 #include "SxFiles.h"
 
 #include <QAction>
@@ -163,7 +164,8 @@ void DesktopController::createActions() {
 
     QMenu* help = window_.menuBar()->addMenu(tr("&Help"));
     ApplicationController* c = controller_.get();
-    userGuideAction = help->addAction(tr("&User Guide"), this, [c] { c->panes().tintaglowInfoButton(); });
+    userGuideAction = help->addAction(tr("&User Guide"), this,
+                                      [this, c] { TgOpenUserGuide(&window_, c->panes().infoWebsiteURL()); });
     userGuideAction->setShortcut(QKeySequence::HelpContents);
     aboutAction = help->addAction(tr("&About Tintaglow"), this, &DesktopController::showAbout);
 }

@@ -3,6 +3,7 @@
 #include "PlatformServices.h"
 #include "QtPanel.h"
 #include "SxFiles.h"
+#include "UserGuideWindow.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -43,7 +44,7 @@ FloatingWindow::FloatingWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     savePresetButton->setToolTip(
         tr("Save the current effect's settings as a preset under a name of your choice."));
     infoButton = new QPushButton(tr("User Guide"), this);
-    infoButton->setToolTip(tr("Open the Tintaglow user guide in your web browser."));
+    infoButton->setToolTip(tr("Open the Tintaglow user guide."));
     productsButton = new QPushButton(tr("More Products"), this);
     productsButton->setToolTip(tr("Visit the maker's products page in your web browser."));
     row->addWidget(savePresetButton);
@@ -185,7 +186,7 @@ std::string FloatingWindow::userGuideAddress() {
 }
 
 void FloatingWindow::openUserGuide() {
-    PlatformServices::current().openUrl(userGuideAddress());
+    TgOpenUserGuide(window(), userGuideAddress());
 }
 
 void FloatingWindow::openProductsPage() {
