@@ -4,9 +4,13 @@
 #include "PanesAndPresets.h"
 
 #include "FileUrl.h"
+#include "Log.h"
+#include "PresetNames.h"
 #include "SxFiles.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
@@ -15,6 +19,14 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 
 std::string Quoted(const std::string& text) {
     return "\u201C" + text + "\u201D";
+}
+
+// Why a preset's files could not be written, in plain words with what to do.
+std::string PlainPresetWriteProblem(const std::string& why, const std::string& folder) {
+    if (why.find(std::strerror(ENOSPC)) != std::string::npos)
+        return "The disk is full. Free some space and save again.";
+    return "Tintaglow cannot write in its preset folder " + Quoted(folder) +
+           ". Check that you may change that folder, then save again.";
 }
 
 // Storage's reasons as a sentence of their own: capitalised, full stop.
@@ -106,8 +118,15 @@ void PanesAndPresets::savePresetSheetSave(const std::string& name) {
         return;
     std::string why;
     if (!effect->saveEffectPreset(name, &why)) {
+        // A refused name is explained in plain words already; a failed write
+        // is put in plain words here and its reason goes to the log.
+        const std::string refusal = TgPresetNameProblem(name);
+        if (refusal.empty())
+            TgLogWarning("saving preset " + name + ": " + why);
         state_.host.showError("Cannot Save Preset",
-                              "The preset " + Quoted(name) + " could not be saved." + Sentence(why));
+                              "The preset " + Quoted(name) + " could not be saved." +
+                                  (refusal.empty() ? " " + PlainPresetWriteProblem(why, effect->getBaseFolder())
+                                                   : Sentence(why)));
         return;
     }
     state_.host.rebuildPresetBrowser();

@@ -5,6 +5,9 @@
 #include "FileUrl.h"
 #include "SxFiles.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -226,6 +229,24 @@ TEST_F(RealPresetsTest, SavingBeforeAnyPhotographIsRefusedSoNoPresetGetsABlankTi
     EXPECT_TRUE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
     EXPECT_TRUE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.jpg"));
     EXPECT_EQ(realHost.presetBrowserRebuilds, 1);
+}
+
+TEST_F(RealPresetsTest, APresetThatCannotBeWrittenIsToldInPlainWords) {
+    HeadlessApplicationHost realHost;
+    ApplicationController real(realHost, *platform);
+    ASSERT_TRUE(real.intake().loadImage(writePhoto("p.png", 40, 30)));
+    platform->runUntilIdle();
+    // Where the preset folder should be, a file.
+    const std::string folder = real.panes().getEffectList()[0]->getBaseFolder();
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(SxWriteFileAtomically(folder, std::string("in the way")));
+
+    real.panes().savePresetSheetSave("Warm");
+    ASSERT_EQ(realHost.errors.size(), 1u);
+    const std::string& said = realHost.errors[0].second;
+    EXPECT_NE(said.find("cannot write in its preset folder"), std::string::npos) << said;
+    EXPECT_EQ(said.find(std::strerror(ENOTDIR)), std::string::npos) << "the reason goes to the log: " << said;
+    EXPECT_EQ(said.find(std::strerror(EEXIST)), std::string::npos) << said;
 }
 
 } // namespace
