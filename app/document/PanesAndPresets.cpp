@@ -6,6 +6,7 @@
 #include "FileUrl.h"
 #include "Log.h"
 #include "PresetNames.h"
+#include "Trash.h"
 #include "SxFiles.h"
 
 #include <algorithm>
@@ -177,10 +178,21 @@ void PanesAndPresets::presetSelected(const std::string& name, int whichEffect) {
 void PanesAndPresets::presetDeleteButtonClicked(const std::string& name, int whichEffect) {
     if (whichEffect < 0 || size_t(whichEffect) >= state_.doc.effects.size())
         return;
+    GenericEffectController* effect = state_.doc.effects[size_t(whichEffect)].get();
     std::string why;
-    if (!state_.doc.effects[size_t(whichEffect)]->deleteEffectPreset(name, &why))
-        state_.host.showError("Cannot Delete Preset",
-                              "The preset " + Quoted(name) + " could not be deleted." + Sentence(why));
+    if (effect->deleteEffectPreset(name, &why))
+        return;
+    // A refused name or a preset that is not there is said in plain words
+    // already; a failed move to the trash is put in plain words here.
+    const bool storageFailed = TgPresetNameProblem(name).empty() && Contains(effect->listEffectPresets(), name);
+    if (storageFailed)
+        TgLogWarning("deleting preset " + name + ": " + why);
+    state_.host.showError("Cannot Delete Preset",
+                          "The preset " + Quoted(name) + " could not be deleted." +
+                              (storageFailed ? " Tintaglow could not move it to the trash in " +
+                                                   Quoted(TgTrashFolder()) +
+                                                   ". Check that you may change that folder, then try again."
+                                             : Sentence(why)));
 }
 
 std::string PanesAndPresets::productsWebsiteURL() {

@@ -4,6 +4,7 @@
 
 #include "FileUrl.h"
 #include "SxFiles.h"
+#include "Trash.h"
 
 #include <cerrno>
 #include <cstring>
@@ -247,6 +248,34 @@ TEST_F(RealPresetsTest, APresetThatCannotBeWrittenIsToldInPlainWords) {
     EXPECT_NE(said.find("cannot write in its preset folder"), std::string::npos) << said;
     EXPECT_EQ(said.find(std::strerror(ENOTDIR)), std::string::npos) << "the reason goes to the log: " << said;
     EXPECT_EQ(said.find(std::strerror(EEXIST)), std::string::npos) << said;
+}
+
+TEST_F(RealPresetsTest, APresetThatCannotGoToTheTrashIsToldInPlainWords) {
+    HeadlessApplicationHost realHost;
+    ApplicationController real(realHost, *platform);
+    GenericEffectController* effect = real.panes().getEffectList()[0];
+    ASSERT_TRUE(real.intake().loadImage(writePhoto("p.png", 40, 30)));
+    platform->runUntilIdle();
+    real.panes().savePresetSheetSave("Warm");
+    const std::vector<std::string> names = effect->listEffectPresets();
+    ASSERT_EQ(names, std::vector<std::string>{"Warm"});
+    // Where the trash should be, a file (in the fixture's folder, never the user's).
+    ASSERT_EQ(TgTrashFolder().rfind(root, 0), 0u) << TgTrashFolder();
+    std::filesystem::remove_all(TgTrashFolder());
+    ASSERT_TRUE(SxWriteFileAtomically(TgTrashFolder(), std::string("in the way")));
+
+    real.panes().presetDeleteButtonClicked(names[0], 0);
+    ASSERT_EQ(realHost.errors.size(), 1u);
+    const std::string& said = realHost.errors[0].second;
+    EXPECT_NE(said.find("could not move it to the trash"), std::string::npos) << said;
+    EXPECT_EQ(said.find(std::strerror(ENOTDIR)), std::string::npos) << "the reason goes to the log: " << said;
+    EXPECT_EQ(effect->listEffectPresets().size(), names.size()) << "nothing was removed";
+    std::filesystem::remove(TgTrashFolder());
+
+    // A preset that is not there is said as it is.
+    real.panes().presetDeleteButtonClicked("No Such Preset", 0);
+    ASSERT_EQ(realHost.errors.size(), 2u);
+    EXPECT_NE(realHost.errors[1].second.find("There is no preset named"), std::string::npos);
 }
 
 } // namespace
