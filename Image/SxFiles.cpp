@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxFiles.h"
 
 #include <cerrno>
@@ -6,6 +7,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace sx {
 
 namespace {
 
@@ -35,21 +38,21 @@ bool writeAll(int fd, const void* data, size_t size) {
 
 } // namespace
 
-bool SxFileExists(const std::string& path) {
+bool FileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
 }
 
-bool SxIsDirectory(const std::string& path) {
+bool IsDirectory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool SxCreateDirectory(const std::string& path) {
+bool CreateDirectory(const std::string& path) {
     return ::mkdir(path.c_str(), 0755) == 0;
 }
 
-std::vector<std::string> SxListDirectory(const std::string& path) {
+std::vector<std::string> ListDirectory(const std::string& path) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(path.c_str());
     if (!dir)
@@ -63,8 +66,8 @@ std::vector<std::string> SxListDirectory(const std::string& path) {
     return names;
 }
 
-bool SxCopyItem(const std::string& from, const std::string& to) {
-    auto bytes = SxReadFile(from);
+bool CopyItem(const std::string& from, const std::string& to) {
+    auto bytes = ReadFile(from);
     if (!bytes)
         return false;
     // O_EXCL: never replace an existing destination.
@@ -80,11 +83,11 @@ bool SxCopyItem(const std::string& from, const std::string& to) {
     return true;
 }
 
-bool SxRemoveItem(const std::string& path) {
+bool RemoveItem(const std::string& path) {
     return ::remove(path.c_str()) == 0;
 }
 
-std::optional<std::string> SxReadFile(const std::string& path, std::string* reason) {
+std::optional<std::string> ReadFile(const std::string& path, std::string* reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         setReason(reason, errnoText());
@@ -117,15 +120,15 @@ std::optional<std::string> SxReadFile(const std::string& path, std::string* reas
     return out;
 }
 
-SxAtomicFile::SxAtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
+AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
 
-SxAtomicFile::~SxAtomicFile() {
+AtomicFile::~AtomicFile() {
     if (!done_)
         abandon();
 }
 
-bool SxAtomicFile::open(std::string* reason) {
-    std::string folder = SxPathDeletingLastComponent(target_);
+bool AtomicFile::open(std::string* reason) {
+    std::string folder = PathDeletingLastComponent(target_);
     // Built in steps: GCC 12 warns falsely (-Wrestrict) on assigning and
     // chaining short literals here.
     if (folder.empty())
@@ -136,9 +139,9 @@ bool SxAtomicFile::open(std::string* reason) {
     constexpr size_t kNameMax = 255;
     constexpr size_t kAdded = 12; // "." and ".tmp-XXXXXX"
     std::string name(1, '.');
-    name += SxPathLastComponent(target_).substr(0, kNameMax - kAdded);
+    name += PathLastComponent(target_).substr(0, kNameMax - kAdded);
     name += ".tmp-XXXXXX";
-    std::string templ = SxPathJoin(folder, name);
+    std::string templ = PathJoin(folder, name);
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     fd_ = ::mkstemp(buf.data());
@@ -151,7 +154,7 @@ bool SxAtomicFile::open(std::string* reason) {
     return true;
 }
 
-bool SxAtomicFile::commit(std::string* reason) {
+bool AtomicFile::commit(std::string* reason) {
     if (fd_ < 0) {
         setReason(reason, "nothing to commit");
         return false;
@@ -177,7 +180,7 @@ bool SxAtomicFile::commit(std::string* reason) {
     return true;
 }
 
-void SxAtomicFile::abandon() {
+void AtomicFile::abandon() {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -188,8 +191,8 @@ void SxAtomicFile::abandon() {
     done_ = true;
 }
 
-bool SxWriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* reason) {
-    SxAtomicFile file(path);
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* reason) {
+    AtomicFile file(path);
     if (!file.open(reason))
         return false;
     if (!writeAll(file.fd(), data, size)) {
@@ -199,35 +202,37 @@ bool SxWriteFileAtomically(const std::string& path, const void* data, size_t siz
     return file.commit(reason);
 }
 
-std::string SxPathLastComponent(const std::string& path) {
+std::string PathLastComponent(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string SxPathDeletingLastComponent(const std::string& path) {
+std::string PathDeletingLastComponent(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos)
         return "";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string SxPathExtension(const std::string& path) {
-    const std::string last = SxPathLastComponent(path);
+std::string PathExtension(const std::string& path) {
+    const std::string last = PathLastComponent(path);
     const size_t dot = last.find_last_of('.');
     if (dot == std::string::npos || dot == 0)
         return "";
     return last.substr(dot + 1);
 }
 
-std::string SxPathDeletingExtension(const std::string& path) {
-    const std::string ext = SxPathExtension(path);
+std::string PathDeletingExtension(const std::string& path) {
+    const std::string ext = PathExtension(path);
     return ext.empty() ? path : path.substr(0, path.size() - ext.size() - 1);
 }
 
-std::string SxPathJoin(const std::string& folder, const std::string& name) {
+std::string PathJoin(const std::string& folder, const std::string& name) {
     if (folder.empty())
         return name;
     if (folder.back() == '/')
         return folder + name;
     return folder + "/" + name;
 }
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesktopController.h"
 
 #include "AgedPhotoParameters.h"
@@ -223,7 +224,7 @@ void DesktopController::restoreLastSession(bool withPhoto) {
         effects[size_t(index)]->loadEffectPresetData(SplitRecordLines(text.toStdString()));
     }
     const std::string photo = platform_.stringForKey(kSessionPhotoKey).value_or("");
-    if (withPhoto && !photo.empty() && SxFileExists(photo))
+    if (withPhoto && !photo.empty() && sx::FileExists(photo))
         applicationOpenFile(photo);
 }
 
@@ -282,7 +283,7 @@ void DesktopController::getPhotoButton() {
     const std::string path = TgDialogCurrentPath(dialog);
     if (path.empty())
         return;
-    controller_->intake().rememberOpenPanelDirectory(SxPathDeletingLastComponent(path));
+    controller_->intake().rememberOpenPanelDirectory(sx::PathDeletingLastComponent(path));
     controller_->intake().loadImage(path);
 }
 
@@ -348,13 +349,13 @@ void DesktopController::showExportProgress() {
         window_.hud->showStep(tr("Rendering at full size…"), -1, true);
         break;
     case TgExportPhase::Encoding:
-        window_.hud->showStep(tr("Saving %1…").arg(QString::fromStdString(SxPathLastComponent(exportPath_))),
-                              done, true);
+        window_.hud->showStep(
+            tr("Saving %1…").arg(QString::fromStdString(sx::PathLastComponent(exportPath_))), done, true);
         break;
     case TgExportPhase::Writing:
         // Past the last point where it can stop: the file is replaced in one step.
-        window_.hud->showStep(tr("Writing %1…").arg(QString::fromStdString(SxPathLastComponent(exportPath_))),
-                              -1, false);
+        window_.hud->showStep(
+            tr("Writing %1…").arg(QString::fromStdString(sx::PathLastComponent(exportPath_))), -1, false);
         break;
     }
 }
@@ -376,7 +377,7 @@ std::optional<std::string> DesktopController::runSavePanel(const std::string& st
     // starts with the pre-selected format's extension instead, so accepting
     // the suggestion writes a file.
     std::string name = suggestedName;
-    if (!TgIsSaveExtension(SxPathExtension(name)))
+    if (!TgIsSaveExtension(sx::PathExtension(name)))
         name = controller_->exporter().imageTypeChanged(formatIndex, name);
 
     QFileDialog dialog(&window_, tr("Save Photograph"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop application around the windowless application controller: it
 // owns the ApplicationController and is its ApplicationHost, turning each
 // request into the main window's widgets (document view, file-name label,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel shown over the main window while an export runs: what it is
 // doing, a progress bar (busy while the share done is unknown) and a Cancel
 // button. Hidden until showHUD(); killHUD() stops the indicator and hides it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open and save dialogs of the desktop application: the desktop's own
 // (native, through its portal where there is one) wherever there is a
 // display, Qt's own on the offscreen and minimal platforms, which have no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user guide: in the web browser, or, where none can be started, in a
 // window of the application (the guide is a local HTML page that Qt's own
 // text browser shows, links between its pages included).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "OutputFiles.h"
 
 #include "ExportFormats.h"
@@ -55,13 +56,13 @@ std::string TgOutputPathInFolder(const std::string& input, const std::string& fo
                                  const std::string& format) {
     std::string extension = format;
     if (extension.empty()) {
-        extension = SxPathExtension(input);
+        extension = sx::PathExtension(input);
         if (sameIgnoringCase(extension, "jpeg"))
             extension = "jpg";
         else if (!TgIsOutputExtension(extension))
             extension = "png";
     }
-    return SxPathJoin(folder, SxPathDeletingExtension(SxPathLastComponent(input)) + "." + extension);
+    return sx::PathJoin(folder, sx::PathDeletingExtension(sx::PathLastComponent(input)) + "." + extension);
 }
 
 bool TgSameFile(const std::string& a, const std::string& b) {
@@ -80,41 +81,41 @@ std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::v
     for (size_t i = 0; i < index; ++i)
         if (TgSameFile(outputs[i], output))
             return "the output " + output + " is also the output of " + inputs[i];
-    const std::string folder = SxPathDeletingLastComponent(output);
-    if (!folder.empty() && !SxIsDirectory(folder))
+    const std::string folder = sx::PathDeletingLastComponent(output);
+    if (!folder.empty() && !sx::IsDirectory(folder))
         return "the output's folder " + folder + " does not exist";
-    if (!overwrite && SxFileExists(output))
+    if (!overwrite && sx::FileExists(output))
         return "the output " + output + " exists (give --overwrite to replace it)";
     return {};
 }
 
 void TgRemoveLeftoverTemporaries(const std::string& path) {
-    std::string folder = SxPathDeletingLastComponent(path);
+    std::string folder = sx::PathDeletingLastComponent(path);
     if (folder.empty())
         folder = ".";
     // ".NAME.XXXXXX.EXT", and the encoder's own ".<that>.tmp-XXXXXX".
-    const std::string name = SxPathLastComponent(path);
+    const std::string name = sx::PathLastComponent(path);
     const std::string head = "." + name + ".";
-    const std::string tail = "." + SxPathExtension(path);
+    const std::string tail = "." + sx::PathExtension(path);
     const size_t length = head.size() + 6 + tail.size();
-    for (const std::string& entry : SxListDirectory(folder)) {
+    for (const std::string& entry : sx::ListDirectory(folder)) {
         const std::string ours = entry.rfind(".", 0) == 0 && entry.find(".tmp-") != std::string::npos
                                      ? entry.substr(1, entry.find(".tmp-") - 1)
                                      : entry;
         if (ours.size() == length && ours.rfind(head, 0) == 0 &&
             ours.compare(ours.size() - tail.size(), tail.size(), tail) == 0)
-            ::unlink(SxPathJoin(folder, entry).c_str());
+            ::unlink(sx::PathJoin(folder, entry).c_str());
     }
 }
 
-bool TgWriteOutputFile(const SxImageRgbaBytes& render, const std::string& path, bool overwrite,
+bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path, bool overwrite,
                        std::string* reason) {
     // A hidden sibling with the output's extension, which picks the format.
-    std::string folder = SxPathDeletingLastComponent(path);
+    std::string folder = sx::PathDeletingLastComponent(path);
     if (folder.empty())
         folder = ".";
-    const std::string extension = "." + SxPathExtension(path);
-    std::string temp = SxPathJoin(folder, "." + SxPathLastComponent(path) + ".XXXXXX" + extension);
+    const std::string extension = "." + sx::PathExtension(path);
+    std::string temp = sx::PathJoin(folder, "." + sx::PathLastComponent(path) + ".XXXXXX" + extension);
     const int fd = ::mkstemps(temp.data(), int(extension.size()));
     if (fd < 0) {
         *reason = std::string("cannot write into ") + folder + ": " + std::strerror(errno);

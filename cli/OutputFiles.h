@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a render goes and how it is written. The format comes from the
 // output's extension exactly as in the desktop's export (jpg flattened onto
 // white, png and tif/tiff with alpha; any case), and the file is written by
@@ -38,5 +39,5 @@ void TgRemoveLeftoverTemporaries(const std::string& path);
 
 // Writes render to path as the desktop's export does. False with a reason
 // when it could not be written or path exists and overwrite is off.
-bool TgWriteOutputFile(const SxImageRgbaBytes& render, const std::string& path, bool overwrite,
+bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path, bool overwrite,
                        std::string* reason);

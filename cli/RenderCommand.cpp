@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-cli render: a batch of photographs through the desktop's render
 // and export, several at once in worker processes (Workers.h).
 #include "BundleImages.h"
@@ -76,7 +77,7 @@ bool readRequest(const TgArgs& args, RenderRequest* request, std::string* proble
             *problem = "-o names the output of one photograph; use --out-dir DIR for several";
             return false;
         }
-        if (!TgIsOutputExtension(SxPathExtension(output))) {
+        if (!TgIsOutputExtension(sx::PathExtension(output))) {
             *problem = "the output's extension picks its format and must be jpg, jpeg, png, tif or tiff: " + output;
             return false;
         }
@@ -130,7 +131,7 @@ bool renderOne(TgEngine& engine, const RenderRequest& request, size_t index, TgW
                                       : decoded + kPreviewRenderBytes,
                                   why);
     };
-    std::unique_ptr<SxImageRgbaBytes> render;
+    std::unique_ptr<sx::ImageRgbaBytes> render;
     if (engine.loadPhoto(input, request.mode, &reason, reserve))
         render = engine.render(request.mode, &reason);
     if (!render || !TgWriteOutputFile(*render, output, request.overwrite, &reason)) {
@@ -189,7 +190,7 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
         progress.finished();
     }
     TgWorkerEvents events;
-    events.started = [&](size_t k) { progress.started(SxPathLastComponent(request.inputs[work[k]])); };
+    events.started = [&](size_t k) { progress.started(sx::PathLastComponent(request.inputs[work[k]])); };
     events.finished = [&](size_t k, bool ok, const std::string& message) {
         if (!ok) {
             // A worker that was killed while writing cannot clean up after itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-cli: the desktop application's engine without a window.
 #include "Commands.h"
 #include "Help.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PSD (the composited image), GIF (the first frame) and BMP through stb_image.
 #include "SxRaster.h"
 
@@ -13,6 +14,8 @@
 #define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
 
+namespace sx {
+
 namespace {
 
 std::string stbReason() {
@@ -26,7 +29,7 @@ std::string stbReason() {
 
 } // namespace
 
-bool SxDecodeStb(const uint8_t* data, size_t size, SxRaster& raster) {
+bool DecodeStb(const uint8_t* data, size_t size, Raster& raster) {
     if (size > size_t(INT_MAX)) {
         raster.reason = "file is too large";
         return false;
@@ -36,7 +39,7 @@ bool SxDecodeStb(const uint8_t* data, size_t size, SxRaster& raster) {
         raster.reason = stbReason();
         return false;
     }
-    if (!SxRasterCheckSize(uint64_t(w), uint64_t(h), raster))
+    if (!RasterCheckSize(uint64_t(w), uint64_t(h), raster))
         return false;
     int gotW = 0, gotH = 0, gotComp = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, int(size), &gotW, &gotH, &gotComp, 4);
@@ -52,7 +55,7 @@ bool SxDecodeStb(const uint8_t* data, size_t size, SxRaster& raster) {
         raster.reason = "image cannot be decoded (inconsistent size)";
         return false;
     }
-    SxRasterAllocate(raster, w, h, SxRasterModel::RGB, true);
+    RasterAllocate(raster, w, h, RasterModel::RGB, true);
     std::memcpy(raster.row(0), pixels, raster.rowBytes() * size_t(h));
     // stb reports four channels for every GIF and PSD; what counts is whether
     // any pixel is actually transparent.
@@ -62,3 +65,5 @@ bool SxDecodeStb(const uint8_t* data, size_t size, SxRaster& raster) {
         raster.fileHasAlpha = p[i * 4 + 3] != 255;
     return true;
 }
+
+} // namespace sx

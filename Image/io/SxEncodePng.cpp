@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG through libpng, into memory, then replaced on disk in one step. Errors
 // longjmp back into the C-style function that holds no C++ objects.
 #include "SxImageEncode.h"
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <png.h>
 
+namespace sx {
+
 namespace {
 
 // A growing block of plain malloc memory, so the write callback never throws.
@@ -20,7 +23,7 @@ struct PngWriteJob {
     size_t size;
     size_t capacity;
     char message[128];
-    const SxEncodeProgress* progress; // null or empty: no one asks
+    const EncodeProgress* progress; // null or empty: no one asks
     bool cancelled;
 };
 
@@ -76,8 +79,8 @@ bool compress(PngWriteJob* job, const uint8_t* pixels, int width, int height) {
 
 } // namespace
 
-bool SxWritePNG(const SxImageRgbaBytes* img, const std::string& path, std::string* reason,
-                const SxEncodeProgress& progress) {
+bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason,
+              const EncodeProgress& progress) {
     if (!img || img->width <= 0 || img->height <= 0) {
         if (reason)
             *reason = "image has no pixels";
@@ -102,8 +105,10 @@ bool SxWritePNG(const SxImageRgbaBytes* img, const std::string& path, std::strin
         if (reason)
             *reason = std::string("PNG encoder failed: ") + (job.message[0] ? job.message : "out of memory");
     } else {
-        written = SxWriteFileAtomically(path, job.out, job.size, reason);
+        written = WriteFileAtomically(path, job.out, job.size, reason);
     }
     std::free(job.out);
     return written;
 }
+
+} // namespace sx

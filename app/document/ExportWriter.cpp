@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExportWriter.h"
 
 #include "ExportFormats.h"
@@ -6,23 +7,22 @@
 #include "SxFiles.h"
 #include "SxImageEncode.h"
 
-
-std::unique_ptr<SxImageRgbaBytes> TgFlattenOntoWhite(const SxImageRgbaBytes& render) {
-    auto flat = std::make_unique<SxImageRgbaBytes>(render.width, render.height);
-    SxImageFill(flat.get(), SxRgba(255, 255, 255, 255));
-    SxImageCompositeOver(flat.get(), &render);
+std::unique_ptr<sx::ImageRgbaBytes> TgFlattenOntoWhite(const sx::ImageRgbaBytes& render) {
+    auto flat = std::make_unique<sx::ImageRgbaBytes>(render.width, render.height);
+    sx::ImageFill(flat.get(), sx::Rgba(255, 255, 255, 255));
+    sx::ImageCompositeOver(flat.get(), &render);
     return flat;
 }
 
-bool TgWriteExportFile(const SxImageRgbaBytes& render, const std::string& path, std::string* reason,
-                       const SxEncodeProgress& progress) {
-    const std::string extension = SxPathExtension(path);
+bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason,
+                       const sx::EncodeProgress& progress) {
+    const std::string extension = sx::PathExtension(path);
     if (TgIsJpegExtension(extension))
-        return SxWriteJPEGOverWhite(&render, path, 1.0f, reason, progress);
+        return sx::WriteJPEGOverWhite(&render, path, 1.0f, reason, progress);
     if (!TgIsExportExtension(extension)) {
         if (reason)
             *reason = "the extension \"" + extension + "\" is not one of jpg, jpeg, png, tif, tiff";
         return false;
     }
-    return SxImageSaveToFile(&render, path, reason, progress);
+    return sx::ImageSaveToFile(&render, path, reason, progress);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing an export render to its file: the one step the desktop's save and
 // the command-line renderer share, so both produce the same bytes.
 //
@@ -15,10 +16,10 @@
 
 // A copy of render composited source-over onto opaque white: what a JPEG
 // export holds.
-std::unique_ptr<SxImageRgbaBytes> TgFlattenOntoWhite(const SxImageRgbaBytes& render);
+std::unique_ptr<sx::ImageRgbaBytes> TgFlattenOntoWhite(const sx::ImageRgbaBytes& render);
 
 // False, with a reason, when the extension is not one of the five or the
 // file could not be written. progress: as the encoders take it
 // (SxImageEncode.h); when it stops the write, the reason is "cancelled".
-bool TgWriteExportFile(const SxImageRgbaBytes& render, const std::string& path, std::string* reason,
-                       const SxEncodeProgress& progress = {});
+bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason,
+                       const sx::EncodeProgress& progress = {});

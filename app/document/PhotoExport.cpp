@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photo export: the save panel, the full-resolution render and the write.
 #include "PhotoExport.h"
 
@@ -69,17 +70,17 @@ std::optional<std::string> PhotoExport::askForExportPath() {
         return std::nullopt;
     }
     const std::optional<std::string> stored = state_.platform.stringForKey(kLastDirectoryForSave);
-    std::string folder = stored ? *stored : SxPathDeletingLastComponent(state_.doc.imagePath);
-    std::string name = SxPathLastComponent(state_.doc.imagePath);
+    std::string folder = stored ? *stored : sx::PathDeletingLastComponent(state_.doc.imagePath);
+    std::string name = sx::PathLastComponent(state_.doc.imagePath);
     int format = TgExportFormatIndexForPath(state_.doc.imagePath);
     for (;;) {
         const std::optional<std::string> path = state_.host.runSavePanel(folder, name, format);
         if (!path)
             return std::nullopt;
-        folder = SxPathDeletingLastComponent(*path);
-        name = SxPathLastComponent(*path);
+        folder = sx::PathDeletingLastComponent(*path);
+        name = sx::PathLastComponent(*path);
         format = TgExportFormatIndexForPath(*path);
-        if (!TgIsExportExtension(SxPathExtension(*path))) {
+        if (!TgIsExportExtension(sx::PathExtension(*path))) {
             state_.host.showError(kCannotSave, Quoted(name) +
                                                    " does not end in a picture type Tintaglow saves. End the "
                                                    "name in .jpg, .png or .tif and save again.");
@@ -111,7 +112,7 @@ TgExportOutcome PhotoExport::renderAndWrite(const std::string& path, const TgExp
         outcome.cancelled = true;
         return outcome;
     }
-    std::unique_ptr<SxImageRgbaBytes> render = renderer_.RenderHiResEffect();
+    std::unique_ptr<sx::ImageRgbaBytes> render = renderer_.RenderHiResEffect();
     if (!render) {
         TgLogWarning("export: no full-size render (out of memory or no photograph)");
         outcome.message = kNotEnoughMemory;
@@ -139,11 +140,11 @@ TgExportOutcome PhotoExport::renderAndWrite(const std::string& path, const TgExp
 void PhotoExport::finishExport(const std::string& path, const TgExportOutcome& outcome) {
     panes_.killHUD();
     if (outcome.written) {
-        state_.platform.setString(kLastDirectoryForSave, SxPathDeletingLastComponent(path));
+        state_.platform.setString(kLastDirectoryForSave, sx::PathDeletingLastComponent(path));
         state_.platform.synchronize();
     } else if (!outcome.cancelled) {
-        state_.host.showError(kCannotSave, "The photograph was not saved as " + Quoted(SxPathLastComponent(path)) +
-                                               ". " + outcome.message);
+        state_.host.showError(kCannotSave, "The photograph was not saved as " +
+                                               Quoted(sx::PathLastComponent(path)) + ". " + outcome.message);
     }
     state_.exporting = false;
     panes_.enableMainButtons();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photo export: the save panel first, then the full-resolution render and
 // the write.
 //

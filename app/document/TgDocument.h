@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one open document of the application: the photograph at full
 // resolution, its prepared preview copy, the last preview render, and the
 // effects with the index of the current one.
@@ -24,9 +25,9 @@
 #include <vector>
 
 struct TgDocument {
-    std::unique_ptr<SxImageRgbaBytes> origPhoto;       // as decoded
-    std::unique_ptr<SxImageRgbaBytes> scaledCropPhoto; // fitted into 800 x 600, box-averaged, sharpened
-    std::unique_ptr<SxImageRgbaBytes> previewImage;    // same size as scaledCropPhoto
+    std::unique_ptr<sx::ImageRgbaBytes> origPhoto;       // as decoded
+    std::unique_ptr<sx::ImageRgbaBytes> scaledCropPhoto; // fitted into 800 x 600, box-averaged, sharpened
+    std::unique_ptr<sx::ImageRgbaBytes> previewImage;    // same size as scaledCropPhoto
     std::string imagePath;                             // the loaded photograph's file
     TgDisplayImage renderedImage;                      // the render parked while the original is shown
     int origWidth = 0;                                 // size of origPhoto, recorded by its preparation

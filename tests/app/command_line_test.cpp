@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's own command line: --help and --version are answered
 // without a display (the window system is never asked for one).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the floating window goes: beside the main window on its screen, kept
 // on screen, and where the user left it (shown or not) on the next start.
 #include "FloatingWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main buttons from the keyboard: F2 to F5 open the panes, Ctrl+R
 // randomizes, and holding the backslash key shows the original.
 #include "FloatingWindow.h"
@@ -50,7 +51,7 @@ TEST_F(Keyboard, HoldingBackslashShowsTheOriginalUntilReleased) {
     EXPECT_NE(original, rendered);
     ASSERT_TRUE(original);
     EXPECT_EQ(std::memcmp(original->pixels, document().scaledCropPhoto->pixels,
-                          original->pixelCount() * sizeof(SxRgbaBytes)),
+                          original->pixelCount() * sizeof(sx::RgbaBytes)),
               0)
         << "the unprocessed preview copy";
     key(window->documentView, QEvent::KeyRelease, true); // a repeat is not the release

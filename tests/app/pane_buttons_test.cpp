@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The adjustment pane's buttons on the running desktop: Reset and Cancel
 // change the settings and the preview together, so what the window shows is
 // what an export writes.

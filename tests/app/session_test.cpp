@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing lost between runs: the last photograph, effect, settings, texture
 // and border come back on the next start, and the window title names the
 // photograph and marks changes not yet saved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help > User Guide without a web browser shows the guide in a window of the
 // application instead of doing nothing.
 #include "DesktopController.h"

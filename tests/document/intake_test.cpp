@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The roads by which a photograph comes in, and the open panel's folder.
 #include "DocumentTestSupport.h"
 #include "PhotoIntake.h"
@@ -43,11 +44,11 @@ TEST_F(IntakeTest, NewPhotographDropsThePreparedCopyButKeepsTheOldRenderShown) {
 TEST_F(IntakeTest, FailedIntakeKeepsThePhotographAndSaysWhy) {
     const std::string good = writePhoto("good.png", 40, 30);
     loadAndShow(good);
-    const SxImageRgbaBytes* photo = doc().origPhoto.get();
-    const SxImageRgbaBytes* crop = doc().scaledCropPhoto.get();
+    const sx::ImageRgbaBytes* photo = doc().origPhoto.get();
+    const sx::ImageRgbaBytes* crop = doc().scaledCropPhoto.get();
     const TgDisplayImage shown = host->image();
     const std::string broken = photos + "/broken.jpg";
-    ASSERT_TRUE(SxWriteFileAtomically(broken, std::string("\xFF\xD8\xFF\xE0 not really a JPEG")));
+    ASSERT_TRUE(sx::WriteFileAtomically(broken, std::string("\xFF\xD8\xFF\xE0 not really a JPEG")));
 
     for (const std::string& path : {broken, photos + "/missing.png"}) {
         SCOPED_TRACE(path);
@@ -64,7 +65,7 @@ TEST_F(IntakeTest, FailedIntakeKeepsThePhotographAndSaysWhy) {
         EXPECT_EQ(host->image(), shown);
         ASSERT_EQ(host->errors.size(), 1u);
         const std::string& said = host->errors[0].second;
-        EXPECT_NE(said.find(SxPathLastComponent(path)), std::string::npos);
+        EXPECT_NE(said.find(sx::PathLastComponent(path)), std::string::npos);
         EXPECT_NE(said.find(TgPlainOpenProblem(reason)), std::string::npos) << said;
         EXPECT_EQ(said.find(reason), std::string::npos) << "the technical reason goes to the log: " << said;
     }

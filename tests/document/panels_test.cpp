@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main buttons, panes, the save-preset sheet, random presets, the preset
 // browser's requests and the web buttons.
 #include "DocumentTestSupport.h"
@@ -218,7 +219,7 @@ TEST_F(RealPresetsTest, SavingBeforeAnyPhotographIsRefusedSoNoPresetGetsABlankTi
     EXPECT_NE(realHost.errors[0].second.find("Open a photograph"), std::string::npos) << realHost.errors[0].second;
 
     real.panes().savePresetSheetSave("Warm");
-    EXPECT_FALSE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
+    EXPECT_FALSE(sx::FileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
     EXPECT_EQ(realHost.presetBrowserRebuilds, 0);
 
     // With a photograph the preset gets its record and its picture.
@@ -227,8 +228,8 @@ TEST_F(RealPresetsTest, SavingBeforeAnyPhotographIsRefusedSoNoPresetGetsABlankTi
     real.panes().savePresetButton();
     EXPECT_TRUE(realHost.savePresetSheetShown);
     real.panes().savePresetSheetSave("Warm");
-    EXPECT_TRUE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
-    EXPECT_TRUE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.jpg"));
+    EXPECT_TRUE(sx::FileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
+    EXPECT_TRUE(sx::FileExists(tintaglowEffect->getBaseFolder() + "/Warm.jpg"));
     EXPECT_EQ(realHost.presetBrowserRebuilds, 1);
 }
 
@@ -240,7 +241,7 @@ TEST_F(RealPresetsTest, APresetThatCannotBeWrittenIsToldInPlainWords) {
     // Where the preset folder should be, a file.
     const std::string folder = real.panes().getEffectList()[0]->getBaseFolder();
     std::filesystem::remove_all(folder);
-    ASSERT_TRUE(SxWriteFileAtomically(folder, std::string("in the way")));
+    ASSERT_TRUE(sx::WriteFileAtomically(folder, std::string("in the way")));
 
     real.panes().savePresetSheetSave("Warm");
     ASSERT_EQ(realHost.errors.size(), 1u);
@@ -262,7 +263,7 @@ TEST_F(RealPresetsTest, APresetThatCannotGoToTheTrashIsToldInPlainWords) {
     // Where the trash should be, a file (in the fixture's folder, never the user's).
     ASSERT_EQ(TgTrashFolder().rfind(root, 0), 0u) << TgTrashFolder();
     std::filesystem::remove_all(TgTrashFolder());
-    ASSERT_TRUE(SxWriteFileAtomically(TgTrashFolder(), std::string("in the way")));
+    ASSERT_TRUE(sx::WriteFileAtomically(TgTrashFolder(), std::string("in the way")));
 
     real.panes().presetDeleteButtonClicked(names[0], 0);
     ASSERT_EQ(realHost.errors.size(), 1u);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlatformFolders.h"
 #include "PlatformTestSupport.h"
 #include "SxFiles.h"
@@ -85,7 +86,7 @@ TEST_F(HeadlessPlatformTest, FoldersComeFromTheEnvironment) {
     // Without the override: next to the executable, as installed.
     ::unsetenv("TINTAGLOW_RESOURCES");
     const std::string folder = TgResourceFolder();
-    EXPECT_EQ(SxPathLastComponent(folder), "tintaglow");
+    EXPECT_EQ(sx::PathLastComponent(folder), "tintaglow");
     EXPECT_EQ(folder.front(), '/');
 }
 
@@ -124,7 +125,7 @@ TEST_F(UserDefaults, AHostileValueCannotInjectAKey) {
 TEST_F(UserDefaults, MalformedLinesAreSkipped) {
     const std::string path = root + "/settings";
     ASSERT_TRUE(
-        SxWriteFileAtomically(path, std::string("no separator\n=novalue\nbad=esc\\q\nLastDirectory=/x\n")));
+        sx::WriteFileAtomically(path, std::string("no separator\n=novalue\nbad=esc\\q\nLastDirectory=/x\n")));
     UserDefaultsStore store(path);
     EXPECT_EQ(store.stringForKey("LastDirectory").value(), "/x");
     EXPECT_FALSE(store.stringForKey("bad"));
