@@ -11,32 +11,42 @@
 //   failure the temporary file is removed and an existing file is untouched.
 // - Every writer returns whether the file was written; on failure *reason (when
 //   given) gets a short human-readable explanation. Nothing throws.
+// - progress, when given, is told on the writer's thread the share of rows
+//   encoded (0 to 1; 1 comes last, just before the file is written) and
+//   answers whether to go on. false stops the writer: nothing is written,
+//   an existing file stays, and the reason is "cancelled".
 #pragma once
 
 #include "SxImage.h"
 
+#include <functional>
 #include <string>
 
 namespace sx {
+
+using EncodeProgress = std::function<bool(double done)>;
 
 // quality 0..1 (clamped); maps to libjpeg quality round(100 * quality). At 1.0
 // the chroma is not subsampled either, the encoder's highest quality. Alpha is
 // ignored: the caller flattens a transparent image first.
 bool WriteJPEG(const ImageRgbaBytes* img, const std::string& path, float quality,
-               std::string* reason = nullptr);
+               std::string* reason = nullptr, const EncodeProgress& progress = {});
 // WriteJPEG of the image composited source-over onto opaque white, the
 // same file as flattening a copy first, without the copy: each band of rows
 // is flattened on its way to the encoder.
 bool WriteJPEGOverWhite(const ImageRgbaBytes* img, const std::string& path, float quality,
-                        std::string* reason = nullptr);
+                        std::string* reason = nullptr, const EncodeProgress& progress = {});
 // 8-bit RGBA, lossless.
-bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr);
+bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr,
+              const EncodeProgress& progress = {});
 // 8-bit RGBA with unassociated alpha, LZW compression.
-bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr);
+bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr,
+               const EncodeProgress& progress = {});
 
 // Picks the writer by the path's extension, ignoring case: "jpg" writes a JPEG
 // at quality 1.0, "png" a PNG, "tif" or "tiff" a TIFF. Any other extension
 // (including "jpeg") writes nothing and returns false.
-bool ImageSaveToFile(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr);
+bool ImageSaveToFile(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr,
+                     const EncodeProgress& progress = {});
 
 } // namespace sx

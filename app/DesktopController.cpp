@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesktopController.h"
 
+#include "AgedPhotoParameters.h"
+
 #include "ExportFormats.h"
 #include "FloatingWindow.h"
 #include "HeadsUpDisplay.h"
@@ -10,6 +12,7 @@
 #include "PresetCategoryList.h"
 #include "QtImageBridge.h"
 #include "SavePresetSheet.h"
+#include "UserGuideWindow.h"
 #include "SxFiles.h"
 
 #include <QAction>
@@ -17,6 +20,9 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -28,6 +34,15 @@
 namespace {
 
 const char kGeometryKey[] = "MainWindowGeometry";
+// The floating window's top-left corner as "x,y", and "1" or "0" for whether
+// it was on screen when the main window closed.
+const char kFloatingPositionKey[] = "FloatingWindowPosition";
+const char kFloatingShownKey[] = "FloatingWindowShown";
+// The last session: the photograph's path, the current effect's index and
+// its settings as a preset record (base64: a record has several lines).
+const char kSessionPhotoKey[] = "LastSessionPhoto";
+const char kSessionEffectKey[] = "LastSessionEffect";
+const char kSessionSettingsKey[] = "LastSessionSettings";
 
 FloatingWindow::Pane FloatingPane(TgPane pane) {
     switch (pane) {
@@ -61,12 +76,13 @@ DesktopController::DesktopController(MainWindow& window, PlatformServices& platf
 DesktopController::~DesktopController() {
     // The worker reads the document and the effects: it must be done before
     // either goes.
-    if (hiResWatcher_.isRunning()) {
-        hiResWatcher_.disconnect(this);
-        hiResWatcher_.waitForFinished();
-        delete hiResWatcher_.result();
+    if (exportWatcher_.isRunning()) {
+        exportWatcher_.disconnect(this);
+        exportTicket_->cancel = true;
+        exportWatcher_.waitForFinished();
     }
     window_.removeEventFilter(this);
+    qApp->removeEventFilter(this);
     if (presetBrowser_)
         presetBrowser_->setDelegate(nullptr);
     if (window_.documentView->delegate() == this)
@@ -97,8 +113,14 @@ void DesktopController::connectWindow() {
     connect(window_.randomizeButtonRef, &QPushButton::clicked, this, [c] { c->panes().randomPreset(); });
     connect(window_.floatingWindow, &FloatingWindow::savePresetRequested, this,
             [c] { c->panes().savePresetButton(); });
-    connect(&hiResWatcher_, &QFutureWatcher<sx::ImageRgbaBytes*>::finished, this,
-            &DesktopController::hiResRenderFinished);
+    connect(&exportWatcher_, &QFutureWatcher<TgExportOutcome>::finished, this,
+            &DesktopController::exportFinished);
+    exportProgressTimer_.setInterval(50);
+    connect(&exportProgressTimer_, &QTimer::timeout, this, &DesktopController::showExportProgress);
+    connect(window_.hud, &HeadsUpDisplay::cancelRequested, this, [this] {
+        if (exportTicket_)
+            exportTicket_->cancel = true;
+    });
 
     createActions();
     restoreWindowGeometry();
@@ -117,9 +139,34 @@ void DesktopController::createActions() {
     quitAction = file->addAction(tr("&Quit"), &window_, &QWidget::close);
     quitAction->setShortcut(QKeySequence::Quit);
 
+    // The panes and Randomize from the keyboard, whichever window has the
+    // focus; each does exactly what its button does.
+    QMenu* effect = window_.menuBar()->addMenu(tr("&Effect"));
+    const auto addButtonAction = [&](const QString& text, QKeySequence key, QPushButton* button) {
+        QAction* action = effect->addAction(text, button, &QPushButton::click);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setStatusTip(button->toolTip());
+        return action;
+    };
+    stylesAction = addButtonAction(tr("&Styles"), QKeySequence(Qt::Key_F2), window_.styleButtonRef);
+    adjustAction = addButtonAction(tr("&Adjust"), QKeySequence(Qt::Key_F3), window_.adjustButtonRef);
+    bordersAction = addButtonAction(tr("&Borders"), QKeySequence(Qt::Key_F4), window_.bordersButtonRef);
+    texturesAction = addButtonAction(tr("&Textures"), QKeySequence(Qt::Key_F5), window_.overlaysButtonRef);
+    effect->addSeparator();
+    randomizeAction =
+        addButtonAction(tr("&Randomize"), QKeySequence(Qt::CTRL | Qt::Key_R), window_.randomizeButtonRef);
+    window_.styleButtonRef->setToolTip(window_.styleButtonRef->toolTip() + tr(" (F2)"));
+    window_.adjustButtonRef->setToolTip(window_.adjustButtonRef->toolTip() + tr(" (F3)"));
+    window_.bordersButtonRef->setToolTip(window_.bordersButtonRef->toolTip() + tr(" (F4)"));
+    window_.overlaysButtonRef->setToolTip(window_.overlaysButtonRef->toolTip() + tr(" (F5)"));
+    window_.randomizeButtonRef->setToolTip(window_.randomizeButtonRef->toolTip() + tr(" (Ctrl+R)"));
+    window_.originalButton->setToolTip(window_.originalButton->toolTip() + tr(" Or hold the \\ key."));
+
     QMenu* help = window_.menuBar()->addMenu(tr("&Help"));
     ApplicationController* c = controller_.get();
-    userGuideAction = help->addAction(tr("&User Guide"), this, [c] { c->panes().tintaglowInfoButton(); });
+    userGuideAction = help->addAction(tr("&User Guide"), this,
+                                      [this, c] { TgOpenUserGuide(&window_, c->panes().infoWebsiteURL()); });
     userGuideAction->setShortcut(QKeySequence::HelpContents);
     aboutAction = help->addAction(tr("&About Tintaglow"), this, &DesktopController::showAbout);
 }
@@ -129,9 +176,17 @@ void DesktopController::updateActions() {
     openAction->setEnabled(!busy);
     saveAction->setEnabled(!busy && controller_->document().scaledCropPhoto != nullptr);
     quitAction->setEnabled(!busy);
+    for (auto [action, button] : {std::pair{stylesAction, window_.styleButtonRef},
+                                  std::pair{adjustAction, window_.adjustButtonRef},
+                                  std::pair{bordersAction, window_.bordersButtonRef},
+                                  std::pair{texturesAction, window_.overlaysButtonRef},
+                                  std::pair{randomizeAction, window_.randomizeButtonRef}})
+        action->setEnabled(!busy && button->isEnabled());
     // The floating window's panels and the colour chips' dialog change the
     // effects the render reads.
     window_.floatingWindow->setEnabled(!busy);
+    // A preset's picture is made from the preview.
+    window_.floatingWindow->savePresetButton->setEnabled(controller_->document().previewImage != nullptr);
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* colours = qobject_cast<QColorDialog*>(top))
             colours->setEnabled(!busy);
@@ -149,6 +204,8 @@ void DesktopController::applicationDidFinishLaunching() {
     // Also when released outside the button: the render always comes back.
     connect(window_.originalButton, &MouseDownButton::mouseUp, this,
             [this] { controller_->renderer().hideOriginal(); });
+    // The backslash key held down does what holding the button does.
+    qApp->installEventFilter(this);
     controller_->applicationDidFinishLaunching();
 }
 
@@ -156,8 +213,56 @@ bool DesktopController::applicationOpenFile(const std::string& path) {
     return controller_->intake().applicationOpenFile(path);
 }
 
+void DesktopController::restoreLastSession(bool withPhoto) {
+    bool indexOk = false;
+    const int index = QString::fromStdString(platform_.stringForKey(kSessionEffectKey).value_or("")).toInt(&indexOk);
+    const std::vector<GenericEffectController*> effects = controller_->panes().getEffectList();
+    const std::optional<std::string> record = platform_.stringForKey(kSessionSettingsKey);
+    if (indexOk && index >= 0 && size_t(index) < effects.size() && record && !record->empty()) {
+        const QByteArray text = QByteArray::fromBase64(QByteArray::fromStdString(*record));
+        // Makes the effect current with those settings and re-renders.
+        effects[size_t(index)]->loadEffectPresetData(SplitRecordLines(text.toStdString()));
+    }
+    const std::string photo = platform_.stringForKey(kSessionPhotoKey).value_or("");
+    if (withPhoto && !photo.empty() && sx::FileExists(photo))
+        applicationOpenFile(photo);
+}
+
+void DesktopController::saveSession() {
+    const TgDocument& doc = controller_->document();
+    platform_.setString(kSessionPhotoKey, doc.imagePath);
+    GenericEffectController* effect = controller_->renderer().currentEffectController();
+    platform_.setString(kSessionEffectKey, std::to_string(doc.currentEffect));
+    platform_.setString(kSessionSettingsKey,
+                        effect ? QByteArray::fromStdString(effect->getEffectPresetForSave()).toBase64().toStdString()
+                               : std::string());
+}
+
+std::string DesktopController::currentLook() const {
+    GenericEffectController* effect = controller_->renderer().currentEffectController();
+    return std::to_string(controller_->document().currentEffect) + "\n" +
+           (effect ? effect->getEffectPresetForSave() : std::string());
+}
+
+bool DesktopController::hasUnsavedChanges() const {
+    return !photoName_.empty() && currentLook() != savedLook_;
+}
+
+void DesktopController::markSaved() {
+    savedLook_ = currentLook();
+    updateTitle();
+}
+
+void DesktopController::updateTitle() {
+    // "[*]" is where Qt puts the modified marker.
+    window_.setWindowTitle(photoName_.empty()
+                               ? tr("Tintaglow")
+                               : tr("%1[*] \u2014 Tintaglow").arg(TgQStringFromPath(photoName_)));
+    window_.setWindowModified(hasUnsavedChanges());
+}
+
 bool DesktopController::isExporting() const {
-    return hiResWatcher_.isRunning() || controller_->exporter().exportInProgress();
+    return askingForExportPath_ || exportWatcher_.isRunning() || controller_->exporter().exportInProgress();
 }
 
 bool DesktopController::execDialog(QFileDialog& dialog) {
@@ -210,22 +315,59 @@ void DesktopController::presetDeleteButtonClicked(const std::string& name, int w
 void DesktopController::savePhotoButton() {
     if (isExporting())
         return;
-    controller_->panes().showHUD();
-    controller_->panes().disableMainButtons();
-    if (!controller_->exporter().beginSavePhoto())
+    askingForExportPath_ = true;
+    updateActions();
+    const std::optional<std::string> path = controller_->exporter().askForExportPath();
+    askingForExportPath_ = false;
+    if (!path || !controller_->exporter().beginSavePhoto()) {
+        updateActions();
         return;
+    }
     updateActions();
     // Only the worker renders from here on: the controller holds preview
     // renders and preparations back until the export ends, and the user can
     // reach nothing that changes the document or the effects.
+    exportPath_ = *path;
+    exportTicket_ = std::make_shared<ExportTicket>();
     ApplicationController* c = controller_.get();
-    hiResWatcher_.setFuture(QtConcurrent::run([c] { return c->renderer().RenderHiResEffect().release(); }));
+    exportWatcher_.setFuture(QtConcurrent::run([c, path = *path, ticket = exportTicket_] {
+        return c->exporter().renderAndWrite(path, [ticket](TgExportPhase phase, double done) {
+            ticket->phase = int(phase);
+            ticket->done = done;
+            return !ticket->cancel;
+        });
+    }));
+    exportProgressTimer_.start();
 }
 
-void DesktopController::hiResRenderFinished() {
-    std::unique_ptr<sx::ImageRgbaBytes> render(hiResWatcher_.result());
-    // Queues the save dialog and the write to a later turn of this loop.
-    controller_->exporter().adoptHiResForSave(std::move(render));
+void DesktopController::showExportProgress() {
+    if (!exportTicket_)
+        return;
+    const double done = exportTicket_->done;
+    switch (TgExportPhase(exportTicket_->phase.load())) {
+    case TgExportPhase::Rendering:
+        window_.hud->showStep(tr("Rendering at full size…"), -1, true);
+        break;
+    case TgExportPhase::Encoding:
+        window_.hud->showStep(
+            tr("Saving %1…").arg(QString::fromStdString(sx::PathLastComponent(exportPath_))), done, true);
+        break;
+    case TgExportPhase::Writing:
+        // Past the last point where it can stop: the file is replaced in one step.
+        window_.hud->showStep(
+            tr("Writing %1…").arg(QString::fromStdString(sx::PathLastComponent(exportPath_))), -1, false);
+        break;
+    }
+}
+
+void DesktopController::exportFinished() {
+    exportProgressTimer_.stop();
+    const TgExportOutcome outcome = exportWatcher_.result();
+    exportTicket_.reset();
+    controller_->exporter().finishExport(exportPath_, outcome);
+    if (outcome.written)
+        markSaved();
+    updateActions();
 }
 
 std::optional<std::string> DesktopController::runSavePanel(const std::string& startFolder,
@@ -277,10 +419,14 @@ void DesktopController::setImage(TgDisplayImage image) {
     shown_ = std::move(image);
     window_.documentView->setImage(picture);
     updateActions();
+    updateTitle();
 }
 
 void DesktopController::setFileNameLabel(const std::string& name) {
     window_.imagePathLabel->setText(TgQStringFromPath(name));
+    // A photograph was opened: its settings start unmodified.
+    photoName_ = name;
+    markSaved();
 }
 
 void DesktopController::setMainButtonsEnabled(bool enabled) {
@@ -289,7 +435,20 @@ void DesktopController::setMainButtonsEnabled(bool enabled) {
 }
 
 void DesktopController::showPane(TgPane pane) {
+    // The presets pane shown at start stays hidden when the user had closed
+    // the window last time; anything the user asks for shows it.
+    if (keepFloatingWindowHidden_ && pane == TgPane::Presets && !window_.floatingWindow->isVisible()) {
+        keepFloatingWindowHidden_ = false;
+        window_.floatingWindow->selectPane(FloatingPane(pane));
+        return;
+    }
+    keepFloatingWindowHidden_ = false;
     window_.floatingWindow->showPane(FloatingPane(pane));
+}
+
+bool DesktopController::paneShown(TgPane pane) const {
+    FloatingWindow* floating = window_.floatingWindow;
+    return floating->isVisible() && floating->pane(FloatingPane(pane))->isVisible();
 }
 
 void DesktopController::installEffectPanels(PlatformPanel* adjust, PlatformPanel* overlays,
@@ -344,7 +503,34 @@ void DesktopController::showError(const std::string& title, const std::string& m
 
 // --- Window geometry and closing -------------------------------------------
 
+bool DesktopController::holdsOriginalKey(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Backslash || key->isAutoRepeat())
+        return false;
+    // Only in this application's two windows, and never where a backslash is
+    // typed as text.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+        (widget->window() != &window_ && widget->window() != window_.floatingWindow))
+        return false;
+    const bool press = event->type() == QEvent::KeyPress;
+    if (press == originalKeyHeld_)
+        return true; // the same key on its way up the parents
+    if (press && !window_.originalButton->isEnabled())
+        return false;
+    originalKeyHeld_ = press;
+    if (press)
+        controller_->renderer().showOriginal();
+    else
+        controller_->renderer().hideOriginal();
+    return true;
+}
+
 bool DesktopController::eventFilter(QObject* watched, QEvent* event) {
+    if (holdsOriginalKey(watched, event))
+        return true;
     if (watched == &window_ && event->type() == QEvent::Close) {
         // The export's render reads the document; the window stays until it
         // is written or cancelled.
@@ -352,7 +538,8 @@ bool DesktopController::eventFilter(QObject* watched, QEvent* event) {
             event->ignore();
             return true;
         }
-        saveWindowGeometry();
+        saveSession();
+        saveWindowGeometry(); // synchronizes
     }
     return QObject::eventFilter(watched, event);
 }
@@ -361,9 +548,26 @@ void DesktopController::restoreWindowGeometry() {
     const std::optional<std::string> stored = platform_.stringForKey(kGeometryKey);
     if (stored && !stored->empty())
         window_.restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*stored)));
+    const QStringList corner =
+        QString::fromStdString(platform_.stringForKey(kFloatingPositionKey).value_or("")).split(',');
+    bool xOk = false, yOk = false;
+    if (corner.size() == 2) {
+        const int x = corner[0].toInt(&xOk), y = corner[1].toInt(&yOk);
+        if (xOk && yOk)
+            window_.floatingWindow->setRememberedPosition(QPoint(x, y));
+    }
+    keepFloatingWindowHidden_ = platform_.stringForKey(kFloatingShownKey) == std::optional<std::string>("0");
 }
 
 void DesktopController::saveWindowGeometry() {
     platform_.setString(kGeometryKey, window_.saveGeometry().toBase64().toStdString());
+    FloatingWindow* floating = window_.floatingWindow;
+    const bool shown = floating->isVisible();
+    // A window never brought up has no place of its own to remember.
+    if (shown || floating->hasBeenPlaced()) {
+        const QPoint corner = floating->frameGeometry().topLeft();
+        platform_.setString(kFloatingPositionKey, QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y()).toStdString());
+    }
+    platform_.setString(kFloatingShownKey, shown ? "1" : "0");
     platform_.synchronize();
 }

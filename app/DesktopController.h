@@ -9,17 +9,22 @@
 // buttons and builds the menu bar.
 //
 // Contract:
-// - Main thread only, except the export's full-resolution render, which runs
-//   on one worker thread. While it runs and until the save dialog is done,
-//   nothing can change the document or the effects: the main buttons, the
-//   floating window (with its colour dialog) and the menu's document
-//   commands are disabled, intake and preset requests are refused by the
-//   controller, and closing the main window waits for the export.
+// - Main thread only, except the export after its file name is confirmed
+//   (render, encode, write), which runs on one worker thread while the
+//   heads-up display shows each step with its progress and a Cancel. From
+//   the save dialog to the end of the write nothing can change the document
+//   or the effects: the main buttons, the floating window (with its colour
+//   dialog) and the menu's document commands are disabled, intake and
+//   preset requests are refused by the controller, and closing the main
+//   window waits for the export.
 // - The window's size and position are kept in the user defaults as base64
-//   text under "MainWindowGeometry": restored on construction, stored when
-//   the window closes.
-// - Every dialog is Qt's own (never the native one). Tests set runDialog to
-//   answer the open and save dialogs without showing them.
+//   text under "MainWindowGeometry", and the floating window's position and
+//   whether it was up: restored on construction, stored when the window
+//   closes.
+// - The open and save dialogs are the desktop's own where there is a
+//   display (TgUseNativeDialogs), Qt's own offscreen; the colour dialog is
+//   always Qt's, which reports colours while they are chosen. Tests set
+//   runDialog to answer the open and save dialogs without showing them.
 #pragma once
 
 #include "DocumentView.h"
@@ -30,7 +35,9 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,13 +71,21 @@ class DesktopController : public QObject,
     void applicationDidFinishLaunching();
     // A photograph handed over at start (the command line); whether it opened.
     bool applicationOpenFile(const std::string& path);
+    // What the user had when the application last quit: the effect, its
+    // settings (texture and border included) and, with withPhoto, the
+    // photograph when its file is still there. Stored when the main window
+    // closes.
+    void restoreLastSession(bool withPhoto);
+    // Whether the settings differ from those the photograph was opened or
+    // last saved with: the window title's modified marker.
+    bool hasUnsavedChanges() const;
 
     // The Get Photo button and File > Open.
     void getPhotoButton();
-    // The Save button and File > Save: the full-resolution render on a
-    // worker thread, then the save dialog and the write on this one.
+    // The Save button and File > Save: the save dialog, then the render and
+    // the write on a worker thread.
     void savePhotoButton();
-    // From the Save press to the end of the save dialog's write.
+    // From the Save press to the end of the write.
     bool isExporting() const;
 
     // The one place deciding which menu commands are enabled, and whether the
@@ -82,6 +97,12 @@ class DesktopController : public QObject,
     QAction* quitAction = nullptr;
     QAction* userGuideAction = nullptr;
     QAction* aboutAction = nullptr;
+    // The main buttons' keys (F2 to F5, Ctrl+R), enabled with the buttons.
+    QAction* stylesAction = nullptr;
+    QAction* adjustAction = nullptr;
+    QAction* bordersAction = nullptr;
+    QAction* texturesAction = nullptr;
+    QAction* randomizeAction = nullptr;
 
     // Stands in for exec() of the open and save dialogs when set: gets the
     // dialog ready to show, may change it as a user would, and answers
@@ -97,6 +118,7 @@ class DesktopController : public QObject,
     void setFileNameLabel(const std::string& name) override;
     void setMainButtonsEnabled(bool enabled) override;
     void showPane(TgPane pane) override;
+    bool paneShown(TgPane pane) const override;
     void installEffectPanels(PlatformPanel* adjust, PlatformPanel* overlays, PlatformPanel* borders) override;
     void showHUD() override;
     void killHUD() override;
@@ -126,9 +148,17 @@ class DesktopController : public QObject,
     void createActions();
     void showAbout();
     bool execDialog(QFileDialog& dialog);
-    void hiResRenderFinished();
+    void exportFinished();
+    // The backslash key pressed or released over one of the windows: handled.
+    bool holdsOriginalKey(QObject* watched, QEvent* event);
+    void showExportProgress();
     void restoreWindowGeometry();
     void saveWindowGeometry();
+    void saveSession();
+    // The current effect and its record: what the modified marker compares.
+    std::string currentLook() const;
+    void markSaved();
+    void updateTitle();
 
     MainWindow& window_;
     PlatformServices& platform_;
@@ -139,8 +169,22 @@ class DesktopController : public QObject,
     // press and release swap pictures without converting them again.
     std::pair<TgDisplayImage, QImage> converted_[2];
 
-    // The worker's render; the buffer is owned by whoever takes the result.
-    QFutureWatcher<sx::ImageRgbaBytes*> hiResWatcher_;
+    // The export's worker, and what it tells and is told across threads.
+    struct ExportTicket {
+        std::atomic<int> phase{0}; // a TgExportPhase
+        std::atomic<double> done{-1};
+        std::atomic<bool> cancel{false};
+    };
+    QFutureWatcher<TgExportOutcome> exportWatcher_;
+    std::shared_ptr<ExportTicket> exportTicket_;
+    std::string exportPath_;
+    QTimer exportProgressTimer_;
+    bool askingForExportPath_ = false;
+    // The user had closed the floating window when the application last quit.
+    bool keepFloatingWindowHidden_ = false;
+    bool originalKeyHeld_ = false;
+    std::string photoName_;
+    std::string savedLook_; // currentLook() when the photograph was opened or last saved
     QPointer<PresetCategoryList> presetBrowser_;
     bool sheetConnected_ = false;
     bool savingPreset_ = false;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
 #include <QUrl>
 
 DocumentView::DocumentView(QWidget* parent) : QWidget(parent) {
@@ -77,15 +78,32 @@ QRect DocumentView::fittedImageRect(QSize imageSize, QSize bounds) {
     return QRect(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top));
 }
 
+QPixmap DocumentView::checkerboardTile() {
+    QPixmap tile(2 * kCheckerSquare, 2 * kCheckerSquare);
+    tile.fill(kCheckerLight);
+    QPainter painter(&tile);
+    painter.fillRect(0, 0, kCheckerSquare, kCheckerSquare, kCheckerDark);
+    painter.fillRect(kCheckerSquare, kCheckerSquare, kCheckerSquare, kCheckerSquare, kCheckerDark);
+    return tile;
+}
+
 void DocumentView::paintEvent(QPaintEvent*) {
     // The whole view each time; around the image what lies behind shows.
     if (image_.isNull())
         return;
     QPainter painter(this);
+    const QRect picture = fittedImageRect(image_.size(), size());
+    // Where a border cuts the picture away (transparent pixels) a
+    // checkerboard shows through, as image editors show transparency.
+    if (image_.hasAlphaChannel()) {
+        static const QPixmap tile = checkerboardTile();
+        painter.setBrushOrigin(picture.topLeft());
+        painter.fillRect(picture, QBrush(tile));
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(1.0);
-    painter.drawImage(fittedImageRect(image_.size(), size()), image_);
+    painter.drawImage(picture, image_);
 }
 
 void DocumentView::dragEnterEvent(QDragEnterEvent* event) {

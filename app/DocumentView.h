@@ -55,6 +55,13 @@ class DocumentView : public QWidget {
     // kept, touching two sides, centred; small images are enlarged.
     static QRect fittedImageRect(QSize imageSize, QSize bounds);
 
+    // The checkerboard behind transparent parts of the image: squares of
+    // this many points, in these two greys, starting dark at the image's
+    // top-left corner.
+    static constexpr int kCheckerSquare = 8;
+    static constexpr QRgb kCheckerLight = 0xFFCCCCCC;
+    static constexpr QRgb kCheckerDark = 0xFF999999;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -63,6 +70,7 @@ class DocumentView : public QWidget {
 
   private:
     static bool offersAcceptableType(const QMimeData* data);
+    static QPixmap checkerboardTile();
 
     DocumentViewDelegate* delegate_ = nullptr; // not owned
     QImage image_;

@@ -4,11 +4,16 @@
 #include "PlatformServices.h"
 #include "QtPanel.h"
 #include "SxFiles.h"
+#include "UserGuideWindow.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,7 +45,7 @@ FloatingWindow::FloatingWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     savePresetButton->setToolTip(
         tr("Save the current effect's settings as a preset under a name of your choice."));
     infoButton = new QPushButton(tr("User Guide"), this);
-    infoButton->setToolTip(tr("Open the Tintaglow user guide in your web browser."));
+    infoButton->setToolTip(tr("Open the Tintaglow user guide."));
     productsButton = new QPushButton(tr("More Products"), this);
     productsButton->setToolTip(tr("Visit the maker's products page in your web browser."));
     row->addWidget(savePresetButton);
@@ -72,14 +77,64 @@ QWidget* FloatingWindow::pane(Pane which) const {
     return nullptr;
 }
 
-void FloatingWindow::showPane(Pane which) {
+void FloatingWindow::selectPane(Pane which) {
     static const char* const kTitles[] = {QT_TR_NOOP("Adjust"), QT_TR_NOOP("Textures"), QT_TR_NOOP("Borders"),
                                           QT_TR_NOOP("Styles")};
     for (Pane each : {Pane::EffectControls, Pane::Overlay, Pane::Border, Pane::PresetCategoryList})
         pane(each)->setVisible(each == which);
     setWindowTitle(tr(kTitles[int(which)]));
+}
+
+void FloatingWindow::setRememberedPosition(const QPoint& topLeft) {
+    remembered_ = topLeft;
+}
+
+QPoint FloatingWindow::besideParent(const QRect& parentFrame, const QSize& size, const QRect& available,
+                                    int gap) {
+    int x = parentFrame.right() + 1 + gap;
+    if (x + size.width() > available.right() + 1) {
+        x = parentFrame.left() - gap - size.width();
+        // The main buttons are on the parent's left: covering its right side
+        // hides less.
+        if (x < available.left())
+            x = available.right() + 1 - size.width();
+    }
+    return keptInside(QPoint(x, parentFrame.top()), size, available);
+}
+
+QPoint FloatingWindow::keptInside(const QPoint& topLeft, const QSize& size, const QRect& available) {
+    const int x = std::max(available.left(), std::min(topLeft.x(), available.right() + 1 - size.width()));
+    const int y = std::max(available.top(), std::min(topLeft.y(), available.bottom() + 1 - size.height()));
+    return QPoint(x, y);
+}
+
+void FloatingWindow::placeOnScreen() {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : this->screen();
+    if (remembered_ && !placed_) {
+        // The screen the remembered place is on, if it is still there.
+        if (QScreen* there = QGuiApplication::screenAt(*remembered_))
+            screen = there;
+    }
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize size = frameGeometry().size();
+    QPoint topLeft = pos();
+    if (!placed_) {
+        topLeft = remembered_ ? *remembered_
+                              : owner ? besideParent(owner->frameGeometry(), size, available, 8) : available.topLeft();
+        placed_ = true;
+    }
+    move(keptInside(topLeft, size, available));
+}
+
+void FloatingWindow::showPane(Pane which) {
+    selectPane(which);
     if (!isVisible()) {
+        // Placed once shown: only then is the frame's size known.
         show();
+        placeOnScreen();
         raise();
         activateWindow();
         emit broughtToFront();
@@ -132,7 +187,7 @@ std::string FloatingWindow::userGuideAddress() {
 }
 
 void FloatingWindow::openUserGuide() {
-    PlatformServices::current().openUrl(userGuideAddress());
+    TgOpenUserGuide(window(), userGuideAddress());
 }
 
 void FloatingWindow::openProductsPage() {

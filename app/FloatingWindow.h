@@ -7,12 +7,17 @@
 //
 // showPane shows its pane and hides the other three (in that fixed order),
 // then brings the window to the front only when it is hidden; a window
-// already on screen stays where it is. installEffectPanels replaces the
+// already on screen stays where it is. Brought up for the first time it goes
+// to the remembered position if there is one, else beside its parent window
+// (to the right, else to the left) on the parent's screen; every time it is
+// brought up it is moved wholly onto the screen's free area where it fits. installEffectPanels replaces the
 // contents of the three effect panes and leaves the visible pane as it is;
 // the panels taken out are kept by whoever loaded them, never deleted here.
 #pragma once
 
 #include <QWidget>
+
+#include <optional>
 
 class PlatformPanel;
 class QPushButton;
@@ -39,6 +44,22 @@ class FloatingWindow : public QWidget {
 
     QWidget* pane(Pane pane) const;
     void showPane(Pane pane);
+    // Makes the pane the one shown, without bringing the window up.
+    void selectPane(Pane pane);
+
+    // Where the window goes the first time it is brought up.
+    void setRememberedPosition(const QPoint& topLeft);
+    // Whether it has been brought up (and so has a place of its own).
+    bool hasBeenPlaced() const { return placed_; }
+
+    // The top-left corner for a window of size beside the parent frame: to
+    // its right (gap apart) if that fits in available, else to its left,
+    // else against available's right edge; level with the parent's top. The
+    // result is then kept inside available (keptInside).
+    static QPoint besideParent(const QRect& parentFrame, const QSize& size, const QRect& available, int gap);
+    // topLeft moved just enough for a window of size to lie inside
+    // available; the top-left corner wins when it is larger.
+    static QPoint keptInside(const QPoint& topLeft, const QSize& size, const QRect& available);
 
     // The three panels of the current effect (any may be null: that pane is
     // then left empty). The adjustment panel keeps its own size; the two
@@ -68,4 +89,8 @@ class FloatingWindow : public QWidget {
 
   private:
     static void replaceContents(QWidget* pane, QWidget* content, bool fill);
+    void placeOnScreen();
+
+    bool placed_ = false;
+    std::optional<QPoint> remembered_;
 };

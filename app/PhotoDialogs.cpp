@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ QString TgOpenPhotoNameFilter() {
 }
 
 QStringList TgSaveFormatFilters() {
-    return {QStringLiteral("JPEG (*.jpg)"), QStringLiteral("TIFF (*.tif *.tiff)"),
+    return {QStringLiteral("JPEG (*.jpg *.jpeg)"), QStringLiteral("TIFF (*.tif *.tiff)"),
             QStringLiteral("PNG (*.png)")};
 }
 
@@ -35,12 +36,21 @@ int TgSaveFormatIndexOfFilter(const QString& filter) {
 }
 
 bool TgIsSaveExtension(const std::string& extension) {
-    const QString ext = QString::fromStdString(extension);
-    return QStringList{"png", "jpg", "tiff", "tif"}.contains(ext, Qt::CaseInsensitive);
+    return TgIsExportExtension(extension);
 }
 
+bool TgUseNativeDialogs(const QString& platformName) {
+    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+}
+
+namespace {
+void chooseDialogKind(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !TgUseNativeDialogs(QGuiApplication::platformName()));
+}
+} // namespace
+
 void TgConfigureOpenDialog(QFileDialog& dialog, const std::string& folder) {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    chooseDialogKind(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(TgOpenPhotoNameFilter());
@@ -51,7 +61,7 @@ void TgConfigureSaveDialog(QFileDialog& dialog, const std::string& folder, const
                            int formatIndex) {
     const QStringList filters = TgSaveFormatFilters();
     const int index = std::clamp(formatIndex, 0, int(filters.size()) - 1);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    chooseDialogKind(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The open and save dialogs of the desktop application, as file dialogs of
-// Qt's own (never the desktop's native ones, so they look and behave the
-// same everywhere, offscreen included).
+// The open and save dialogs of the desktop application: the desktop's own
+// (native, through its portal where there is one) wherever there is a
+// display, Qt's own on the offscreen and minimal platforms, which have no
+// desktop to ask and where the tests drive the dialog's widgets.
 //
 // Open: one name filter listing every photograph type the decoders read, in
 // lower and upper case, single existing file. Save: the export's format menu
@@ -24,16 +25,19 @@ QStringList TgOpenPhotoTypes();
 // "Photographs (*.jpg *.JPG ...)".
 QString TgOpenPhotoNameFilter();
 
-// "JPEG (*.jpg)", "TIFF (*.tif *.tiff)", "PNG (*.png)".
+// "JPEG (*.jpg *.jpeg)", "TIFF (*.tif *.tiff)", "PNG (*.png)".
 QStringList TgSaveFormatFilters();
 // The menu index of a filter of TgSaveFormatFilters; -1 for any other text.
 int TgSaveFormatIndexOfFilter(const QString& filter);
 // The extensions a saved name may end in (compared ignoring case).
 bool TgIsSaveExtension(const std::string& extension);
 
-// A non-native open dialog for one existing photograph, showing `folder`.
+// Whether dialogs on the Qt platform of that name are the desktop's own.
+bool TgUseNativeDialogs(const QString& platformName);
+
+// An open dialog for one existing photograph, showing `folder`.
 void TgConfigureOpenDialog(QFileDialog& dialog, const std::string& folder);
-// A non-native save dialog in `folder`, the format filter at `formatIndex`
+// A save dialog in `folder`, the format filter at `formatIndex`
 // (clamped to the menu) and `name` in the name field.
 void TgConfigureSaveDialog(QFileDialog& dialog, const std::string& folder, const std::string& name,
                            int formatIndex);

@@ -14,6 +14,7 @@ inline constexpr int kTgPresetTileSize = 103;    // square preset tile, also the
 inline constexpr int kTgPresetRowHeight = 128;   // tile, name label and gap
 inline constexpr int kTgPresetGridTop = 5;       // first row starts this far below the top
 inline constexpr int kTgPresetLabelHeight = 20;  // name label under each tile
+inline constexpr int kTgPresetLabelMargin = 2;   // kept clear at each end of a name
 inline constexpr int kTgDeleteButtonOffsetX = 8; // delete button, from the tile's corner
 inline constexpr int kTgSmallButtonSize = 17;    // edit and delete buttons are square
 inline constexpr int kTgBottomBarWidth = 320;

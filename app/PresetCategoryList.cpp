@@ -4,12 +4,15 @@
 #include "GenericEffectController.h"
 #include "PresetBrowserButton.h"
 #include "PresetCategoryListDocView.h"
+#include "PresetNames.h"
 #include "QtImageBridge.h"
 #include "document/PresetListProtocol.h"
 
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -122,7 +125,8 @@ void PresetCategoryList::buildViews() {
 
     const std::vector<GenericEffectController*> effects = effectList(delegate_);
     GenericEffectController* effect = effectAt(effects, selectedEffect_);
-    const std::vector<std::string> names = effect ? effect->listEffectPresets() : std::vector<std::string>();
+    std::vector<std::string> names = effect ? effect->listEffectPresets() : std::vector<std::string>();
+    TgSortPresetNames(names);
 
     stripHeight_ = getVerticalStartViewsHeight();
 
@@ -150,13 +154,12 @@ void PresetCategoryList::buildViews() {
     scroller_->setAutoFillBackground(true);
     placeBarAndGrid();
 
-    const int columns = TgPresetGridColumns(scroller_->width());
     documentView_ = new PresetCategoryListDocView;
-    documentView_->setGeometry(toRect(TgPresetDocumentBox(int(names.size()), columns)));
     for (size_t k = 0; k < names.size(); ++k) {
         const QImage thumbnail = TgLoadDisplayImage(effect->loadThumbImage(names[k]));
-        addPreset(names[k], thumbnail, TgPresetTileBox(int(k), columns));
+        addPreset(names[k], thumbnail);
     }
+    layOutGrid();
     scroller_->setWidget(documentView_);
 
     // The scroll view first, the bar over it, the edit button inside the bar.
@@ -167,18 +170,17 @@ void PresetCategoryList::buildViews() {
     updateMarks();
 }
 
-void PresetCategoryList::addPreset(const std::string& name, const QImage& thumbnail, const TgBox& box) {
+void PresetCategoryList::addPreset(const std::string& name, const QImage& thumbnail) {
     auto* tile = new PresetBrowserButton(documentView_);
-    tile->setGeometry(toRect(box));
     tile->setPicture(thumbnail);
     tile->setTitle(name);
+    tile->setToolTip(QString::fromStdString(name));
     tile->setTag(selectedEffect_);
     connect(tile, &QAbstractButton::clicked, this, [this, tile] { presetClicked(tile); });
     presetTiles_.push_back(tile);
 
     // After the tile, so it lies on top of it.
     auto* remove = new PresetBrowserButton(documentView_);
-    remove->setGeometry(toRect(TgDeleteButtonBox(box)));
     remove->setTitle(name);
     remove->setTag(selectedEffect_);
     remove->setPicture(TgLoadDisplayImage(kDeletePicture));
@@ -189,13 +191,18 @@ void PresetCategoryList::addPreset(const std::string& name, const QImage& thumbn
     deleteButtonList_.push_back(remove);
 
     auto* label = new QLabel(documentView_);
-    label->setGeometry(toRect(TgPresetLabelBox(box)));
     label->setTextFormat(Qt::PlainText);
-    label->setText(QString::fromStdString(name));
     label->setAlignment(Qt::AlignCenter);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(9);
     label->setFont(font);
+    // A name longer than the tile is cut short with an ellipsis; the whole
+    // name is the tooltip of the label and the tile.
+    const QString full = QString::fromStdString(name);
+    const QString shown =
+        label->fontMetrics().elidedText(full, Qt::ElideMiddle, kTgPresetTileSize - 2 * kTgPresetLabelMargin);
+    label->setText(shown);
+    label->setToolTip(full);
     QPalette white = label->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(white);
@@ -264,7 +271,41 @@ void PresetCategoryList::changePaintStyle(QObject*) {
 
 void PresetCategoryList::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    reflowCategoryStrip();
     placeBarAndGrid();
+    layOutGrid();
+}
+
+void PresetCategoryList::reflowCategoryStrip() {
+    if (categoryTiles_.empty())
+        return;
+    std::vector<TgBox> sizes;
+    for (const PresetBrowserButton* tile : categoryTiles_)
+        sizes.push_back({0, 0, tile->width(), tile->height()});
+    const TgStripLayout strip = TgLayOutCategoryStrip(sizes, width());
+    for (size_t i = 0; i < categoryTiles_.size(); ++i)
+        categoryTiles_[i]->setGeometry(toRect(strip.tiles[i]));
+    stripHeight_ = strip.height;
+}
+
+void PresetCategoryList::layOutGrid() {
+    if (!scroller_ || !documentView_)
+        return;
+    const int count = int(presetTiles_.size());
+    const int width = scroller_->width();
+    int columns = TgPresetGridColumns(width);
+    // Rows taller than the view bring the vertical scroll bar, which takes
+    // its width from the grid.
+    if (TgPresetGridRows(count, columns) * kTgPresetRowHeight > scroller_->height())
+        columns = TgPresetGridColumns(width - scroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent,
+                                                                                nullptr, scroller_));
+    documentView_->setGeometry(toRect(TgPresetDocumentBox(count, columns)));
+    for (int k = 0; k < count; ++k) {
+        const TgBox box = TgPresetTileBox(k, columns);
+        presetTiles_[size_t(k)]->setGeometry(toRect(box));
+        deleteButtonList_[size_t(k)]->setGeometry(toRect(TgDeleteButtonBox(box)));
+        nameLabels_[size_t(k)]->setGeometry(toRect(TgPresetLabelBox(box)));
+    }
 }
 
 void PresetCategoryList::placeBarAndGrid() {

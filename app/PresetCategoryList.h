@@ -61,8 +61,8 @@ class PresetCategoryList : public QWidget {
     void buildStartViews();
     // The same, answering the strip's height in points.
     int getVerticalStartViewsHeight();
-    // Rebuilds the strip, the grid of the selected effect's presets and the
-    // bottom bar. Edit mode is kept.
+    // Rebuilds the strip, the grid of the selected effect's presets (sorted
+    // by name, TgSortPresetNames) and the bottom bar. Edit mode is kept.
     void buildViews();
 
     // The preset now applied to the document, shown by a frame on its tile
@@ -99,15 +99,18 @@ class PresetCategoryList : public QWidget {
     const std::vector<QLabel*>& nameLabels() const { return nameLabels_; }
 
   protected:
-    // The bar keeps to the bottom edge and the grid takes the space between
-    // the strip and the bar; the tiles are laid out again only by a rebuild.
+    // The strip flows again for the new width, the bar keeps to the bottom
+    // edge, the grid takes the space between the strip and the bar and its
+    // tiles flow into as many whole columns as the view's width holds.
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     int layOutCategoryStrip();
     void clearCategoryStrip();
     void clearGrid();
-    void addPreset(const std::string& name, const QImage& thumbnail, const TgBox& tile);
+    void addPreset(const std::string& name, const QImage& thumbnail);
+    void reflowCategoryStrip();
+    void layOutGrid();
     void updateMarks();
     void placeBarAndGrid();
 

@@ -3,6 +3,8 @@
 //
 // tintaglow [photo]: a photograph named on the command line (the desktop's
 // "open with") is opened once the window is up, as the system's hand-over.
+// --help and --version are answered before any window system is touched,
+// so they work without a display.
 //
 // TG_SCREENSHOT=<file.png>: once the window has been up for
 // TG_SCREENSHOT_DELAY_MS milliseconds (default 1000), save a picture of it to
@@ -21,8 +23,41 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace {
+
+void describeArguments(QCommandLineParser& arguments) {
+    arguments.setApplicationDescription(QCoreApplication::translate("main", "Turns a photograph into an old photograph."));
+    arguments.addHelpOption();
+    arguments.addVersionOption();
+    arguments.addPositionalArgument(QStringLiteral("photo"), QCoreApplication::translate("main", "A photograph to open."),
+                                    QStringLiteral("[photo]"));
+}
+
+void nameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Tintaglow"));
+    QCoreApplication::setApplicationVersion(QString::fromStdString(TgBundleVersion()));
+}
+
+// The exit status when the command line only asks for help or the version;
+// nothing otherwise. QApplication needs a display (and aborts without one),
+// so these are answered with a core application only.
+std::optional<int> answerWithoutWindow(int argc, char** argv) {
+    bool asks = false;
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        for (const char* option : {"--help", "-h", "-?", "--help-all", "--version", "-v"})
+            asks = asks || std::strcmp(argv[i], option) == 0;
+    if (!asks)
+        return std::nullopt;
+    QCoreApplication core(argc, argv);
+    nameApplication();
+    QCommandLineParser arguments;
+    describeArguments(arguments);
+    arguments.process(core); // prints and exits for help and version
+    return 0;
+}
 
 void scheduleScreenshot(QWidget* window) {
     const QString path = qEnvironmentVariable("TG_SCREENSHOT");
@@ -43,17 +78,14 @@ void scheduleScreenshot(QWidget* window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> status = answerWithoutWindow(argc, argv))
+        return *status;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tintaglow"));
-    QApplication::setApplicationVersion(QString::fromStdString(TgBundleVersion()));
-    QApplication::setDesktopFileName(QStringLiteral("org.tintaglow.Tintaglow"));
+    nameApplication();
+    QApplication::setDesktopFileName(QStringLiteral("tintaglow"));
 
     QCommandLineParser arguments;
-    arguments.setApplicationDescription(QApplication::tr("Turns a photograph into an old photograph."));
-    arguments.addHelpOption();
-    arguments.addVersionOption();
-    arguments.addPositionalArgument(QStringLiteral("photo"), QApplication::tr("A photograph to open."),
-                                    QStringLiteral("[photo]"));
+    describeArguments(arguments);
     arguments.process(app);
 
     QtPlatform platform;
@@ -69,6 +101,8 @@ int main(int argc, char** argv) {
         window.show();
         desktop.applicationDidFinishLaunching();
         const QStringList photos = arguments.positionalArguments();
+        // The last session's effect and settings; its photograph unless one is handed over.
+        desktop.restoreLastSession(photos.isEmpty());
         if (!photos.isEmpty())
             desktop.applicationOpenFile(TgPathFromQString(QFileInfo(photos.front()).absoluteFilePath()));
         scheduleScreenshot(&window);

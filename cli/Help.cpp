@@ -51,13 +51,13 @@ std::string TgCommandHelp(const std::string& command) {
     if (command == "render")
         return "Usage: tintaglow-cli render [OPTIONS] INPUT... (-o OUTPUT | --out-dir DIR)\n"
                "Renders each photograph at full resolution (or as the preview) and writes it as the\n"
-               "desktop's export does: the extension picks the format - jpg (flattened onto white), png\n"
-               "or tif/tiff (both keep transparency).\n"
+               "desktop's export does: the extension picks the format - jpg or jpeg (flattened onto\n"
+               "white), png or tif/tiff (both keep transparency).\n"
                "\n"
                "Output:\n" +
                optionLine("-o, --output FILE", "the output of a single INPUT") +
                optionLine("--out-dir DIR", "one output per INPUT, named after it (made if missing)") +
-               optionLine("--format jpg|png|tif",
+               optionLine("--format jpg|jpeg|png|tif",
                           "format in --out-dir (default: the input's own, else png)") +
                optionLine("--preview", "the preview as the desktop shows it (fitted into 800 x 600)") +
                optionLine("--overwrite", "replace existing outputs (inputs are never replaced)") +

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "Help.h"
 #include "PlatformFolders.h"
+#include "PresetNames.h"
 #include "SxFiles.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ int TgPresetsCommand(const std::vector<std::string>& argv) {
     TgEngine engine; // fills the user's preset folders on first use
     for (const EffectKind kind : kinds) {
         std::vector<std::string> names = engine.effect(kind).listEffectPresets();
-        std::sort(names.begin(), names.end());
+        TgSortPresetNames(names);
         // One effect: bare names, for scripts. Both: a heading per effect.
         if (kinds.size() > 1)
             std::printf("%s (--effect %s):\n", engine.effect(kind).getEffectName().c_str(),

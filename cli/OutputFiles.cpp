@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OutputFiles.h"
 
+#include "ExportFormats.h"
 #include "ExportWriter.h"
 #include "SxFiles.h"
 
@@ -48,8 +49,7 @@ bool moveNoReplace(const std::string& from, const std::string& to, std::string* 
 } // namespace
 
 bool TgIsOutputExtension(const std::string& extension) {
-    return sameIgnoringCase(extension, "jpg") || sameIgnoringCase(extension, "png") ||
-           sameIgnoringCase(extension, "tif") || sameIgnoringCase(extension, "tiff");
+    return TgIsExportExtension(extension);
 }
 
 std::string TgOutputPathInFolder(const std::string& input, const std::string& folder,

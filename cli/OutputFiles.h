@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-// jpg, png, tif, tiff in any case.
+// jpg, jpeg, png, tif, tiff in any case: what the desktop saves under.
 bool TgIsOutputExtension(const std::string& extension);
 
 // The output for input in folder: its name with the extension of format

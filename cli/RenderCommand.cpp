@@ -78,7 +78,7 @@ bool readRequest(const TgArgs& args, RenderRequest* request, std::string* proble
             return false;
         }
         if (!TgIsOutputExtension(sx::PathExtension(output))) {
-            *problem = "the output's extension picks its format and must be jpg, png, tif or tiff: " + output;
+            *problem = "the output's extension picks its format and must be jpg, jpeg, png, tif or tiff: " + output;
             return false;
         }
         if (args.has("format")) {
@@ -88,7 +88,7 @@ bool readRequest(const TgArgs& args, RenderRequest* request, std::string* proble
         request->outputs.push_back(output);
     } else {
         if (args.has("format") && !TgIsOutputExtension(format)) {
-            *problem = "--format takes jpg, png or tif, not \u201C" + format + "\u201D";
+            *problem = "--format takes jpg, jpeg, png or tif, not \u201C" + format + "\u201D";
             return false;
         }
         for (const std::string& input : request->inputs)

@@ -101,12 +101,31 @@ void AgedPhotoEffect::controlChanged(const std::string& control, const PlatformC
 void AgedPhotoEffect::panelAction(const std::string& action, const PlatformControlValue&) {
     if (action == "ResetEffect") {
         resetData();
-        loadEffectView();
+        refreshPanels();
+        render();
     } else if (action == "okButton") {
+        openedSettings_ = settings;
         handleOK();
     } else if (action == "cancelButton") {
+        if (openedSettings_ && !(*openedSettings_ == settings))
+            applySettings(*openedSettings_);
+        refreshPanels();
         handleCancel();
+        render();
     }
+}
+
+void AgedPhotoEffect::panelOpened() {
+    openedSettings_ = settings;
+}
+
+void AgedPhotoEffect::refreshPanels() {
+    PlatformPanel* panel = view();
+    if (!panel)
+        return;
+    for (int pane = 1; pane <= 3; ++pane)
+        showControls(panel, pane);
+    showImageMarks(panel);
 }
 
 void AgedPhotoEffect::imageSelected(const std::string& listName, const std::string& title) {

@@ -68,8 +68,11 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     // the table binds to that control, then a render at once. Controls the
     // table does not know are ignored.
     void controlChanged(const std::string& control, const PlatformControlValue& value) override;
-    // The panels' buttons: "ResetEffect" (the defaults, the main panel
-    // refreshed, no render), "okButton" (handleOK), "cancelButton" (handleCancel).
+    // The panels' buttons: "ResetEffect" (the defaults, the panes refreshed,
+    // a render at once, so the preview shows what an export would write),
+    // "okButton" (handleOK; the pane's settings become Cancel's), and
+    // "cancelButton" (back to the settings of panelOpened, the panes
+    // refreshed, handleCancel and a render at once).
     void panelAction(const std::string& action, const PlatformControlValue& value) override;
 
     // A background or border choice: the name and image change (a "none"
@@ -82,6 +85,7 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     PlatformPanel* loadEffectView() override;
     PlatformPanel* loadEffectView2() override;
     PlatformPanel* loadEffectView3() override;
+    void panelOpened() override;
 
     // Knows the textures by content generation: replacing or editing them
     // needs no call here.
@@ -105,6 +109,11 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     // Marks the background and border in use in their lists (the "none"
     // entry when there is none); changes no parameter.
     void showImageMarks(PlatformPanel* panel) const;
+    // Every pane's controls and marks set from the settings.
+    void refreshPanels();
 
     EffectKind kind_;
+    // What the adjustment pane's Cancel goes back to; none before the pane
+    // was first opened.
+    std::optional<AgedPhotoSettings> openedSettings_;
 };

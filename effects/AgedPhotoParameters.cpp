@@ -90,10 +90,11 @@ constexpr EffectParameter kParameters[] = {
               "colorChip", "age-color", "tint of the photograph (and of plain paper)"),
     colourRow("paperColorUnused", "Unused paper colour", &S::paperColorUnused, 11, colour(255, 170, 130, 0),
               colour(255, 170, 130, 0), nullptr, nullptr, "kept in presets only"),
-    keptWhenMissingIn(onPanes(colourRow("paperColor", "Paper colour", &S::paperColor, 15, colour(255, 0, 0, 0),
-                                        colour(255, 0, 0, 0), "paperColorChip", "paper-color",
-                                        "the paper colour chip (kept in presets only)"),
-                              kBorderPane, kBorderPane),
+    // No render reads it, so no panel shows it: a control that changes no
+    // pixel would mislead.
+    keptWhenMissingIn(colourRow("paperColor", "Paper colour", &S::paperColor, 15, colour(255, 0, 0, 0),
+                                colour(255, 0, 0, 0), nullptr, "paper-color",
+                                "kept in presets only; changes no pixel"),
                       EffectKind::Tintaglow),
     EffectParameter{"mergeStyle", "Photo on paper", T::Choice, 0, 1, nullptr, &S::mergeStyle, nullptr, nullptr,
                     {19, 19}, {number(0), number(1)}, {false, false}, "mergeStyleSegment", {0, kMainPane}, "merge-style",

@@ -52,6 +52,8 @@ std::string GenericEffectController::getPresetPreviewImage() {
     return {};
 }
 
+void GenericEffectController::panelOpened() {}
+
 PlatformPanel* GenericEffectController::loadEffectView3() {
     return nullptr;
 }

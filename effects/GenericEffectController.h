@@ -72,6 +72,9 @@ class GenericEffectController : public PlatformPanelOwner {
     virtual PlatformPanel* loadEffectView();
     virtual PlatformPanel* loadEffectView2();
     virtual PlatformPanel* loadEffectView3();
+    // The adjustment pane has just been opened on the current parameters:
+    // its Cancel goes back to them. The base keeps nothing.
+    virtual void panelOpened();
     // The main panel, created from the panel resource on first use; null
     // where the platform has no panels.
     PlatformPanel* view();

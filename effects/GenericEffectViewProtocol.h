@@ -19,7 +19,8 @@ public:
     // Make the effect the current one (the others drop their cached data,
     // its panels are shown); does not render.
     virtual void setActiveEffect(GenericEffectController* effect) = 0;
-    // The panel's Cancel: the application does nothing.
+    // The panel's Cancel, after the effect went back to the parameters the
+    // pane was opened with; the re-render is asked separately.
     virtual void cancelControls(GenericEffectController* effect) = 0;
     // Re-render the preview once, 0.125 s later on the main loop.
     virtual void closeControls(GenericEffectController* effect) = 0;

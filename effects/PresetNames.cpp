@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PresetNames.h"
 
+#include <algorithm>
 #include <cstring>
+#include <locale>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -28,4 +32,37 @@ std::string TgPresetNameProblem(const std::string& name) {
         return "A preset name can be at most " +
                std::to_string(kFileNameMax - std::strlen(kPresetRecordExtension)) + " bytes long.";
     return {};
+}
+
+void TgSortPresetNames(std::vector<std::string>& names) {
+    std::locale user = std::locale::classic();
+    try {
+        user = std::locale("");
+    } catch (const std::runtime_error&) {
+        // An environment naming a locale the system lacks: plain byte order.
+    }
+    const std::collate<char>& collate = std::use_facet<std::collate<char>>(user);
+    const auto folded = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return text;
+    };
+    const auto compare = [&](const std::string& a, const std::string& b) {
+        return collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+    };
+    std::vector<std::pair<std::string, std::string>> keyed; // folded name, name
+    keyed.reserve(names.size());
+    for (std::string& name : names)
+        keyed.emplace_back(folded(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        if (const int byFolded = compare(a.first, b.first))
+            return byFolded < 0;
+        if (const int byName = compare(a.second, b.second))
+            return byName < 0;
+        return a.second < b.second;
+    });
+    names.clear();
+    for (auto& entry : keyed)
+        names.push_back(std::move(entry.second));
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The record and thumbnail extensions, with their dot.
 inline constexpr const char* kPresetRecordExtension = ".pre";
@@ -23,3 +24,9 @@ inline constexpr size_t kMaxRecordBytes = 1024 * 1024;
 // file name would be longer than the file system allows (255 bytes). Any
 // other byte, control characters included, is allowed.
 std::string TgPresetNameProblem(const std::string& name);
+
+// Sorts names as people read a list: by the collation of the user's locale
+// (LC_COLLATE from the environment), letter case aside, then with case and
+// finally byte order breaking ties, so the order is the same on every call.
+// The preset browser and the command line's listing both use it.
+void TgSortPresetNames(std::vector<std::string>& names);

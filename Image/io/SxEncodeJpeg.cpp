@@ -27,6 +27,8 @@ struct JpegWriteJob {
     unsigned char* out;
     unsigned long outSize;
     bool created;
+    const EncodeProgress* progress; // null or empty: no one asks
+    bool cancelled;
 };
 
 void onError(j_common_ptr cinfo) {
@@ -97,6 +99,10 @@ bool compress(JpegWriteJob* job, const ImageRgbaBytes* img, int quality, RgbaByt
     while (job->cinfo.next_scanline < job->cinfo.image_height) {
         JSAMPROW rows[kBatchRows];
         const JDIMENSION first = job->cinfo.next_scanline;
+        if (*job->progress && !(*job->progress)(double(first) / job->cinfo.image_height)) {
+            job->cancelled = true;
+            return false;
+        }
         JDIMENSION n = job->cinfo.image_height - first;
         if (n > JDIMENSION(kBatchRows))
             n = kBatchRows;
@@ -119,7 +125,7 @@ bool compress(JpegWriteJob* job, const ImageRgbaBytes* img, int quality, RgbaByt
 namespace {
 
 bool writeJpeg(const ImageRgbaBytes* img, const std::string& path, float quality, bool overWhite,
-               std::string* reason) {
+               std::string* reason, const EncodeProgress& progress) {
     if (!img || img->width <= 0 || img->height <= 0 || img->width > 65500 || img->height > 65500) {
         if (reason)
             *reason = "a JPEG holds 1 to 65500 pixels in each direction";
@@ -142,11 +148,17 @@ bool writeJpeg(const ImageRgbaBytes* img, const std::string& path, float quality
             *reason = "out of memory";
         return false;
     }
+    job->progress = &progress;
     const bool ok = compress(job, img, q, flatScratch);
     if (job->created)
         jpeg_destroy_compress(&job->cinfo);
+    if (ok && progress && !progress(1.0))
+        job->cancelled = true;
     bool written = false;
-    if (!ok) {
+    if (job->cancelled) {
+        if (reason)
+            *reason = "cancelled";
+    } else if (!ok) {
         if (reason)
             *reason = std::string("JPEG encoder failed: ") + job->message;
     } else {
@@ -160,13 +172,14 @@ bool writeJpeg(const ImageRgbaBytes* img, const std::string& path, float quality
 
 } // namespace
 
-bool WriteJPEG(const ImageRgbaBytes* img, const std::string& path, float quality, std::string* reason) {
-    return writeJpeg(img, path, quality, false, reason);
+bool WriteJPEG(const ImageRgbaBytes* img, const std::string& path, float quality, std::string* reason,
+               const EncodeProgress& progress) {
+    return writeJpeg(img, path, quality, false, reason, progress);
 }
 
 bool WriteJPEGOverWhite(const ImageRgbaBytes* img, const std::string& path, float quality,
-                        std::string* reason) {
-    return writeJpeg(img, path, quality, true, reason);
+                        std::string* reason, const EncodeProgress& progress) {
+    return writeJpeg(img, path, quality, true, reason, progress);
 }
 
 } // namespace sx

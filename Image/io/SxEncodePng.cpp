@@ -24,7 +24,12 @@ struct PngWriteJob {
     size_t size;
     size_t capacity;
     char message[128];
+    const EncodeProgress* progress; // null or empty: no one asks
+    bool cancelled;
 };
+
+// Rows between two progress reports.
+constexpr int kProgressRows = 64;
 
 void onWrite(png_structp png, png_bytep data, png_size_t n) {
     auto* job = static_cast<PngWriteJob*>(png_get_io_ptr(png));
@@ -66,21 +71,28 @@ bool compress(PngWriteJob* job, const uint8_t* pixels, int width, int height) {
     png_write_info(job->png, job->info);
     png_set_swap_alpha(job->png); // rows arrive alpha first
     const size_t stride = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
+        if (y % kProgressRows == 0 && *job->progress && !(*job->progress)(double(y) / height)) {
+            job->cancelled = true;
+            return false;
+        }
         png_write_row(job->png, pixels + size_t(y) * stride);
+    }
     png_write_end(job->png, job->info);
     return true;
 }
 
 } // namespace
 
-bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason) {
+bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason,
+              const EncodeProgress& progress) {
     if (!img || img->width <= 0 || img->height <= 0) {
         if (reason)
             *reason = "image has no pixels";
         return false;
     }
     PngWriteJob job{};
+    job.progress = &progress;
     job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, onError, onWarning);
     if (job.png)
         job.info = png_create_info_struct(job.png);
@@ -89,7 +101,12 @@ bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* r
         ok = compress(&job, reinterpret_cast<const uint8_t*>(img->pixels), img->width, img->height);
     png_destroy_write_struct(&job.png, &job.info);
     bool written = false;
-    if (!ok) {
+    if (ok && progress && !progress(1.0))
+        job.cancelled = true;
+    if (job.cancelled) {
+        if (reason)
+            *reason = "cancelled";
+    } else if (!ok) {
         if (reason)
             *reason = std::string("PNG encoder failed: ") + (job.message[0] ? job.message : "out of memory");
     } else {

@@ -37,7 +37,8 @@ struct OptionsDeleter {
 
 } // namespace
 
-bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason) {
+bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason,
+               const EncodeProgress& progress) {
     if (!img || img->width <= 0 || img->height <= 0) {
         if (reason)
             *reason = "image has no pixels";
@@ -75,7 +76,12 @@ bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* 
     if (ok && !icc.empty())
         ok = TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.data());
     std::vector<uint8_t> row(size_t(w) * 4);
+    bool cancelled = false;
     for (uint32_t y = 0; ok && y < h; ++y) {
+        if (y % 64 == 0 && progress && !progress(double(y) / h)) {
+            cancelled = true;
+            break;
+        }
         const RgbaBytes* src = ImageRow(img, int(y));
         uint8_t* dst = row.data();
         for (uint32_t x = 0; x < w; ++x, dst += 4) {
@@ -87,8 +93,16 @@ bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* 
         ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
     }
     // TIFFFlush writes the last strip and the directory; only then is the file whole.
-    ok = ok && TIFFFlush(tif) == 1;
+    ok = ok && !cancelled && TIFFFlush(tif) == 1;
     TIFFClose(tif);
+    // The last chance to stop: the temporary file goes, the target stays.
+    if (ok && message.empty() && progress && !progress(1.0))
+        cancelled = true;
+    if (cancelled) {
+        if (reason)
+            *reason = "cancelled";
+        return false;
+    }
     if (!ok || !message.empty()) {
         if (reason)
             *reason = "cannot write TIFF: " + (message.empty() ? std::string("write failed") : message);

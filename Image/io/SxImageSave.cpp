@@ -6,15 +6,16 @@
 
 namespace sx {
 
-bool ImageSaveToFile(const ImageRgbaBytes* img, const std::string& path, std::string* reason) {
+bool ImageSaveToFile(const ImageRgbaBytes* img, const std::string& path, std::string* reason,
+                     const EncodeProgress& progress) {
     const std::string ext = PathExtension(path);
     const char* e = ext.c_str();
     if (strcasecmp(e, "jpg") == 0)
-        return WriteJPEG(img, path, 1.0f, reason);
+        return WriteJPEG(img, path, 1.0f, reason, progress);
     if (strcasecmp(e, "png") == 0)
-        return WritePNG(img, path, reason);
+        return WritePNG(img, path, reason, progress);
     if (strcasecmp(e, "tiff") == 0 || strcasecmp(e, "tif") == 0)
-        return WriteTIFF(img, path, reason);
+        return WriteTIFF(img, path, reason, progress);
     if (reason)
         *reason = "the extension \"" + ext + "\" is not one of jpg, png, tif, tiff";
     return false;

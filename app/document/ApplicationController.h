@@ -16,8 +16,9 @@
 //
 // Contract:
 // - Every operation runs on the main thread, except
-//   RenderDriver::RenderHiResEffect, which may run on one worker thread
-//   between PhotoExport's beginSavePhoto and adoptHiResForSave while the
+//   PhotoExport::renderAndWrite (with RenderDriver::RenderHiResEffect), which
+//   may run on one worker thread between PhotoExport's beginSavePhoto and
+//   finishExport while the
 //   front end keeps the user from changing the document (main buttons and
 //   effect panels disabled).
 // - While an export is in progress, intake is refused, preset choices are

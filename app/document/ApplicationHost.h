@@ -41,6 +41,8 @@ class ApplicationHost {
     // Make this pane the visible one; bring the floating window to the front
     // only when it is not visible yet.
     virtual void showPane(TgPane pane) = 0;
+    // Whether this pane is the one on screen now.
+    virtual bool paneShown(TgPane pane) const = 0;
     // Put the current effect's panels into their panes (any may be null);
     // the visible pane stays as it is.
     virtual void installEffectPanels(PlatformPanel* adjust, PlatformPanel* overlays,

@@ -5,9 +5,19 @@
 
 #include <strings.h>
 
+bool TgIsJpegExtension(const std::string& extension) {
+    return strcasecmp(extension.c_str(), "jpg") == 0 || strcasecmp(extension.c_str(), "jpeg") == 0;
+}
+
+bool TgIsExportExtension(const std::string& extension) {
+    const char* e = extension.c_str();
+    return TgIsJpegExtension(extension) || strcasecmp(e, "png") == 0 || strcasecmp(e, "tif") == 0 ||
+           strcasecmp(e, "tiff") == 0;
+}
+
 int TgExportFormatIndexForPath(const std::string& path) {
     const std::string ext = sx::PathExtension(path);
-    if (strcasecmp(ext.c_str(), "jpg") == 0)
+    if (TgIsJpegExtension(ext))
         return 0;
     if (strcasecmp(ext.c_str(), "tiff") == 0 || strcasecmp(ext.c_str(), "tif") == 0)
         return 1;

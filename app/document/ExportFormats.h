@@ -7,7 +7,11 @@
 
 #include <string>
 
-// 0 for "jpg"; 1 for "tif" or "tiff"; 2 for anything else (png, psd, jpeg...).
+// "jpg" or "jpeg": the two spellings of a JPEG file.
+bool TgIsJpegExtension(const std::string& extension);
+// The extensions an export may be written under: jpg, jpeg, png, tif, tiff.
+bool TgIsExportExtension(const std::string& extension);
+// 0 for "jpg" or "jpeg"; 1 for "tif" or "tiff"; 2 for anything else (png, psd...).
 int TgExportFormatIndexForPath(const std::string& path);
 // "JPG", "TIF", "PNG" for 0, 1, 2; "TIFF" for any other index.
 std::string TgExportExtensionForIndex(int index);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExportWriter.h"
 
+#include "ExportFormats.h"
+
 #include "SxBlend.h"
 #include "SxFiles.h"
 #include "SxImageEncode.h"
-
-#include <strings.h>
 
 std::unique_ptr<sx::ImageRgbaBytes> TgFlattenOntoWhite(const sx::ImageRgbaBytes& render) {
     auto flat = std::make_unique<sx::ImageRgbaBytes>(render.width, render.height);
@@ -14,8 +14,15 @@ std::unique_ptr<sx::ImageRgbaBytes> TgFlattenOntoWhite(const sx::ImageRgbaBytes&
     return flat;
 }
 
-bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason) {
-    if (strcasecmp(sx::PathExtension(path).c_str(), "jpg") == 0)
-        return sx::WriteJPEGOverWhite(&render, path, 1.0f, reason);
-    return sx::ImageSaveToFile(&render, path, reason);
+bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason,
+                       const sx::EncodeProgress& progress) {
+    const std::string extension = sx::PathExtension(path);
+    if (TgIsJpegExtension(extension))
+        return sx::WriteJPEGOverWhite(&render, path, 1.0f, reason, progress);
+    if (!TgIsExportExtension(extension)) {
+        if (reason)
+            *reason = "the extension \"" + extension + "\" is not one of jpg, jpeg, png, tif, tiff";
+        return false;
+    }
+    return sx::ImageSaveToFile(&render, path, reason, progress);
 }

@@ -29,7 +29,11 @@ std::optional<std::string> HeadlessApplicationHost::runSavePanel(const std::stri
                                                                  const std::string& suggestedName,
                                                                  int formatIndex) {
     savePanelRequests.push_back({startFolder, suggestedName, formatIndex});
-    return savePanelAnswer;
+    if (savePanelAnswers.empty())
+        return std::nullopt;
+    std::string answer = savePanelAnswers.front();
+    savePanelAnswers.pop_front();
+    return answer;
 }
 
 bool HeadlessApplicationHost::askYesNo(const std::string& title, const std::string& message) {

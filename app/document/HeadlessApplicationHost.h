@@ -2,11 +2,13 @@
 // An ApplicationHost without a display, for the command line and the tests:
 // it keeps the state a window would show and counts the requests. The save
 // panel and yes/no questions answer with what the owner set beforehand
-// (cancel and no unless told otherwise).
+// (cancel and no unless told otherwise): the panel gives its answers in
+// turn, each once, then cancels.
 #pragma once
 
 #include "ApplicationHost.h"
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@ class HeadlessApplicationHost : public ApplicationHost {
     void setFileNameLabel(const std::string& name) override { fileNameLabel = name; }
     void setMainButtonsEnabled(bool enabled) override;
     void showPane(TgPane pane) override;
+    bool paneShown(TgPane pane) const override { return visiblePane == pane; }
     void installEffectPanels(PlatformPanel* adjust, PlatformPanel* overlays, PlatformPanel* borders) override;
     void showHUD() override { hudShown = true; }
     void killHUD() override { hudShown = false; }
@@ -49,7 +52,7 @@ class HeadlessApplicationHost : public ApplicationHost {
         int formatIndex = 0;
     };
     std::vector<SavePanelRequest> savePanelRequests;
-    std::optional<std::string> savePanelAnswer;
+    std::deque<std::string> savePanelAnswers;
 
     // Questions asked (title, message) and the answer they all get.
     std::vector<std::pair<std::string, std::string>> questions;

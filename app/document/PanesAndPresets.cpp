@@ -5,9 +5,14 @@
 #include "PanesAndPresets.h"
 
 #include "FileUrl.h"
+#include "Log.h"
+#include "PresetNames.h"
+#include "Trash.h"
 #include "SxFiles.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
@@ -16,6 +21,14 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 
 std::string Quoted(const std::string& text) {
     return "\u201C" + text + "\u201D";
+}
+
+// Why a preset's files could not be written, in plain words with what to do.
+std::string PlainPresetWriteProblem(const std::string& why, const std::string& folder) {
+    if (why.find(std::strerror(ENOSPC)) != std::string::npos)
+        return "The disk is full. Free some space and save again.";
+    return "Tintaglow cannot write in its preset folder " + Quoted(folder) +
+           ". Check that you may change that folder, then save again.";
 }
 
 // Storage's reasons as a sentence of their own: capitalised, full stop.
@@ -33,6 +46,10 @@ std::string Sentence(std::string text) {
 PanesAndPresets::PanesAndPresets(ControllerState& state) : state_(state) {}
 
 void PanesAndPresets::effectControlsButton() {
+    // Pressed again while the pane is up, it keeps the point Cancel returns to.
+    GenericEffectController* effect = state_.currentEffect();
+    if (effect && !state_.host.paneShown(TgPane::EffectControls))
+        effect->panelOpened();
     state_.host.showPane(TgPane::EffectControls);
 }
 void PanesAndPresets::overlayPanelButton() {
@@ -54,6 +71,11 @@ void PanesAndPresets::loadActiveEffectControls() {
     PlatformPanel* adjust = effect->view();
     PlatformPanel* overlays = effect->loadEffectView2();
     PlatformPanel* borders = effect->loadEffectView3();
+    // Another effect's panel coming into a pane opens it on that effect's
+    // settings.
+    if (effect != installedEffect_)
+        effect->panelOpened();
+    installedEffect_ = effect;
     state_.host.installEffectPanels(adjust, overlays, borders);
 }
 
@@ -70,7 +92,17 @@ void PanesAndPresets::disableMainButtons() {
     state_.host.setMainButtonsEnabled(false);
 }
 
+namespace {
+const char kNoPhotoForPreset[] =
+    "A preset's picture is made from your photograph. Open a photograph with Get Photo, then save the preset.";
+} // namespace
+
 void PanesAndPresets::savePresetButton() {
+    // Without a preview the preset would get a blank tile in the browser.
+    if (!state_.doc.previewImage) {
+        state_.host.showError("Cannot Save Preset", kNoPhotoForPreset);
+        return;
+    }
     state_.host.showSavePresetSheet();
 }
 void PanesAndPresets::savePresetSheetClose() {
@@ -80,7 +112,7 @@ void PanesAndPresets::savePresetSheetClose() {
 void PanesAndPresets::savePresetSheetSave(const std::string& name) {
     state_.host.closeSavePresetSheet();
     GenericEffectController* effect = state_.currentEffect();
-    if (name.empty() || !effect)
+    if (name.empty() || !effect || !state_.doc.previewImage)
         return;
     if (Contains(effect->listEffectPresets(), name) &&
         !state_.host.askYesNo("Replace Preset?", "A preset named " + Quoted(name) + " already exists for " +
@@ -88,8 +120,15 @@ void PanesAndPresets::savePresetSheetSave(const std::string& name) {
         return;
     std::string why;
     if (!effect->saveEffectPreset(name, &why)) {
+        // A refused name is explained in plain words already; a failed write
+        // is put in plain words here and its reason goes to the log.
+        const std::string refusal = TgPresetNameProblem(name);
+        if (refusal.empty())
+            TgLogWarning("saving preset " + name + ": " + why);
         state_.host.showError("Cannot Save Preset",
-                              "The preset " + Quoted(name) + " could not be saved." + Sentence(why));
+                              "The preset " + Quoted(name) + " could not be saved." +
+                                  (refusal.empty() ? " " + PlainPresetWriteProblem(why, effect->getBaseFolder())
+                                                   : Sentence(why)));
         return;
     }
     state_.host.rebuildPresetBrowser();
@@ -140,10 +179,21 @@ void PanesAndPresets::presetSelected(const std::string& name, int whichEffect) {
 void PanesAndPresets::presetDeleteButtonClicked(const std::string& name, int whichEffect) {
     if (whichEffect < 0 || size_t(whichEffect) >= state_.doc.effects.size())
         return;
+    GenericEffectController* effect = state_.doc.effects[size_t(whichEffect)].get();
     std::string why;
-    if (!state_.doc.effects[size_t(whichEffect)]->deleteEffectPreset(name, &why))
-        state_.host.showError("Cannot Delete Preset",
-                              "The preset " + Quoted(name) + " could not be deleted." + Sentence(why));
+    if (effect->deleteEffectPreset(name, &why))
+        return;
+    // A refused name or a preset that is not there is said in plain words
+    // already; a failed move to the trash is put in plain words here.
+    const bool storageFailed = TgPresetNameProblem(name).empty() && Contains(effect->listEffectPresets(), name);
+    if (storageFailed)
+        TgLogWarning("deleting preset " + name + ": " + why);
+    state_.host.showError("Cannot Delete Preset",
+                          "The preset " + Quoted(name) + " could not be deleted." +
+                              (storageFailed ? " Tintaglow could not move it to the trash in " +
+                                                   Quoted(TgTrashFolder()) +
+                                                   ". Check that you may change that folder, then try again."
+                                             : Sentence(why)));
 }
 
 std::string PanesAndPresets::productsWebsiteURL() {

@@ -31,9 +31,11 @@ class PanesAndPresets : public PresetListProtocol {
     void disableMainButtons();
 
     // --- Save-preset sheet and random preset -------------------------------
+    // The sheet, once there is a preview to make the preset's picture from;
+    // before that the user is told to open a photograph.
     void savePresetButton();
     // Saves the current effect's settings under name (the sheet's text);
-    // nothing for an empty name. Asks before replacing a preset of that name
+    // nothing for an empty name or without a preview. Asks before replacing a preset of that name
     // and tells the user when the name is refused.
     void savePresetSheetSave(const std::string& name);
     void savePresetSheetClose();
@@ -56,4 +58,6 @@ class PanesAndPresets : public PresetListProtocol {
 
   private:
     ControllerState& state_;
+    // The effect whose panels are in the panes; only compared, never called.
+    const GenericEffectController* installedEffect_ = nullptr;
 };

@@ -1,21 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Photo export: the full-resolution render, the save panel and the write.
+// Photo export: the save panel first, then the full-resolution render and
+// the write.
+//
+// The road: askForExportPath (main thread) runs the save panel until the
+// user confirms a name the export can write or cancels; beginSavePhoto
+// marks the export and locks the user out of the document; renderAndWrite
+// renders, encodes and writes (on the main thread or on one worker: it only
+// reads the document and the current effect, which nobody changes
+// meanwhile); finishExport (main thread) tells the outcome and unlocks.
+// savePhotoButton runs the whole road on the calling thread.
 //
 // Contract:
-// - Main thread only; a front end that renders off the main thread calls
-//   beginSavePhoto, runs RenderDriver::RenderHiResEffect on one worker, and
-//   hands the result to adoptHiResForSave, keeping the user from changing
-//   the document meanwhile (main buttons and effect panels disabled).
-// - An export that cannot be written goes to the host's showError.
+// - An export that cannot be written goes to the host's showError in plain
+//   words with what to do; the technical reason goes to the log.
+// - Nothing is written before the name is confirmed, and a cancelled or
+//   failed export leaves no file behind and any existing file untouched.
 #pragma once
 
 #include "ControllerState.h"
 
-#include <memory>
+#include <functional>
+#include <optional>
 #include <string>
 
 class RenderDriver;
 class PanesAndPresets;
+
+// What an export is doing; told on the export's thread.
+enum class TgExportPhase { Rendering, Encoding, Writing };
+
+// Told the phase and its share done (0 to 1; -1 while unknown); answers
+// whether to go on. Called on the export's thread.
+using TgExportProgress = std::function<bool(TgExportPhase phase, double done)>;
+
+struct TgExportOutcome {
+    bool written = false;
+    bool cancelled = false;
+    // For the user: what happened and what to do. Empty when written or cancelled.
+    std::string message;
+};
 
 class PhotoExport {
   public:
@@ -23,31 +46,37 @@ class PhotoExport {
     PhotoExport(const PhotoExport&) = delete;
     PhotoExport& operator=(const PhotoExport&) = delete;
 
-    // The Save button: heads-up display, main buttons off, savePhotoStart.
+    // The Save button on one thread: the whole road.
     void savePhotoButton();
-    // Renders at full resolution and queues savePhotoEnd.
-    void savePhotoStart();
-    // The two halves of savePhotoStart for a front end that renders off the
-    // main thread: beginSavePhoto marks the export (false when one is already
-    // running), RenderHiResEffect runs on the worker, and adoptHiResForSave
-    // takes its result (null if it failed) and queues savePhotoEnd.
+
+    // The save panel, starting in the last folder saved to (else the
+    // photograph's), until the user confirms a name: one the export cannot
+    // write is explained and the panel comes back; saving over the opened
+    // photograph needs a Yes, and a No brings the panel back with that name.
+    // Nothing when cancelled, or when there is no photograph (told).
+    std::optional<std::string> askForExportPath();
+    // Marks the export, shows the heads-up display and disables the main
+    // buttons; false when an export is already running.
     bool beginSavePhoto();
-    void adoptHiResForSave(std::unique_ptr<sx::ImageRgbaBytes> render);
-    // Hides the heads-up display, runs the save panel, writes the file
-    // (asking first before replacing the photograph itself), frees the render
-    // and enables the main buttons.
-    void savePhotoEnd();
+    // Renders the photograph at full size and writes it to path, telling
+    // progress (which may stop it) along the way. Any thread; see above.
+    TgExportOutcome renderAndWrite(const std::string& path, const TgExportProgress& progress = {});
+    // Tells a failure, remembers the folder of a written file, hides the
+    // heads-up display, enables the main buttons and runs a preview render
+    // that fell due meanwhile.
+    void finishExport(const std::string& path, const TgExportOutcome& outcome);
+
     bool exportInProgress() const { return state_.exporting; }
     // The format menu moved to index while the panel names currentPath: the
     // name field's new text.
     std::string imageTypeChanged(int index, const std::string& currentPath);
 
   private:
-    // Frees the render, enables the main buttons and runs a preview render
-    // that fell due meanwhile.
-    void endExport();
-
     ControllerState& state_;
     RenderDriver& renderer_;
     PanesAndPresets& panes_;
 };
+
+// A writer's reason (strerror text, an encoder's message) as a sentence for
+// the user saying what happened and what to do.
+std::string TgPlainWriteProblem(const std::string& reason);

@@ -8,7 +8,34 @@
 #include "SxFiles.h"
 #include "SxImageDecode.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
+
+namespace {
+bool Mentions(const std::string& reason, const char* text) {
+    return reason.find(text) != std::string::npos;
+}
+} // namespace
+
+std::string TgPlainOpenProblem(const std::string& reason) {
+    if (Mentions(reason, "being saved"))
+        return "A photograph is being saved. Open this one when saving is done.";
+    if (Mentions(reason, "memory"))
+        return "There is not enough memory to open it. Close other programs and try again, or open a "
+               "smaller photograph.";
+    if (Mentions(reason, "megapixel limit"))
+        return "It is larger than Tintaglow can work on. Open a smaller copy of the photograph.";
+    if (Mentions(reason, std::strerror(ENOENT)) || Mentions(reason, std::strerror(ENOTDIR)))
+        return "The file is no longer there. Choose the photograph again.";
+    if (Mentions(reason, std::strerror(EACCES)) || Mentions(reason, std::strerror(EPERM)))
+        return "You may not read this file. Check its permissions, or open a copy of it.";
+    if (Mentions(reason, "not a supported image format") || Mentions(reason, "not an image") ||
+        Mentions(reason, std::strerror(EISDIR)))
+        return "It is not a picture Tintaglow can open. Open a JPEG, PNG, TIFF, PSD, HEIC, WebP, GIF or BMP "
+               "photograph.";
+    return "The file is damaged or incomplete. Open another copy of the photograph.";
+}
 
 PhotoIntake::PhotoIntake(ControllerState& state, RenderDriver& renderer, PanesAndPresets& panes)
     : state_(state), renderer_(renderer), panes_(panes) {}
@@ -40,8 +67,10 @@ bool PhotoIntake::loadImage(const std::string& path, std::string* reason) {
         if (why.empty())
             why = info.reason.empty() ? "the file is not an image" : info.reason;
     }
+    TgLogWarning("cannot open " + path + ": " + why);
     state_.host.showError("Cannot Open Photograph", "The photograph \u201C" + sx::PathLastComponent(path) +
-                                                        "\u201D could not be opened: " + why + ".");
+                                                        "\u201D could not be opened. " +
+                                                        TgPlainOpenProblem(why));
     if (reason)
         *reason = why;
     return false;

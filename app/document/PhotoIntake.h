@@ -39,3 +39,8 @@ class PhotoIntake {
     RenderDriver& renderer_;
     PanesAndPresets& panes_;
 };
+
+// A decoder's or the file system's reason a photograph did not open, as
+// plain words for the user saying what to do; the reason itself goes to the
+// log.
+std::string TgPlainOpenProblem(const std::string& reason);

@@ -7,8 +7,8 @@
 //
 // Contract:
 // - Main thread only, except RenderHiResEffect, which may run on one worker
-//   thread between PhotoExport's beginSavePhoto and adoptHiResForSave while
-//   the front end keeps the user from changing the document.
+//   thread between PhotoExport's beginSavePhoto and finishExport while the
+//   front end keeps the user from changing the document.
 // - While an export is in progress, preview renders and preparations that
 //   fall due wait until the export ends.
 #pragma once

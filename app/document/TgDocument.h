@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one open document of the application: the photograph at full
-// resolution, its prepared preview copy, the last preview render, an export's
-// render in progress, and the effects with the index of the current one.
+// resolution, its prepared preview copy, the last preview render, and the
+// effects with the index of the current one.
 //
-// Ownership: the document owns its four buffers and the effects; a buffer is
+// Ownership: the document owns its three buffers and the effects; a buffer is
 // freed when it is replaced. States, by which buffers exist:
 // - empty: no origPhoto (start-up);
 // - decoded: origPhoto, no scaledCropPhoto (a preparation is pending;
 //   previewImage may still hold the previous photograph's render);
 // - prepared: scaledCropPhoto exists, which alone makes the document
 //   renderable; previewImage is the last render of it;
-// - exporting: hiResForSave exists;
 // - consumed: prepared, but the command line has rendered origPhoto in its
 //   own buffer (RenderHiResEffectConsumingPhoto), so no origPhoto is left.
 // previewImage is never rendered into twice: each render starts from a fresh
@@ -29,7 +28,6 @@ struct TgDocument {
     std::unique_ptr<sx::ImageRgbaBytes> origPhoto;       // as decoded
     std::unique_ptr<sx::ImageRgbaBytes> scaledCropPhoto; // fitted into 800 x 600, box-averaged, sharpened
     std::unique_ptr<sx::ImageRgbaBytes> previewImage;    // same size as scaledCropPhoto
-    std::unique_ptr<sx::ImageRgbaBytes> hiResForSave;    // from the export's render to the end of its save
     std::string imagePath;                             // the loaded photograph's file
     TgDisplayImage renderedImage;                      // the render parked while the original is shown
     int origWidth = 0;                                 // size of origPhoto, recorded by its preparation

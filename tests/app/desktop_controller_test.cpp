@@ -77,7 +77,9 @@ TEST_F(DesktopTest, PresetBrowserRequestsReachTheDocument) {
 }
 
 TEST_F(DesktopTest, SavePresetSheetSavesIntoTheBrowserAndShowsARefusalInPlace) {
+    EXPECT_FALSE(window->floatingWindow->savePresetButton->isEnabled()) << "no photograph to make its picture from";
     ASSERT_TRUE(openAndRender(writePhoto("warm.png")));
+    EXPECT_TRUE(window->floatingWindow->savePresetButton->isEnabled());
     window->floatingWindow->savePresetButton->click();
     SavePresetSheet* sheet = window->savePresetSheet();
     ASSERT_TRUE(sheet->isVisible());
@@ -97,6 +99,13 @@ TEST_F(DesktopTest, SavePresetSheetSavesIntoTheBrowserAndShowsARefusalInPlace) {
     const auto& labels = desktop->presetBrowser()->nameLabels();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "Warm"; }))
         << "the browser lists the new preset";
+}
+
+TEST(PhotoDialogKind, TheDesktopsOwnWhereThereIsADisplayQtsOwnOffscreen) {
+    for (const char* platform : {"xcb", "wayland", "wayland-egl"})
+        EXPECT_TRUE(TgUseNativeDialogs(QString::fromLatin1(platform))) << platform;
+    for (const char* platform : {"offscreen", "minimal"})
+        EXPECT_FALSE(TgUseNativeDialogs(QString::fromLatin1(platform))) << platform;
 }
 
 TEST_F(DesktopTest, GetPhotoStartsAtHomeThenWhereTheLastPhotographCameFrom) {
@@ -188,7 +197,7 @@ TEST_F(DesktopTest, APhotographThatCannotBeOpenedIsReportedAndTheCurrentOneStays
     EXPECT_FALSE(desktop->applicationOpenFile(broken));
     ASSERT_EQ(answerer.texts.size(), 1u);
     EXPECT_NE(answerer.texts[0].find("broken.jpg"), std::string::npos) << answerer.texts[0];
-    EXPECT_NE(answerer.texts[0].find(": "), std::string::npos) << "with the reason: " << answerer.texts[0];
+    EXPECT_NE(answerer.texts[0].find(". Open "), std::string::npos) << "says what to do: " << answerer.texts[0];
     spin(300);
     EXPECT_EQ(window->imagePathLabel->text(), "good.png");
     EXPECT_EQ(document().origPhoto.get(), photo);

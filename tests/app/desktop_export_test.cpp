@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Export through the desktop: the save dialog's start and its format menu,
-// the full-resolution render on a worker thread with everything that could
-// change the document locked, the file written in each format, and a write
-// that fails.
+// then the render and the write on a worker thread with everything that
+// could change the document locked and the window live, the file written in
+// each format, a write that fails, and one the user stops.
 #include "ColorChip.h"
 #include "ExportFormats.h"
 #include "ExportWriter.h"
@@ -17,9 +17,12 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -83,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"TiffIsTif", "scan.tiff", 1, "scan.tiff", 2, "scan.PNG"},
         // Names the dialog would not save under start as the pre-selected PNG.
         FormatCase{"PsdStartsAsPng", "layers.psd", 2, "layers.PNG", 1, "layers.TIF"},
-        FormatCase{"JpegStartsAsPng", "b.jpeg", 2, "b.PNG", 0, "b.JPG"},
+        FormatCase{"JpegIsJpeg", "b.jpeg", 0, "b.jpeg", 2, "b.PNG"},
         // Dots inside the name stay; only the extension changes.
         FormatCase{"DottedName", "my.holiday.png", 2, "my.holiday.png", 0, "my.holiday.JPG"}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
@@ -101,9 +104,7 @@ class ExportTest : public DesktopTest {
     // save dialog.
     void exportWith(std::function<bool(QFileDialog&)> dialog) {
         desktop->runDialog = [this, dialog](QFileDialog& d) {
-            duringDialog.buttons = std::vector<bool>();
-            for (QAbstractButton* button : window->mainButtons())
-                duringDialog.buttons.push_back(button->isEnabled());
+            ++dialogs;
             duringDialog.floatingWindowEnabled = window->floatingWindow->isEnabled();
             duringDialog.saveEnabled = desktop->saveAction->isEnabled();
             duringDialog.openEnabled = desktop->openAction->isEnabled();
@@ -121,13 +122,13 @@ class ExportTest : public DesktopTest {
     }
 
     QPointer<QColorDialog> colourDialog; // watched when set
+    int dialogs = 0;
 
     struct {
         bool exporting = false, hudAnimating = false, floatingWindowEnabled = true,
              colourDialogEnabled = true, saveEnabled = true;
     } duringRender;
     struct {
-        std::vector<bool> buttons;
         bool floatingWindowEnabled = true, saveEnabled = true, openEnabled = true, hudShown = true,
              closed = true;
     } duringDialog;
@@ -154,10 +155,9 @@ TEST_P(ExportFormats, WritesTheChosenFormatWithEverythingLockedMeanwhile) {
     EXPECT_FALSE(duringRender.floatingWindowEnabled);
     EXPECT_FALSE(duringRender.colourDialogEnabled);
     EXPECT_FALSE(duringRender.saveEnabled);
-    EXPECT_EQ(duringDialog.buttons, std::vector<bool>(8, false));
     EXPECT_FALSE(duringDialog.floatingWindowEnabled);
     EXPECT_FALSE(duringDialog.openEnabled);
-    EXPECT_FALSE(duringDialog.hudShown) << "the HUD goes before the dialog comes";
+    EXPECT_FALSE(duringDialog.hudShown) << "nothing renders before the name is confirmed";
     EXPECT_FALSE(duringDialog.closed) << "the window stays while the export is open";
 
     const std::string saved = TgPathFromQString(outFolder + "/" + c.savedName);
@@ -175,7 +175,6 @@ TEST_P(ExportFormats, WritesTheChosenFormatWithEverythingLockedMeanwhile) {
     EXPECT_TRUE(desktop->saveAction->isEnabled());
     EXPECT_FALSE(window->hud->isVisible());
     EXPECT_EQ(desktop->image(), preview);
-    EXPECT_FALSE(document().hiResForSave);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExportFormats,
@@ -231,9 +230,86 @@ TEST_F(ExportTest, ACancelledDialogWritesNothingAndForgetsNothing) {
     EXPECT_FALSE(platform.platform().stringForKey("LastDirectoryForSave"));
     EXPECT_EQ(QDir(QString::fromStdString(home())).entryList({"kept.*"}, QDir::Files),
               QStringList{"kept.png"});
-    EXPECT_FALSE(document().hiResForSave);
     EXPECT_TRUE(window->floatingWindow->isEnabled());
     EXPECT_TRUE(window->close()) << "the window can close again";
+}
+
+TEST_F(ExportTest, ANoToReplacingThePhotographGoesBackToTheDialog) {
+    const std::string photo = writePhoto("mine.png");
+    ASSERT_TRUE(openAndRender(photo));
+    const std::string before = ReadBytes(photo);
+    TgMessageBoxAnswerer answerer(QMessageBox::No);
+    QStringList names;
+    exportWith([&](QFileDialog& dialog) {
+        names << NameField(dialog);
+        if (names.size() == 1) {
+            dialog.selectFile(QString::fromStdString(photo));
+            return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(answerer.titles, std::vector<std::string>{"Replace the Original Photograph?"});
+    EXPECT_EQ(names, (QStringList{"mine.png", "mine.png"})) << "the dialog comes back with the name";
+    EXPECT_EQ(ReadBytes(photo), before);
+}
+
+// A photograph large enough that encoding its PNG takes many turns of the
+// loop, so the steps can be watched and stopped.
+class LargeExport : public ExportTest {
+  protected:
+    void SetUp() override { ASSERT_TRUE(openAndRender(writePhoto("large.png", 2400, 1800))); }
+
+    // Samples the heads-up display every 5 ms while the export runs; stops
+    // the export (Cancel) the first time it shows the encoding past `stopAt`.
+    void exportWatching(const QString& out, double stopAt = 2.0) {
+        QTimer sampler;
+        sampler.setInterval(5);
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            HeadsUpDisplay* hud = window->hud;
+            if (!hud->isVisible())
+                return;
+            const QString text = hud->text();
+            if (steps.isEmpty() || steps.back() != text.section(' ', 0, 0))
+                steps << text.section(' ', 0, 0);
+            QProgressBar* bar = hud->progressBar();
+            if (text.startsWith("Saving") && bar->maximum() > 0) {
+                encodingValues.insert(bar->value());
+                if (double(bar->value()) / bar->maximum() > stopAt && hud->cancelButton()->isEnabled())
+                    hud->cancelButton()->click();
+            }
+        });
+        sampler.start();
+        exportWith([&](QFileDialog& dialog) {
+            dialog.selectFile(out);
+            return true;
+        });
+    }
+    QStringList steps;
+    std::set<int> encodingValues;
+};
+
+TEST_F(LargeExport, TheWindowStaysLiveAndTheDisplayFollowsEveryStep) {
+    const QString out = QString::fromStdString(home()) + "/large-out.png";
+    exportWatching(out);
+    // The write itself may be too short to be seen; the steps before it are not.
+    ASSERT_GE(steps.size(), 2);
+    EXPECT_EQ(steps.mid(0, 2), (QStringList{"Rendering", "Saving"}));
+    EXPECT_TRUE(steps.size() == 2 || steps.mid(2) == QStringList{"Writing"}) << steps.join(", ").toStdString();
+    EXPECT_GE(encodingValues.size(), 3u) << "the bar moved while encoding, with the loop running";
+    EXPECT_TRUE(QFileInfo::exists(out));
+}
+
+TEST_F(LargeExport, CancelWhileEncodingLeavesNothingBehind) {
+    TgMessageBoxAnswerer answerer;
+    const QString out = QString::fromStdString(home()) + "/stopped.png";
+    exportWatching(out, 0.1);
+    EXPECT_TRUE(steps.contains("Stopping…")) << steps.join(", ").toStdString();
+    EXPECT_TRUE(answerer.texts.empty()) << "a stop is no failure";
+    EXPECT_EQ(QDir(QString::fromStdString(home())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"large.png"});
+    EXPECT_FALSE(platform.platform().stringForKey("LastDirectoryForSave"));
+    for (QAbstractButton* button : window->mainButtons())
+        EXPECT_TRUE(button->isEnabled());
 }
 
 } // namespace

@@ -69,6 +69,25 @@ TEST(DocumentViewDraw, PaintsOnlyTheFittedRectangle) {
     EXPECT_EQ(window.grab().toImage().pixelColor(200, 200), QColor(Qt::white)) << "no image draws nothing";
 }
 
+TEST(DocumentViewDraw, ACheckerboardShowsWhereThePictureIsCutAway) {
+    DocumentView view;
+    view.resize(64, 64);
+    view.show();
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent); // cut away by a border
+    for (int y = 32; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.setPixelColor(x, y, Qt::red);
+    view.setImage(picture);
+    const QImage shot = view.grab().toImage();
+    const int square = DocumentView::kCheckerSquare;
+    EXPECT_EQ(shot.pixel(1, 1), DocumentView::kCheckerDark);
+    EXPECT_EQ(shot.pixel(square + 1, 1), DocumentView::kCheckerLight);
+    EXPECT_EQ(shot.pixel(1, square + 1), DocumentView::kCheckerLight);
+    EXPECT_EQ(shot.pixel(square + 1, square + 1), DocumentView::kCheckerDark);
+    EXPECT_EQ(shot.pixelColor(10, 40), QColor(Qt::red)) << "the picture covers it where opaque";
+}
+
 TEST(DrawerViewDraw, PaintsLightGrey) {
     DrawerView drawer;
     drawer.resize(20, 10);

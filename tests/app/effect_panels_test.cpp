@@ -56,7 +56,7 @@ TEST_F(EffectPanels, EachEffectLoadsItsOwnThreeViews) {
         EXPECT_EQ(main->objectName(), "effectView");
         EXPECT_TRUE(textures->findChild<QWidget*>("backgroundList"));
         EXPECT_TRUE(borders->findChild<QWidget*>("borderList"));
-        EXPECT_TRUE(borders->findChild<QWidget*>("paperColorChip"));
+        EXPECT_FALSE(borders->findChild<QWidget*>("paperColorChip")) << "its value changes no pixel";
     }
     EXPECT_NE(TgPanelWidget(tintaglow.view()), TgPanelWidget(antique.view()));
     EXPECT_EQ(TgPanelWidget(tintaglow.view())->findChild<QSlider*>("paperAgeStrengthSlider"), nullptr);
@@ -71,7 +71,7 @@ TEST_F(EffectPanels, EveryLabelledControlExplainsItself) {
         ASSERT_NE(panel, nullptr);
         for (const char* name :
              {"strengthSlider", "imageFadeOutSlider", "imageFadeSlider", "textureStrengthSlider", "colorChip",
-              "paperColorChip", "resetButton", "okButton", "cancelButton"}) {
+              "resetButton", "okButton", "cancelButton"}) {
             QWidget* widget = panel->control(name);
             ASSERT_NE(widget, nullptr) << name;
             EXPECT_FALSE(widget->toolTip().isEmpty()) << name;
@@ -166,9 +166,7 @@ TEST_P(ChipStores, ChosenColourTruncatedToBytesAndRendersAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     BothEffects, ChipStores,
     testing::Values(ChipCase{"Tintaglow", "colorChip", [](AgedPhotoEffect& e) { return e.settings.ageColor; }},
-                    ChipCase{"Tintaglow", "paperColorChip", [](AgedPhotoEffect& e) { return e.settings.paperColor; }},
                     ChipCase{"Antique", "colorChip", [](AgedPhotoEffect& e) { return e.settings.ageColor; }},
-                    ChipCase{"Antique", "paperColorChip", [](AgedPhotoEffect& e) { return e.settings.paperColor; }},
                     ChipCase{"Antique", "paperAgeColorChip",
                              [](AgedPhotoEffect& e) { return e.settings.paperAgeColor; }}),
     [](const testing::TestParamInfo<ChipCase>& info) {
@@ -194,7 +192,7 @@ TEST_F(EffectPanels, ChipOpensTheSharedDialogWhichReportsOnlyWhenConfirmed) {
     EXPECT_EQ(chip->color(), QColor(10, 20, 30));
 
     // The same dialog serves the next chip.
-    auto* paper = control<ColorChip>(tintaglow, "paperColorChip");
+    auto* paper = control<ColorChip>(antique, "paperAgeColorChip");
     paper->click();
     EXPECT_EQ(TgSharedColorDialog(), dialog);
     EXPECT_EQ(TgSharedColorDialogTarget(), paper);
@@ -232,40 +230,67 @@ TEST_F(EffectPanels, RefreshSetsControlsFromParametersWithoutFiringThem) {
     EXPECT_EQ(qobject_cast<QSlider*>(panel->control("paperAgeStrengthSlider"))->value(), 750);
     EXPECT_EQ(qobject_cast<SegmentedSwitch*>(panel->control("mergeStyleSegment"))->selectedSegment(), 0);
     EXPECT_EQ(qobject_cast<ColorChip*>(panel->control("colorChip"))->color(), QColor(1, 2, 3, 127));
-    EXPECT_EQ(qobject_cast<ColorChip*>(panel->control("paperColorChip"))->color(), QColor(200, 100, 50));
     EXPECT_EQ(delegate.counts->immediate, 0);
     EXPECT_EQ(delegate.counts->scheduled, 0);
     EXPECT_EQ(antique.settings.strength, 0.25f) << "unchanged by showing it";
 }
 
-TEST_F(EffectPanels, ResetShowsDefaultsWithoutRendering) {
+TEST_F(EffectPanels, ResetShowsDefaultsOnEveryPaneAndRendersAtOnce) {
     auto* strength = control<QSlider>(tintaglow, "strengthSlider");
     auto* reset = control<QAbstractButton>(tintaglow, "resetButton");
     ASSERT_TRUE(strength && reset);
     strength->setValue(900);
+    tintaglow.settings.textureStrength = 0.9f;
     ASSERT_EQ(delegate.counts->immediate, 1);
 
     reset->click();
-    EXPECT_EQ(tintaglow.settings.strength, 0.5f);
+    EXPECT_EQ(tintaglow.settings, DefaultSettings(EffectKind::Tintaglow));
     EXPECT_EQ(strength->value(), 500);
-    EXPECT_EQ(delegate.counts->immediate, 1);
+    EXPECT_EQ(control<QSlider>(tintaglow, "textureStrengthSlider")->value(), 500);
+    EXPECT_EQ(delegate.counts->immediate, 2) << "the preview shows the defaults an export would write";
     EXPECT_EQ(delegate.counts->scheduled, 0);
 }
 
-TEST_F(EffectPanels, OkRendersLaterAndCancelNotAtAll) {
+TEST_F(EffectPanels, OkRendersLaterAndKeepsWhatCancelReturnsTo) {
     auto* ok = control<QAbstractButton>(antique, "okButton");
     auto* cancel = control<QAbstractButton>(antique, "cancelButton");
-    ASSERT_TRUE(ok && cancel);
-    cancel->click();
-    EXPECT_EQ(delegate.counts->cancels, 1);
-    EXPECT_EQ(delegate.counts->scheduled, 0);
+    auto* strength = control<QSlider>(antique, "strengthSlider");
+    ASSERT_TRUE(ok && cancel && strength);
+    antique.panelOpened();
+    strength->setValue(800);
 
     ok->click();
     EXPECT_EQ(delegate.counts->scheduled, 1);
     EXPECT_EQ(delegate.counts->deferred, 0) << "not before the current event ends";
-    EXPECT_EQ(delegate.counts->immediate, 0);
     EXPECT_TRUE(delegate.waitForDeferredRenders());
     EXPECT_EQ(delegate.counts->deferred, 1);
+
+    strength->setValue(100);
+    cancel->click();
+    EXPECT_EQ(antique.settings.strength, 0.8f) << "back to what OK confirmed";
+    EXPECT_EQ(strength->value(), 800);
+}
+
+TEST_F(EffectPanels, CancelGoesBackToTheSettingsThePaneOpenedWithAndRenders) {
+    auto* cancel = control<QAbstractButton>(antique, "cancelButton");
+    auto* strength = control<QSlider>(antique, "strengthSlider");
+    auto* merge = control<SegmentedSwitch>(antique, "mergeStyleSegment");
+    ASSERT_TRUE(cancel && strength && merge);
+    antique.settings.imageFade = 0.3f;
+    antique.panelOpened();
+    const AgedPhotoSettings opened = antique.settings;
+
+    strength->setValue(900);
+    merge->segmentButton(0)->click();
+    antique.imageSelected(kBorderListName, "no-such-border.png");
+    const int renders = delegate.counts->immediate;
+
+    cancel->click();
+    EXPECT_EQ(antique.settings, opened);
+    EXPECT_EQ(strength->value(), int(opened.strength * 1000));
+    EXPECT_EQ(merge->selectedSegment(), opened.mergeStyle);
+    EXPECT_EQ(delegate.counts->cancels, 1);
+    EXPECT_EQ(delegate.counts->immediate, renders + 1) << "the preview shows the restored settings";
 }
 
 } // namespace

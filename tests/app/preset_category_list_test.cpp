@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,55 @@ TEST_F(PresetBrowser, SevenPresetsInA320PointPane) {
     EXPECT_EQ(browser.editButton()->geometry(), QRect(280, 3, 17, 17));
 }
 
+TEST_F(PresetBrowser, GridBuiltBeforeThePaneHasItsSizeFlowsToTheRealWidthOnEveryResize) {
+    // Built while the pane is still wider than it will be, as at start-up.
+    browser.resize(640, 600);
+    browser.buildViews();
+    browser.resize(320, 600);
+    EXPECT_EQ(browser.documentView()->width(), 3 * 103) << "three whole columns, none cut off";
+    EXPECT_EQ(browser.presetTiles()[3]->pos(), QPoint(0, 5 + 128));
+    for (const PresetBrowserButton* tile : browser.categoryTiles())
+        EXPECT_LE(tile->geometry().bottom(), browser.scroller()->y()) << "the strip stays above the grid";
+
+    browser.resize(430, 600);
+    EXPECT_EQ(browser.documentView()->width(), 4 * 103);
+    EXPECT_EQ(browser.presetTiles()[4]->pos(), QPoint(0, 5 + 128));
+
+    // Narrower than both category pictures side by side: the strip takes two
+    // rows and the grid moves below it.
+    browser.resize(200, 600);
+    EXPECT_EQ(browser.categoryTiles()[1]->pos(), QPoint(0, 100));
+    EXPECT_EQ(browser.scroller()->y(), 200);
+}
+
+TEST_F(PresetBrowser, ManyPresetsLeaveRoomForTheScrollBar) {
+    first.presets.clear();
+    for (char c = 'a'; c <= 't'; ++c)
+        first.presets.push_back(std::string("Preset ") + c);
+    browser.resize(320, 600);
+    browser.buildViews();
+    const int scrollBar = browser.scroller()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_LE(browser.documentView()->width(), 320 - scrollBar);
+    EXPECT_GT(browser.documentView()->height(), browser.scroller()->height()) << "the grid scrolls";
+    EXPECT_EQ(browser.presetTiles().size(), 20u) << "every preset has its tile";
+}
+
+TEST_F(PresetBrowser, PresetsAreSortedByNameAndLongNamesElidedWithTheWholeNameAsTooltip) {
+    const std::string longName = "A Cabinet Card From The Studio On The Corner Of Main Street";
+    first.presets = {"Tintype", "sepia", "Burnt Letter", longName, "film noir"};
+    browser.buildViews();
+    EXPECT_EQ(titles(browser.presetTiles()),
+              (std::vector<std::string>{longName, "Burnt Letter", "film noir", "sepia", "Tintype"}));
+
+    const QLabel* label = browser.nameLabels()[0];
+    EXPECT_NE(label->text().toStdString(), longName);
+    EXPECT_TRUE(label->text().contains(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_EQ(label->toolTip().toStdString(), longName);
+    EXPECT_EQ(browser.presetTiles()[0]->toolTip().toStdString(), longName);
+    EXPECT_EQ(browser.nameLabels()[1]->text(), "Burnt Letter") << "a name that fits is shown whole";
+}
+
 struct PaneCase {
     const char* name;
     int paneWidth;
@@ -135,7 +185,7 @@ TEST_F(PresetBrowser, CategoryClickListsThatEffectAndAppliesItsDefaults) {
     browser.categoryTiles()[1]->click();
 
     EXPECT_EQ(browser.selectedEffect(), 1);
-    EXPECT_EQ(titles(browser.presetTiles()), second.presets);
+    EXPECT_EQ(titles(browser.presetTiles()), (std::vector<std::string>{"Dusk", "Sepia"})) << "sorted by name";
     for (const PresetBrowserButton* tile : browser.presetTiles())
         EXPECT_EQ(tile->tag(), 1);
     EXPECT_EQ(delegate.selected, (std::vector<Request>{{"", 1}})) << "empty name: the effect's defaults";
@@ -160,15 +210,15 @@ TEST_F(PresetBrowser, CategoryWithoutPresetsKeepsTheGridButSwitchesTheEffect) {
 TEST_F(PresetBrowser, PresetClickSendsItsExactNameAndEffect) {
     // '&' would be a keyboard mnemonic in a button's text; the name must
     // still come back whole and show as written.
-    first.presets = {"Warm & Cosy", "Kühl"};
+    first.presets = {"Kühl", "Warm & Cosy"};
     browser.buildViews();
 
     browser.presetTiles()[0]->click();
     browser.presetTiles()[1]->click();
 
-    EXPECT_EQ(delegate.selected, (std::vector<Request>{{"Warm & Cosy", 0}, {"Kühl", 0}}));
-    EXPECT_EQ(browser.nameLabels()[0]->text(), "Warm & Cosy");
-    EXPECT_EQ(browser.nameLabels()[1]->text().toStdString(), "Kühl");
+    EXPECT_EQ(delegate.selected, (std::vector<Request>{{"Kühl", 0}, {"Warm & Cosy", 0}}));
+    EXPECT_EQ(browser.nameLabels()[0]->text().toStdString(), "Kühl");
+    EXPECT_EQ(browser.nameLabels()[1]->text(), "Warm & Cosy");
     EXPECT_EQ(browser.selectedEffect(), 0) << "choosing a preset keeps the category";
 }
 
@@ -216,7 +266,8 @@ TEST_F(PresetBrowser, RepeatedRebuildsLeaveOneStripOneBarOneEditButton) {
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(browser.categoryTiles().size(), 2u);
-    EXPECT_EQ(titles(browser.presetTiles()), second.presets) << "still usable after the old views are gone";
+    EXPECT_EQ(titles(browser.presetTiles()), (std::vector<std::string>{"Dusk", "Sepia"}))
+        << "still usable after the old views are gone";
 }
 
 TEST_F(PresetBrowser, AppliedPresetIsFramedWhileItsEffectIsListed) {

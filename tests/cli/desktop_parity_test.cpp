@@ -73,7 +73,7 @@ TEST_P(DesktopParityTest, FullResolutionOutputIsTheDesktopsExport) {
             antique->imageSelected(kBorderListName, "rounded-corners.png");
             ASSERT_TRUE(app.intake().loadImage(path("photo.jpg")));
             platform.runUntilIdle();
-            host.savePanelAnswer = path("desktop-" + output);
+            host.savePanelAnswers = {path("desktop-" + output)};
             app.exporter().savePhotoButton();
             platform.runUntilIdle();
             EXPECT_TRUE(host.errors.empty());

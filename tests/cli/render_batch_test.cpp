@@ -147,6 +147,21 @@ TEST_F(CliTest, JpegIsFlattenedOntoWhiteWhereTheBorderCutsThePicture) {
     EXPECT_NEAR(inJpeg.blue, inside.blue, 4);
 }
 
+TEST_F(CliTest, JpegSpellingsWriteTheSameJpegAsJpg) {
+    writePhoto("p.png", 64, 48);
+    ASSERT_EQ(run({"render", "p.png", "-o", "ref.jpg"}).status, 0);
+    const std::string reference = bytes("ref.jpg");
+    ASSERT_FALSE(reference.empty());
+    for (const char* out : {"a.jpeg", "b.JPG", "c.JPEG"}) {
+        const CliResult r = run({"render", "p.png", "-o", out});
+        EXPECT_EQ(r.status, 0) << out << ": " << r.err;
+        EXPECT_EQ(bytes(out), reference) << out;
+    }
+    const CliResult r = run({"render", "p.png", "--out-dir", "out", "--format", "jpeg"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(bytes("out/p.jpeg"), reference);
+}
+
 // Photographs of different sizes, so each render makes a grain map of its
 // own size: parallel jobs must not disturb each other's.
 TEST_F(CliTest, ParallelJobsWriteTheSameBytesAsOne) {

@@ -47,14 +47,12 @@ TEST_F(ControllerTest, StartUpInstallsPanelsAndShowsPresetsLater) {
 
 TEST_F(ControllerTest, DeferredStepsOfEveryPartDoNothingOnceTheControllerIsGone) {
     // One step pending from each part that defers: start-up (the preset
-    // pane), intake (the preparation), the render driver (a closed panel's
-    // redraw) and the export (the save panel).
+    // pane), intake (the preparation) and the render driver (a closed
+    // panel's redraw). The export defers nothing.
     app->applicationDidFinishLaunching();
     ASSERT_TRUE(app->intake().loadImage(writePhoto("a.png", 40, 30)));
     app->renderer().closeControls(tintaglow);
-    ASSERT_TRUE(app->exporter().beginSavePhoto());
-    app->exporter().adoptHiResForSave(MakePhoto(4, 3));
-    ASSERT_GE(platform->pendingCount(), 4u);
+    ASSERT_GE(platform->pendingCount(), 3u);
 
     app.reset();
     platform->runUntilIdle();

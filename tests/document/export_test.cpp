@@ -4,6 +4,7 @@
 
 #include "ExportFormats.h"
 #include "ExportWriter.h"
+#include "PhotoExport.h"
 #include "SxFiles.h"
 #include "SxImageDecode.h"
 
@@ -30,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, ExportFormatTest,
                          ::testing::Values(FormatCase{"/p/a.jpg", 0}, FormatCase{"/p/a.JPG", 0},
                                            FormatCase{"/p/a.TIF", 1}, FormatCase{"/p/a.tiff", 1},
                                            FormatCase{"/p/a.psd", 2}, FormatCase{"/p/a.png", 2},
-                                           FormatCase{"/p/a.jpeg", 2}, // only "jpg" counts as JPEG
+                                           FormatCase{"/p/a.jpeg", 0}, FormatCase{"/p/a.JPEG", 0},
                                            FormatCase{"/p/a", 2}),
                          [](const auto& info) { return SafeName(info.param.path); });
 
@@ -82,7 +83,7 @@ TEST_F(ExportWriterTest, FlatteningPutsTheRenderOverWhite) {
 
 TEST_F(ExportWriterTest, JpegIsFlattenedWhilePngAndTiffKeepAlpha) {
     const auto render = TransparentRender();
-    for (const char* name : {"out.jpg", "out.Jpg", "out.png", "out.tif", "out.TIFF"}) {
+    for (const char* name : {"out.jpg", "out.Jpg", "out.jpeg", "out.JPEG", "out.png", "out.tif", "out.TIFF"}) {
         SCOPED_TRACE(name);
         const std::string path = photos + "/" + name;
         std::string reason;
@@ -108,7 +109,7 @@ TEST_F(ExportWriterTest, JpegIsFlattenedWhilePngAndTiffKeepAlpha) {
 TEST_F(ExportWriterTest, RefusesUnknownExtensionsAndUnwritableFolders) {
     const auto render = TransparentRender();
     for (const std::string& path :
-         {photos + "/out.psd", photos + "/out.jpeg", photos + "/no/such/folder/out.png"}) {
+         {photos + "/out.psd", photos + "/out.bmp", photos + "/no/such/folder/out.png"}) {
         SCOPED_TRACE(path);
         std::string reason;
         EXPECT_FALSE(TgWriteExportFile(*render, path, &reason));
@@ -116,6 +117,29 @@ TEST_F(ExportWriterTest, RefusesUnknownExtensionsAndUnwritableFolders) {
         EXPECT_FALSE(sx::FileExists(path));
     }
 }
+
+struct PlainWriteCase {
+    const char* reason;
+    const char* said;
+};
+
+class PlainWriteProblem : public ::testing::TestWithParam<PlainWriteCase> {};
+
+TEST_P(PlainWriteProblem, SaysWhatHappenedAndWhatToDo) {
+    const std::string plain = TgPlainWriteProblem(GetParam().reason);
+    EXPECT_NE(plain.find(GetParam().said), std::string::npos) << plain;
+    EXPECT_EQ(plain.find(GetParam().reason), std::string::npos) << plain;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, PlainWriteProblem,
+    ::testing::Values(PlainWriteCase{"No space left on device", "The disk is full. Free some space"},
+                      PlainWriteCase{"cannot write in /x: Permission denied", "Choose another folder"},
+                      PlainWriteCase{"Read-only file system", "Choose another folder"},
+                      PlainWriteCase{"a JPEG holds 1 to 65500 pixels in each direction", "as PNG or TIFF"},
+                      PlainWriteCase{"PNG encoder failed: out of memory", "Close other programs"},
+                      PlainWriteCase{"cannot write TIFF: Write error at scanline 197", "Try another folder"}),
+    [](const auto& info) { return "Reason" + std::to_string(info.index); });
 
 class ExportRoadTest : public DocumentFixture {
   protected:
@@ -129,24 +153,17 @@ class ExportRoadTest : public DocumentFixture {
     std::string saves, photo;
 };
 
-TEST_F(ExportRoadTest, RendersThenSavesWhereTheUserSays) {
+TEST_F(ExportRoadTest, AsksForTheNameThenRendersAndSaves) {
     tintaglow->clearFirstColumn = true;
-    host->savePanelAnswer = saves + "/out.jpg";
+    host->savePanelAnswers = {saves + "/out.jpg"};
 
     app->exporter().savePhotoButton();
-    EXPECT_TRUE(host->hudShown);
-    EXPECT_EQ(host->mainButtonsEnabled, false);
-    ASSERT_NE(doc().hiResForSave, nullptr);
-    EXPECT_TRUE(host->savePanelRequests.empty()) << "the panel comes in a later turn";
-
-    platform->runPending();
     ASSERT_EQ(host->savePanelRequests.size(), 1u);
     EXPECT_EQ(host->savePanelRequests[0].startFolder, photos);
     EXPECT_EQ(host->savePanelRequests[0].suggestedName, "a.png");
     EXPECT_EQ(host->savePanelRequests[0].formatIndex, 2);
     EXPECT_FALSE(host->hudShown);
     EXPECT_EQ(host->mainButtonsEnabled, true);
-    EXPECT_EQ(doc().hiResForSave, nullptr);
     EXPECT_FALSE(app->exporter().exportInProgress());
     EXPECT_TRUE(host->errors.empty());
 
@@ -157,54 +174,105 @@ TEST_F(ExportRoadTest, RendersThenSavesWhereTheUserSays) {
     EXPECT_EQ(platform->stringForKey("LastDirectoryForSave"), saves);
 
     // The next export starts in that folder, whatever the photograph's folder.
-    host->savePanelAnswer.reset();
     app->exporter().savePhotoButton();
-    platform->runPending();
     ASSERT_EQ(host->savePanelRequests.size(), 2u);
     EXPECT_EQ(host->savePanelRequests[1].startFolder, saves);
 }
 
 TEST_F(ExportRoadTest, CancelWritesNothing) {
+    const size_t renders = tintaglow->callsNamed("Render").size();
     app->exporter().savePhotoButton();
     platform->runUntilIdle();
     EXPECT_EQ(host->savePanelRequests.size(), 1u);
+    EXPECT_EQ(tintaglow->callsNamed("Render").size(), renders) << "nothing is rendered for a cancelled dialog";
     EXPECT_FALSE(platform->stringForKey("LastDirectoryForSave").has_value());
     EXPECT_EQ(sx::ListDirectory(saves).size(), 0u);
-    EXPECT_EQ(host->mainButtonsEnabled, true);
-    EXPECT_EQ(doc().hiResForSave, nullptr);
+    EXPECT_FALSE(app->exporter().exportInProgress());
     EXPECT_TRUE(host->errors.empty());
 }
 
-TEST_F(ExportRoadTest, FailedWriteIsToldToTheUser) {
-    host->savePanelAnswer = saves + "/missing/out.png";
+TEST_F(ExportRoadTest, ANameThatCannotBeWrittenIsRefusedBeforeRenderingAndThePanelComesBack) {
+    const size_t renders = tintaglow->callsNamed("Render").size();
+    host->savePanelAnswers = {saves + "/out.bmp"};
     app->exporter().savePhotoButton();
-    platform->runUntilIdle();
     ASSERT_EQ(host->errors.size(), 1u);
-    EXPECT_NE(host->errors[0].second.find("out.png"), std::string::npos);
+    EXPECT_NE(host->errors[0].second.find(".jpg, .png or .tif"), std::string::npos) << host->errors[0].second;
+    ASSERT_EQ(host->savePanelRequests.size(), 2u) << "the panel comes back";
+    EXPECT_EQ(host->savePanelRequests[1].startFolder, saves);
+    EXPECT_EQ(host->savePanelRequests[1].suggestedName, "out.bmp");
+    EXPECT_EQ(tintaglow->callsNamed("Render").size(), renders);
+
+    // .jpeg in any case is JPEG.
+    host->savePanelAnswers = {saves + "/out.JPEG"};
+    app->exporter().savePhotoButton();
+    sx::DecodeInfo info;
+    std::unique_ptr<sx::ImageRgbaBytes> back(sx::DecodeImageFile(saves + "/out.JPEG", &info));
+    EXPECT_EQ(info.format, "JPEG") << info.reason;
+    EXPECT_EQ(host->errors.size(), 1u);
+}
+
+TEST_F(ExportRoadTest, AFailedWriteIsToldInPlainWords) {
+    host->savePanelAnswers = {saves + "/missing/out.png"};
+    app->exporter().savePhotoButton();
+    ASSERT_EQ(host->errors.size(), 1u);
+    const std::string& said = host->errors[0].second;
+    EXPECT_NE(said.find("out.png"), std::string::npos) << said;
+    EXPECT_NE(said.find("Choose another folder"), std::string::npos) << said;
+    EXPECT_EQ(said.find("No such file"), std::string::npos) << "the library's words stay in the log: " << said;
     EXPECT_EQ(host->mainButtonsEnabled, true);
     EXPECT_FALSE(host->hudShown);
 }
 
-TEST_F(ExportRoadTest, ReplacingTheOpenedPhotographNeedsAYes) {
+TEST_F(ExportRoadTest, ReplacingTheOpenedPhotographNeedsAYesAndANoGoesBackToThePanel) {
     const std::optional<std::string> before = sx::ReadFile(photo);
-    host->savePanelAnswer = photos + "/./a.png"; // the same file by another spelling
+    host->savePanelAnswers = {photos + "/./a.png", saves + "/other.png"}; // the same file by another spelling
 
     app->exporter().savePhotoButton();
-    platform->runUntilIdle();
     EXPECT_EQ(host->questions.size(), 1u);
     EXPECT_EQ(sx::ReadFile(photo), before);
+    ASSERT_EQ(host->savePanelRequests.size(), 2u) << "No brings the panel back";
+    EXPECT_EQ(host->savePanelRequests[1].suggestedName, "a.png");
+    EXPECT_TRUE(sx::FileExists(saves + "/other.png")) << "the second name is saved";
     EXPECT_TRUE(host->errors.empty());
 
     host->answerYes = true;
+    host->savePanelAnswers = {photo};
     app->exporter().savePhotoButton();
-    platform->runUntilIdle();
     EXPECT_EQ(host->questions.size(), 2u);
     EXPECT_NE(sx::ReadFile(photo), before);
 }
 
-TEST_F(ExportRoadTest, WorkWaitsWhileTheRenderIsOffTheMainThread) {
+TEST_F(ExportRoadTest, ProgressGoesThroughEveryStepAndCanStopTheWriteLeavingNothing) {
+    const std::string path = saves + "/out.png";
+    std::vector<TgExportPhase> phases;
+    TgExportOutcome outcome = app->exporter().renderAndWrite(path, [&](TgExportPhase phase, double) {
+        if (phases.empty() || phases.back() != phase)
+            phases.push_back(phase);
+        return true;
+    });
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(phases, (std::vector<TgExportPhase>{TgExportPhase::Rendering, TgExportPhase::Encoding,
+                                                  TgExportPhase::Writing}));
+    const std::optional<std::string> first = sx::ReadFile(path);
+
+    // Stopped at each step in turn: the file written before stays as it was,
+    // and no temporary file is left beside it.
+    for (TgExportPhase stopAt : {TgExportPhase::Rendering, TgExportPhase::Encoding, TgExportPhase::Writing}) {
+        tintaglow->clearFirstColumn = !tintaglow->clearFirstColumn; // would write other bytes
+        outcome = app->exporter().renderAndWrite(path, [&](TgExportPhase phase, double) { return phase != stopAt; });
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_FALSE(outcome.written);
+        EXPECT_TRUE(outcome.message.empty());
+        EXPECT_EQ(sx::ReadFile(path), first);
+        EXPECT_EQ(sx::ListDirectory(saves).size(), 1u);
+    }
+}
+
+TEST_F(ExportRoadTest, WorkWaitsWhileTheExportIsOffTheMainThread) {
     ASSERT_TRUE(app->exporter().beginSavePhoto());
     EXPECT_FALSE(app->exporter().beginSavePhoto());
+    EXPECT_TRUE(host->hudShown);
+    EXPECT_EQ(host->mainButtonsEnabled, false);
     const int renders = int(tintaglow->callsNamed("Render").size());
 
     // What may arrive while the worker renders: a drop, a deferred re-render,
@@ -220,9 +288,12 @@ TEST_F(ExportRoadTest, WorkWaitsWhileTheRenderIsOffTheMainThread) {
     EXPECT_TRUE(antique->callsNamed("loadEffectPreset").empty());
     EXPECT_EQ(int(tintaglow->callsNamed("Render").size()), renders);
 
-    app->exporter().adoptHiResForSave(app->renderer().RenderHiResEffect());
+    const std::string path = saves + "/out.tif";
+    app->exporter().finishExport(path, app->exporter().renderAndWrite(path));
     platform->runUntilIdle();
     EXPECT_FALSE(app->exporter().exportInProgress());
+    EXPECT_FALSE(host->hudShown);
+    EXPECT_EQ(host->mainButtonsEnabled, true);
     EXPECT_EQ(int(tintaglow->callsNamed("Render").size()), renders + 2)
         << "the full render, then the preview";
 }
@@ -238,7 +309,8 @@ TEST(ExportWithoutPhotograph, SaysThereIsNothingToSave) {
     platform.runUntilIdle();
     EXPECT_TRUE(host.savePanelRequests.empty());
     ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_EQ(host.mainButtonsEnabled, true);
+    EXPECT_NE(host.errors[0].second.find("Get Photo"), std::string::npos) << "says what to do";
+    EXPECT_FALSE(host.mainButtonsEnabled.has_value()) << "no export began";
     EXPECT_FALSE(host.hudShown);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The roads by which a photograph comes in, and the open panel's folder.
 #include "DocumentTestSupport.h"
+#include "PhotoIntake.h"
 
 #include "SxFiles.h"
 
@@ -63,11 +64,38 @@ TEST_F(IntakeTest, FailedIntakeKeepsThePhotographAndSaysWhy) {
         EXPECT_EQ(host->fileNameLabel, "good.png");
         EXPECT_EQ(host->image(), shown);
         ASSERT_EQ(host->errors.size(), 1u);
-        EXPECT_NE(host->errors[0].second.find(sx::PathLastComponent(path)), std::string::npos);
-        EXPECT_NE(host->errors[0].second.find(reason), std::string::npos);
+        const std::string& said = host->errors[0].second;
+        EXPECT_NE(said.find(sx::PathLastComponent(path)), std::string::npos);
+        EXPECT_NE(said.find(TgPlainOpenProblem(reason)), std::string::npos) << said;
+        EXPECT_EQ(said.find(reason), std::string::npos) << "the technical reason goes to the log: " << said;
     }
     EXPECT_EQ(tintaglow->callsNamed("PhotoChanged").size(), 1u);
 }
+
+struct PlainCase {
+    const char* reason; // as the decoder or the file system gives it
+    const char* said;   // a phrase of what the user reads
+};
+
+class PlainOpenProblem : public testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainOpenProblem, SaysWhatHappenedAndWhatToDoWithoutTheLibrarysWords) {
+    const std::string plain = TgPlainOpenProblem(GetParam().reason);
+    EXPECT_NE(plain.find(GetParam().said), std::string::npos) << plain;
+    EXPECT_EQ(plain.find(GetParam().reason), std::string::npos) << plain;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, PlainOpenProblem,
+    testing::Values(PlainCase{"No such file or directory", "no longer there"},
+                    PlainCase{"Permission denied", "permissions"},
+                    PlainCase{"not a supported image format", "Open a JPEG, PNG"},
+                    PlainCase{"image is 90000 x 90000 pixels, larger than the 400 megapixel limit", "smaller copy"},
+                    PlainCase{"out of memory", "Close other programs"},
+                    // Whatever a decoder says in its own words.
+                    PlainCase{"got 18446744071562076620 bytes", "damaged or incomplete"},
+                    PlainCase{"Premature end of JPEG file", "damaged or incomplete"}),
+    [](const testing::TestParamInfo<PlainCase>& info) { return "Reason" + std::to_string(info.index); });
 
 TEST_F(IntakeTest, DropAndSystemOpenTakeTheFirstPath) {
     app->intake().handleDragDropFiles({});

@@ -5,7 +5,11 @@
 
 #include "FileUrl.h"
 #include "SxFiles.h"
+#include "Trash.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -46,6 +50,7 @@ TEST_F(PanelsTest, HeadsUpDisplay) {
 }
 
 TEST_F(PanelsTest, SavingAPresetGoesToTheCurrentEffect) {
+    loadAndShow(writePhoto("a.png", 20, 10)); // the preset's picture comes from it
     app->renderer().setActiveEffect(antique);
     app->panes().savePresetButton();
     EXPECT_TRUE(host->savePresetSheetShown);
@@ -59,6 +64,7 @@ TEST_F(PanelsTest, SavingAPresetGoesToTheCurrentEffect) {
 }
 
 TEST_F(PanelsTest, EmptyNameOrCloseSavesNothing) {
+    loadAndShow(writePhoto("a.png", 20, 10)); // the preset's picture comes from it
     app->panes().savePresetButton();
     app->panes().savePresetSheetSave("");
     app->panes().savePresetButton();
@@ -70,6 +76,7 @@ TEST_F(PanelsTest, EmptyNameOrCloseSavesNothing) {
 }
 
 TEST_F(PanelsTest, ReplacingAPresetIsAskedFirst) {
+    loadAndShow(writePhoto("a.png", 20, 10)); // the preset's picture comes from it
     tintaglow->presets = {"Warm"};
     app->panes().savePresetSheetSave("Warm");
     EXPECT_EQ(host->questions.size(), 1u);
@@ -82,6 +89,7 @@ TEST_F(PanelsTest, ReplacingAPresetIsAskedFirst) {
 }
 
 TEST_F(PanelsTest, RefusedPresetNameIsExplained) {
+    loadAndShow(writePhoto("a.png", 20, 10)); // the preset's picture comes from it
     app->panes().savePresetSheetSave("../escape");
     ASSERT_EQ(host->errors.size(), 1u);
     EXPECT_NE(host->errors[0].second.find("../escape"), std::string::npos);
@@ -200,22 +208,75 @@ namespace {
 // The real effects and their preset storage, in the fixture's temporary folders.
 using RealPresetsTest = DocumentFixture;
 
-TEST_F(RealPresetsTest, SavingBeforeAnyPreviewWritesARecordWithoutThumbnail) {
+TEST_F(RealPresetsTest, SavingBeforeAnyPhotographIsRefusedSoNoPresetGetsABlankTile) {
     HeadlessApplicationHost realHost;
     ApplicationController real(realHost, *platform);
     GenericEffectController* tintaglowEffect = real.panes().getEffectList()[0];
 
-    real.panes().savePresetSheetSave("Warm");
-    EXPECT_TRUE(realHost.errors.empty());
-    const auto names = tintaglowEffect->listEffectPresets();
-    EXPECT_NE(std::find(names.begin(), names.end(), "Warm"), names.end());
-    EXPECT_EQ(realHost.presetBrowserRebuilds, 1);
-    EXPECT_TRUE(sx::FileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
-    EXPECT_FALSE(sx::FileExists(tintaglowEffect->getBaseFolder() + "/Warm.jpg"));
-
-    real.panes().savePresetSheetSave("a/b");
+    real.panes().savePresetButton();
+    EXPECT_FALSE(realHost.savePresetSheetShown);
     ASSERT_EQ(realHost.errors.size(), 1u);
+    EXPECT_NE(realHost.errors[0].second.find("Open a photograph"), std::string::npos) << realHost.errors[0].second;
+
+    real.panes().savePresetSheetSave("Warm");
+    EXPECT_FALSE(sx::FileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
+    EXPECT_EQ(realHost.presetBrowserRebuilds, 0);
+
+    // With a photograph the preset gets its record and its picture.
+    ASSERT_TRUE(real.intake().loadImage(writePhoto("p.png", 40, 30)));
+    platform->runUntilIdle();
+    real.panes().savePresetButton();
+    EXPECT_TRUE(realHost.savePresetSheetShown);
+    real.panes().savePresetSheetSave("Warm");
+    EXPECT_TRUE(sx::FileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
+    EXPECT_TRUE(sx::FileExists(tintaglowEffect->getBaseFolder() + "/Warm.jpg"));
     EXPECT_EQ(realHost.presetBrowserRebuilds, 1);
+}
+
+TEST_F(RealPresetsTest, APresetThatCannotBeWrittenIsToldInPlainWords) {
+    HeadlessApplicationHost realHost;
+    ApplicationController real(realHost, *platform);
+    ASSERT_TRUE(real.intake().loadImage(writePhoto("p.png", 40, 30)));
+    platform->runUntilIdle();
+    // Where the preset folder should be, a file.
+    const std::string folder = real.panes().getEffectList()[0]->getBaseFolder();
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(sx::WriteFileAtomically(folder, std::string("in the way")));
+
+    real.panes().savePresetSheetSave("Warm");
+    ASSERT_EQ(realHost.errors.size(), 1u);
+    const std::string& said = realHost.errors[0].second;
+    EXPECT_NE(said.find("cannot write in its preset folder"), std::string::npos) << said;
+    EXPECT_EQ(said.find(std::strerror(ENOTDIR)), std::string::npos) << "the reason goes to the log: " << said;
+    EXPECT_EQ(said.find(std::strerror(EEXIST)), std::string::npos) << said;
+}
+
+TEST_F(RealPresetsTest, APresetThatCannotGoToTheTrashIsToldInPlainWords) {
+    HeadlessApplicationHost realHost;
+    ApplicationController real(realHost, *platform);
+    GenericEffectController* effect = real.panes().getEffectList()[0];
+    ASSERT_TRUE(real.intake().loadImage(writePhoto("p.png", 40, 30)));
+    platform->runUntilIdle();
+    real.panes().savePresetSheetSave("Warm");
+    const std::vector<std::string> names = effect->listEffectPresets();
+    ASSERT_EQ(names, std::vector<std::string>{"Warm"});
+    // Where the trash should be, a file (in the fixture's folder, never the user's).
+    ASSERT_EQ(TgTrashFolder().rfind(root, 0), 0u) << TgTrashFolder();
+    std::filesystem::remove_all(TgTrashFolder());
+    ASSERT_TRUE(sx::WriteFileAtomically(TgTrashFolder(), std::string("in the way")));
+
+    real.panes().presetDeleteButtonClicked(names[0], 0);
+    ASSERT_EQ(realHost.errors.size(), 1u);
+    const std::string& said = realHost.errors[0].second;
+    EXPECT_NE(said.find("could not move it to the trash"), std::string::npos) << said;
+    EXPECT_EQ(said.find(std::strerror(ENOTDIR)), std::string::npos) << "the reason goes to the log: " << said;
+    EXPECT_EQ(effect->listEffectPresets().size(), names.size()) << "nothing was removed";
+    std::filesystem::remove(TgTrashFolder());
+
+    // A preset that is not there is said as it is.
+    real.panes().presetDeleteButtonClicked("No Such Preset", 0);
+    ASSERT_EQ(realHost.errors.size(), 2u);
+    EXPECT_NE(realHost.errors[1].second.find("There is no preset named"), std::string::npos);
 }
 
 } // namespace

@@ -62,11 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Chip colours: each component times 255, truncated; out of range clamps.
         ControlCase{"colorChip", EffectKind::Tintaglow, colour(0.2, 1.0, 0.0, 0.5),
                     [](AgedPhotoSettings s) { return s.ageColor = sx::Rgba(127, 51, 255, 0), s; }},
-        ControlCase{"paperColorChip", EffectKind::Tintaglow, colour(-0.5, 2.0, 0.999, 1.0),
-                    [](AgedPhotoSettings s) { return s.paperColor = sx::Rgba(255, 0, 255, 254), s; }},
+        ControlCase{"colorChip", EffectKind::Antique, colour(-0.5, 2.0, 0.999, 1.0),
+                    [](AgedPhotoSettings s) { return s.ageColor = sx::Rgba(255, 0, 255, 254), s; }},
         ControlCase{"paperAgeColorChip", EffectKind::Antique, colour(1, 0.5, 0, 1),
                     [](AgedPhotoSettings s) { return s.paperAgeColor = sx::Rgba(255, 255, 127, 0), s; }}),
-    [](const auto& info) { return std::string(info.param.control); });
+    [](const auto& info) {
+        return std::string(info.param.control) + (info.param.kind == EffectKind::Antique ? "_Antique" : "");
+    });
 
 using Handlers = HeadlessFixture;
 
@@ -83,18 +85,23 @@ TEST_F(Handlers, ControlsAnEffectDoesNotHaveChangeNothing) {
     EXPECT_TRUE(delegate->log.empty());
 }
 
-TEST_F(Handlers, ResetRestoresDefaultsWithoutRenderingOkAndCancelAsk) {
+TEST_F(Handlers, ResetRendersTheDefaultsOkAsksLaterCancelRestoresAndRenders) {
     Antique a;
     a.setDelegate(delegate.get());
     a.settings.strength = 0.1f;
     a.settings.borderFileName = "frame.png";
     a.panelAction("ResetEffect", {});
-    EXPECT_EQ(a.settings.strength, 0.5f);
-    EXPECT_FALSE(a.settings.borderFileName);
-    EXPECT_TRUE(delegate->log.empty());
+    EXPECT_EQ(a.settings, DefaultSettings(EffectKind::Antique));
+    EXPECT_EQ(delegate->log, std::vector<std::string>{"renderControls"});
+
+    a.panelOpened();
+    a.settings.strength = 0.7f;
     a.panelAction("okButton", {});
+    a.settings.strength = 0.2f;
     a.panelAction("cancelButton", {});
-    EXPECT_EQ(delegate->log, (std::vector<std::string>{"closeControls", "cancelControls"}));
+    EXPECT_EQ(a.settings.strength, 0.7f) << "back to what OK confirmed";
+    EXPECT_EQ(delegate->log,
+              (std::vector<std::string>{"renderControls", "closeControls", "cancelControls", "renderControls"}));
 }
 
 // Which list names stand for "no image". Both effects' background lists show

@@ -72,7 +72,7 @@ TEST_F(Panels, TintaglowShowsItsParametersPanelByPanel) {
     EXPECT_EQ(panel.lists.at("backgroundList"), "Overlays");
     EXPECT_EQ(t.loadEffectView3(), &panel.view3);
     EXPECT_EQ(panel.lists.at("borderList"), "OldBorders");
-    EXPECT_FLOAT_EQ(float(panel.colours.at("paperColorChip").red), 0.2f);
+    EXPECT_EQ(panel.colours.count("paperColorChip"), 0u) << "no control for a value no render reads";
     EXPECT_EQ(panelPlatform->loads, 1); // the resource is loaded once
 }
 
@@ -84,7 +84,6 @@ TEST_F(Panels, AntiqueAlsoShowsMergeStyleAndPaperAge) {
     EXPECT_EQ(panel.values.at("paperAgeStrengthSlider"), 0.5);
     EXPECT_TRUE(panel.lists.empty()); // each list is filled by the pane that shows it
     EXPECT_FLOAT_EQ(float(panel.colours.at("paperAgeColorChip").green), 130.0f / 255.0f);
-    EXPECT_EQ(panel.colours.count("paperColorChip"), 0u); // only the border panel shows it
 }
 
 TEST_F(Panels, ResetShowsTheDefaultsOnTheMainPanel) {
