@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         return *status;
     QApplication app(argc, argv);
     nameApplication();
-    QApplication::setDesktopFileName(QStringLiteral("tintaglow"));
+    QApplication::setDesktopFileName(QStringLiteral("org.tintaglow.Tintaglow"));
 
     QCommandLineParser arguments;
     describeArguments(arguments);
