@@ -19,14 +19,36 @@ bool SxCreateDirectory(const std::string& path);
 // the folder cannot be read.
 std::vector<std::string> SxListDirectory(const std::string& path);
 
-// Copies one regular file; fails, leaving the destination untouched, when the
+// Copies one regular file (created as open(..., 0666) under the umask); fails, leaving the destination untouched, when the
 // destination exists.
 bool SxCopyItem(const std::string& from, const std::string& to);
 
 // Removes one file or empty folder.
 bool SxRemoveItem(const std::string& path);
 
-std::optional<std::string> SxReadFile(const std::string& path, std::string* reason = nullptr);
+// OwnState: a file this process keeps and rewrites itself (its settings),
+// which is not one of its inputs for SxProtectFilesRead.
+enum class SxReadRole { Input, OwnState };
+
+// Opens path for reading when it is a regular file, else -1 with a reason
+// ("is a folder", "is not a regular file (a FIFO)"...). The open itself does
+// not wait on a FIFO or device, and the descriptor returned blocks as usual.
+// With SxProtectFilesRead on, the file is remembered as one this process reads.
+int SxOpenRegularFile(const std::string& path, std::string* reason = nullptr,
+                      SxReadRole role = SxReadRole::Input);
+
+// The whole of a regular file (SxOpenRegularFile). A file longer than
+// maxBytes is refused unread, as is one that cannot be held in memory.
+// OwnState: see SxReadRole.
+std::optional<std::string> SxReadFile(const std::string& path, std::string* reason = nullptr,
+                                      uint64_t maxBytes = UINT64_MAX, SxReadRole role = SxReadRole::Input);
+
+// Once on, every file opened by SxOpenRegularFile is remembered by identity
+// (device and inode), and SxAtomicFile refuses to replace any of them: a
+// batch run must never write over its own inputs, whatever their names.
+void SxProtectFilesRead(bool on);
+// Whether path (or what it links to) is a file remembered as read.
+bool SxIsProtectedReadFile(const std::string& path);
 
 // Replaces path in one step: the bytes go to a temporary file in the same
 // folder, are flushed to disk and renamed over the target. On any failure the
@@ -36,9 +58,44 @@ inline bool SxWriteFileAtomically(const std::string& path, const std::string& te
     return SxWriteFileAtomically(path, text.data(), text.size(), reason);
 }
 
+// While one of these lives, SxAtomicFile commits made on the same thread
+// refuse to replace an existing file (reason: "the file exists"), checked in
+// the same step as the rename.
+class SxKeepExistingFiles {
+public:
+    SxKeepExistingFiles();
+    ~SxKeepExistingFiles();
+    SxKeepExistingFiles(const SxKeepExistingFiles&) = delete;
+    SxKeepExistingFiles& operator=(const SxKeepExistingFiles&) = delete;
+
+private:
+    bool previous_;
+};
+
+// Asked just before every commit's rename; false (with a reason) abandons
+// the write. A worker process uses it to write nothing once its command has
+// ended. Set once, before any thread writes.
+using SxCommitCheck = bool (*)(std::string* reason);
+void SxSetCommitCheck(SxCommitCheck check);
+
+// Called with the path of every temporary file SxAtomicFile creates, right
+// after creating it (e.g. to tell another process what to remove should this
+// one be killed). Set once, before any thread writes.
+using SxTemporaryFileObserver = void (*)(const char* path);
+void SxSetTemporaryFileObserver(SxTemporaryFileObserver observer);
+
+// Removes the temporary files of SxAtomicFiles not yet committed or
+// abandoned. Async-signal-safe: meant for a handler of SIGINT or SIGTERM.
+void SxRemoveTemporaryFilesNow();
+
 // For writers that produce a file through a library that wants a FILE* or a
 // path of its own: create a temporary sibling, let the writer fill it, then
 // commit (rename over the target) or abandon (remove it).
+//
+// The temporary is private (0600) while it is written. On commit it takes
+// the mode a new file gets from open(..., 0666) under the umask, or, when it
+// replaces a file, that file's permissions and, where allowed, its owner and
+// group; the folder is flushed after the rename so the new name lasts.
 class SxAtomicFile {
 public:
     explicit SxAtomicFile(std::string targetPath);
@@ -58,6 +115,7 @@ private:
     std::string target_;
     std::string temp_;
     int fd_ = -1;
+    int slot_ = -1; // in the table SxRemoveTemporaryFilesNow walks
     bool done_ = false;
 };
 
