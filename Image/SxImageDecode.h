@@ -54,3 +54,8 @@ uint64_t SxDecodePixelLimit();
 
 SxImageRgbaBytes* SxDecodeImageFile(const std::string& path, SxDecodeInfo* info = nullptr);
 SxImageRgbaBytes* SxDecodeImageBytes(const void* data, size_t size, SxDecodeInfo* info = nullptr);
+
+// SxDecodeImageFile with a lower pixel limit for this call only (e.g. a
+// thumbnail, which has no business declaring a large picture).
+SxImageRgbaBytes* SxDecodeImageFileWithin(const std::string& path, uint64_t maxPixels,
+                                          SxDecodeInfo* info = nullptr);

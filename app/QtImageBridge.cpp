@@ -3,10 +3,12 @@
 #include "PlatformFolders.h"
 #include "SxFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -15,11 +17,18 @@ std::map<std::string, QImage>& namedImages() {
     return images;
 }
 
+// Through SxReadFile: only a regular file is read, so a FIFO or a device
+// in the resource folder cannot hang the window before it paints.
 QImage readImageFile(const std::string& path) {
-    if (!SxFileExists(path) || SxIsDirectory(path))
+    const std::optional<std::string> bytes = SxReadFile(path);
+    if (!bytes)
         return QImage();
-    QImageReader reader(QFile::decodeName(path.c_str()));
-    return reader.read();
+    QByteArray data = QByteArray::fromRawData(bytes->data(), qsizetype(bytes->size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
+    image.detach(); // the bytes go with this function
+    return image;
 }
 
 // A name without a folder part: what the platform can know an image by.

@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<uint64_t> pixelLimit{SxDefaultDecodePixelLimit};
+thread_local uint64_t callPixelLimit = 0; // SxDecodeImageFileWithin's, 0 when none
 
 enum class Format { Unknown, Jpeg, Png, Tiff, Psd, Gif, Bmp, Webp, Heif, Avif };
 
@@ -135,11 +136,16 @@ bool SxRasterCheckSize(uint64_t width, uint64_t height, SxRaster& out) {
         out.reason = "image has no pixels";
         return false;
     }
-    const uint64_t limit = SxDecodePixelLimit();
+    uint64_t limit = SxDecodePixelLimit();
+    if (callPixelLimit > 0 && callPixelLimit < limit)
+        limit = callPixelLimit;
     uint64_t pixels = 0;
     if (__builtin_mul_overflow(width, height, &pixels) || pixels > limit) {
         out.reason = "image is " + std::to_string(width) + " x " + std::to_string(height) +
-                     " pixels, larger than the " + std::to_string(limit / 1'000'000) + " megapixel limit";
+                     " pixels, larger than the " +
+                     (limit >= 1'000'000 ? std::to_string(limit / 1'000'000) + " megapixel"
+                                         : std::to_string(limit) + " pixel") +
+                     " limit";
         return false;
     }
     // The buffer counts in int32 and addresses 4 * width * height bytes.
@@ -220,4 +226,13 @@ SxImageRgbaBytes* SxDecodeImageFile(const std::string& path, SxDecodeInfo* info)
         return refuse(info, "cannot read " + SxPathLastComponent(path) + ": " + why);
     }
     return SxDecodeImageBytes(bytes->data(), bytes->size(), info);
+}
+
+SxImageRgbaBytes* SxDecodeImageFileWithin(const std::string& path, uint64_t maxPixels, SxDecodeInfo* info) {
+    struct Scope {
+        uint64_t previous = callPixelLimit;
+        ~Scope() { callPixelLimit = previous; }
+    } scope;
+    callPixelLimit = maxPixels;
+    return SxDecodeImageFile(path, info);
 }
