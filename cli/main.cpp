@@ -2,6 +2,8 @@
 #include "Commands.h"
 #include "Help.h"
 #include "PlatformFolders.h"
+#include "Progress.h"
+#include "SxFiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,11 +53,14 @@ int main(int argc, char** argv) {
         std::printf("tintaglow-cli %s\n", TgBundleVersion().c_str());
         return kExitOk;
     }
+    // A run never writes over a file it has read (a border, a record, a
+    // photograph), whatever name it is given under.
+    SxProtectFilesRead(true);
     const Command command = findCommand(first);
     if (!command) {
         std::fprintf(stderr,
                      "tintaglow-cli: there is no command \u201C%s\u201D\nTry `tintaglow-cli --help`.\n",
-                     first.c_str());
+                     TgTerminalText(first).c_str());
         return kExitUsage;
     }
     return command(rest);
