@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -63,5 +64,12 @@ int main(int argc, char** argv) {
                      TgTerminalText(first).c_str());
         return kExitUsage;
     }
-    return command(rest);
+    // The last net: running out of memory ends the command with a message,
+    // never with an abort.
+    try {
+        return command(rest);
+    } catch (const std::bad_alloc&) {
+        TgTellFailure("not enough memory");
+        return kExitFailed;
+    }
 }

@@ -3,6 +3,8 @@
 
 #include "SxFiles.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using IntakeTest = DocumentFixture;
@@ -47,8 +49,11 @@ TEST_F(IntakeTest, FailedIntakeKeepsThePhotographAndSaysWhy) {
     const TgDisplayImage shown = host->image();
     const std::string broken = photos + "/broken.jpg";
     ASSERT_TRUE(SxWriteFileAtomically(broken, std::string("\xFF\xD8\xFF\xE0 not really a JPEG")));
+    // A FIFO with no writer: refused at once rather than waited on.
+    const std::string fifo = photos + "/pipe.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-    for (const std::string& path : {broken, photos + "/missing.png"}) {
+    for (const std::string& path : {broken, photos + "/missing.png", fifo}) {
         SCOPED_TRACE(path);
         host->errors.clear();
         std::string reason;
