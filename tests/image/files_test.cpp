@@ -137,6 +137,20 @@ TEST_F(Files, WrittenFilesTakeTheUmaskOrTheReplacedFilesMode) {
     }
 }
 
+// Keeping another user's ownership takes the right to give files away.
+TEST_F(Files, AReplacedFileKeepsItsOwnerWherePermitted) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may keep another user's ownership";
+    const std::string path = dir + "/theirs";
+    ASSERT_TRUE(SxWriteFileAtomically(path, std::string("old")));
+    ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+    ASSERT_TRUE(SxWriteFileAtomically(path, std::string("new")));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+}
+
 TEST_F(Files, KeepingExistingFilesRefusesToReplaceOne) {
     const std::string path = dir + "/a";
     ASSERT_TRUE(SxWriteFileAtomically(path, std::string("mine")));
