@@ -1,4 +1,5 @@
-// PSD (the composited image), GIF (the first frame) and BMP through stb_image.
+// PSD (the composited image, its planes read here), GIF (the first frame) and BMP
+// through stb_image.
 #include "SxRaster.h"
 
 #include <algorithm>
@@ -145,26 +146,30 @@ std::string gifProblem(const uint8_t* data, size_t size) {
     return bytes * 10923 < pixels ? kMissing : std::string();
 }
 
-// stb reads a 16-bit PSD under RLE one byte per sample, which interleaves
-// the high and low bytes into stripes. Unpacked here into the 8-bit raw PSD
-// stb reads correctly (the high byte of each sample), with the same header.
-std::string unpackPsd16(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
+// PSD's planes are read here rather than by stb, which reads a 16-bit PSD
+// under RLE one byte per sample (stripes of high and low bytes) and removes
+// the white matte with float-to-byte conversions out of range (undefined).
+// Up to four planes (red, green, blue, alpha), each the high byte of its
+// samples, one after another; psdProblem has checked the data is there.
+std::string readPsdPlanes(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
     const uint32_t channels = be16(data + 12), h = be32(data + 14), w = be32(data + 18);
+    const size_t bytesPerSample = be16(data + 22) / 8;
     const size_t start = psdDataStart(data, size);
     const uint32_t planes = channels < 4 ? channels : 4;
-    const size_t rowBytes = size_t(w) * 2;
-    out->assign(data, data + 26);
-    (*out)[22] = 0;
-    (*out)[23] = 8;
-    out->insert(out->end(), 14, 0); // three empty sections, raw compression
-    const size_t header = out->size();
-    out->resize(header + size_t(planes) * w * h);
+    const size_t rowBytes = size_t(w) * bytesPerSample;
+    out->resize(size_t(planes) * w * h);
+    if (be16(data + start) == 0) {
+        const uint8_t* src = data + start + 2;
+        for (size_t i = 0; i < out->size(); ++i)
+            (*out)[i] = src[i * bytesPerSample]; // big-endian: the high byte first
+        return {};
+    }
     std::vector<uint8_t> row(rowBytes);
     size_t at = start + 2 + size_t(channels) * h * 2; // past the row table
     for (uint32_t c = 0; c < planes; ++c)
         for (uint32_t y = 0; y < h; ++y) {
             size_t filled = 0;
-            while (filled < rowBytes) {
+            while (filled < rowBytes) { // PackBits, one row at a time
                 if (at >= size)
                     return kMissing;
                 const int n = int8_t(data[at++]);
@@ -183,10 +188,43 @@ std::string unpackPsd16(const uint8_t* data, size_t size, std::vector<uint8_t>* 
                     filled += count;
                 }
             }
-            uint8_t* dst = out->data() + header + (size_t(c) * h + y) * w;
+            uint8_t* dst = out->data() + (size_t(c) * h + y) * w;
             for (uint32_t x = 0; x < w; ++x)
-                dst[x] = row[size_t(x) * 2]; // big-endian: the high byte first
+                dst[x] = row[x * bytesPerSample];
         }
+    return {};
+}
+
+// The composited picture from its planes. A PSD with an alpha plane stores
+// colours matted onto white; the matte is removed as stb does, in float,
+// truncating, and clamped to 0..255 where the stored colour is lighter than
+// the matte allows.
+std::string decodePsd(const uint8_t* data, size_t size, int w, int h, SxRaster& raster) {
+    std::vector<uint8_t> planes;
+    if (std::string problem = readPsdPlanes(data, size, &planes); !problem.empty())
+        return problem;
+    const uint32_t channels = be16(data + 12);
+    const size_t count = size_t(w) * size_t(h);
+    const auto plane = [&](uint32_t c) { return c < channels ? planes.data() + c * count : nullptr; };
+    const uint8_t *r = plane(0), *g = plane(1), *b = plane(2), *a = plane(3);
+    SxRasterAllocate(raster, w, h, SxRasterModel::RGB, true);
+    uint8_t* p = raster.row(0);
+    for (size_t i = 0; i < count; ++i, p += 4) {
+        p[0] = r ? r[i] : 0;
+        p[1] = g ? g[i] : 0;
+        p[2] = b ? b[i] : 0;
+        p[3] = a ? a[i] : 255;
+        if (a && p[3] != 0 && p[3] != 255) {
+            const float alpha = float(p[3]) / 255.0f;
+            const float ra = 1.0f / alpha;
+            const float invA = 255.0f * (1 - ra);
+            for (int k = 0; k < 3; ++k) {
+                const float v = float(p[k]) * ra + invA;
+                p[k] = v <= 0.0f ? 0 : v >= 255.0f ? 255 : uint8_t(v);
+            }
+        }
+        raster.fileHasAlpha = raster.fileHasAlpha || p[3] != 255;
+    }
     return {};
 }
 
@@ -208,18 +246,14 @@ bool SxDecodeStb(const uint8_t* data, size_t size, SxRaster& raster) {
     std::string problem = psd                               ? psdProblem(data, size)
                           : size >= 2 && data[0] == 'B'     ? bmpProblem(data, size)
                                                             : gifProblem(data, size);
-    std::vector<uint8_t> unpacked;
-    if (problem.empty() && psd && be16(data + 22) == 16 && be16(data + psdDataStart(data, size)) == 1) {
-        problem = unpackPsd16(data, size, &unpacked);
-        data = unpacked.data();
-        size = unpacked.size();
-        if (problem.empty() && size > size_t(INT_MAX))
-            problem = "file is too large";
-    }
+    if (problem.empty() && psd)
+        problem = decodePsd(data, size, w, h, raster);
     if (!problem.empty()) {
         raster.reason = problem;
         return false;
     }
+    if (psd)
+        return true;
     int gotW = 0, gotH = 0, gotComp = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, int(size), &gotW, &gotH, &gotComp, 4);
     if (!pixels) {

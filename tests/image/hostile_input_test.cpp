@@ -171,11 +171,11 @@ void appendBe16(std::string& s, uint32_t v) {
 
 // An RGB PSD by its published layout: header, three empty sections, the
 // compression (0 raw, 1 RLE), then planes.
-std::string psdHeader(uint32_t w, uint32_t h, uint16_t depth, uint16_t compression) {
+std::string psdHeader(uint32_t w, uint32_t h, uint16_t depth, uint16_t compression, uint16_t channels = 3) {
     std::string out = "8BPS";
     appendBe16(out, 1);
     out += std::string(6, '\0');
-    appendBe16(out, 3); // channels
+    appendBe16(out, channels);
     appendBe32(out, h);
     appendBe32(out, w);
     appendBe16(out, depth);
@@ -473,6 +473,20 @@ std::vector<HostileCase> hostileCases() {
         decoded(
             "SixteenBitRlePsd", [] { return psd16Rle(3, 2, 0xFFFF, 0x8080, 0x0000); }, 3, 2, 2, 1,
             SxRgba(255, 255, 0x80, 0)),
+        // Colours are stored matted onto white; a colour darker than the
+        // matte allows (black at half alpha) comes out black, not wrapped.
+        decoded(
+            "PsdColourDarkerThanItsMatte",
+            [] {
+                return psdHeader(2, 1, 8, 0, 4) + std::string("\x00\xC8\x00\xC8\x00\xC8\x80\x80", 8);
+            },
+            2, 1, 0, 0, SxRgba(128, 0, 0, 0)),
+        decoded(
+            "PsdColourWithinItsMatte",
+            [] {
+                return psdHeader(2, 1, 8, 0, 4) + std::string("\x00\xC8\x00\xC8\x00\xC8\x80\x80", 8);
+            },
+            2, 1, 1, 0, SxRgba(128, 73, 73, 73), 1),
         // Full cyan ink and no other: cyan, without a colour profile.
         decoded(
             "CmykTiff",
