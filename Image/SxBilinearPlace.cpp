@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxBilinearPlace.h"
 
 #include "SxBlend.h"
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+namespace sx {
 
 // A bilinear sample is top := row ya mixed across by fx, bottom := row yb
 // mixed across by fx, then top mixed toward bottom by fy, each mix truncated
@@ -42,17 +45,11 @@ struct Taps {
     int lo, hi;
 };
 
-// One channel of SxBlendPixelToward.
+// One channel of BlendPixelToward.
 inline uint8_t MixByte(uint8_t a, uint8_t b, float u, float t) {
     const int n = int(float(a) * u + float(b) * t);
     return uint8_t(n < 0 ? 0 : (n > 255 ? 255 : n));
 }
-
-#if defined(SX_HAVE_AVX2_DISPATCH)
-bool UseAvx2() {
-    return SxUseAvx2();
-}
-#endif
 
 // ---- Vertical mix -----------------------------------------------------------
 
@@ -82,7 +79,7 @@ __attribute__((target("avx2"))) size_t MixBytesTowardAvx2(uint8_t* out, const ui
 }
 #endif
 
-// out[i] := a[i] mixed toward b[i] by t, one channel of SxBlendPixelToward
+// out[i] := a[i] mixed toward b[i] by t, one channel of BlendPixelToward
 // per byte. t may lie outside 0..1 (rows above the source or past its last
 // row), so the clamp stays: the saturating packs give it for free.
 void MixBytesToward(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count, float t) {
@@ -130,21 +127,21 @@ inline bool UsesFloatRow(const Taps& taps) {
 
 #if defined(SX_HAVE_PIXEL_SIMD)
 // Pixels xa and xb of a row, their eight bytes in the low half.
-inline __m128i PixelPairBytes(const SxRgbaBytes* row, int xa, int xb) {
+inline __m128i PixelPairBytes(const RgbaBytes* row, int xa, int xb) {
     if (xb == xa + 1)
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + xa));
-    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(SxRgbaWord(row[xa]))),
-                              _mm_cvtsi32_si128(int(SxRgbaWord(row[xb]))));
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(RgbaWord(row[xa]))),
+                              _mm_cvtsi32_si128(int(RgbaWord(row[xb]))));
 }
 
 // Taps come by value: a local copy, which stores to `out` cannot change, so
 // its fields stay in registers.
-int MixColourRowSse2(SxRgbaBytes* out, const SxRgbaBytes* row, const Taps taps, float* f) {
+int MixColourRowSse2(RgbaBytes* out, const RgbaBytes* row, const Taps taps, float* f) {
     const int count = taps.count;
     int i = 0;
     if (f) {
         for (int j = taps.lo; j <= taps.hi; ++j)
-            _mm_storeu_ps(f + 4 * (j - taps.lo), SxSimdPixelToFloats(row[j]));
+            _mm_storeu_ps(f + 4 * (j - taps.lo), SimdPixelToFloats(row[j]));
         for (; i + 4 <= count; i += 4) {
             __m128 v[4];
             for (int k = 0; k < 4; ++k) {
@@ -153,7 +150,7 @@ int MixColourRowSse2(SxRgbaBytes* out, const SxRgbaBytes* row, const Taps taps, 
                 v[k] = _mm_add_ps(_mm_mul_ps(a, _mm_loadu_ps(taps.u4 + 4 * (i + k))),
                                   _mm_mul_ps(b, _mm_loadu_ps(taps.t4 + 4 * (i + k))));
             }
-            SxSimdTruncateTo4Pixels(out + i, v);
+            SimdTruncateTo4Pixels(out + i, v);
         }
         return i;
     }
@@ -167,7 +164,7 @@ int MixColourRowSse2(SxRgbaBytes* out, const SxRgbaBytes* row, const Taps taps, 
             v[k] = _mm_add_ps(_mm_mul_ps(a, _mm_loadu_ps(taps.u4 + 4 * (i + k))),
                               _mm_mul_ps(b, _mm_loadu_ps(taps.t4 + 4 * (i + k))));
         }
-        SxSimdTruncateTo4Pixels(out + i, v);
+        SimdTruncateTo4Pixels(out + i, v);
     }
     return i;
 }
@@ -183,7 +180,7 @@ __attribute__((target("avx2"))) inline __m256i MixTwoColumns(__m256 a, __m256 b,
 }
 
 // Four pixels from MixTwoColumns of columns 0, 1 and of columns 2, 3.
-__attribute__((target("avx2"))) inline void StoreFourPixels(SxRgbaBytes* out, __m256i n01, __m256i n23) {
+__attribute__((target("avx2"))) inline void StoreFourPixels(RgbaBytes* out, __m256i n01, __m256i n23) {
     // The in-half packs leave the pixels as 0 2 . . 1 3.
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5);
     const __m256i words = _mm256_packs_epi32(n01, n23);
@@ -198,8 +195,8 @@ __attribute__((target("avx2"))) inline __m256 FloatPixels(const float* f, const 
 }
 
 // MixTwoColumns reading the source bytes directly.
-__attribute__((target("avx2"))) inline __m256i MixTwoColumnsFromBytes(const SxRgbaBytes* row,
-                                                                      const Taps& taps, int c) {
+__attribute__((target("avx2"))) inline __m256i MixTwoColumnsFromBytes(const RgbaBytes* row, const Taps& taps,
+                                                                      int c) {
     // Two pairs a0 b0 a1 b1 regrouped as a0 a1 b0 b1.
     const __m128i regroup = _mm_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
     const __m128i pairs = _mm_unpacklo_epi64(PixelPairBytes(row, taps.xa[c], taps.xb[c]),
@@ -210,8 +207,8 @@ __attribute__((target("avx2"))) inline __m256i MixTwoColumnsFromBytes(const SxRg
 }
 
 // Two pixels per operation. Whole blocks of 4 pixels; returns how many.
-__attribute__((target("avx2"))) int MixColourRowAvx2(SxRgbaBytes* out, const SxRgbaBytes* row,
-                                                     const Taps taps, float* f) {
+__attribute__((target("avx2"))) int MixColourRowAvx2(RgbaBytes* out, const RgbaBytes* row, const Taps taps,
+                                                     float* f) {
     const int count = taps.count;
     int i = 0;
     if (f) {
@@ -221,7 +218,7 @@ __attribute__((target("avx2"))) int MixColourRowAvx2(SxRgbaBytes* out, const SxR
             _mm256_storeu_ps(f + 4 * (j - taps.lo), _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two)));
         }
         if (j == taps.hi)
-            _mm_storeu_ps(f + 4 * (j - taps.lo), SxSimdPixelToFloats(row[j]));
+            _mm_storeu_ps(f + 4 * (j - taps.lo), SimdPixelToFloats(row[j]));
         for (; i + 4 <= count; i += 4) {
             const __m256i n01 = MixTwoColumns(FloatPixels(f, taps.xa, i, taps.lo),
                                               FloatPixels(f, taps.xb, i, taps.lo), taps, i);
@@ -240,7 +237,7 @@ __attribute__((target("avx2"))) int MixColourRowAvx2(SxRgbaBytes* out, const SxR
 
 // Scratch row of a colour placement: pixel xa of the source row mixed toward
 // pixel xb by t, all four channels, for every column of the span.
-void MixColourRow(SxRgbaBytes* out, const SxRgbaBytes* row, const Taps taps, float* floats) {
+void MixColourRow(RgbaBytes* out, const RgbaBytes* row, const Taps taps, float* floats) {
     int i = 0;
 #if defined(SX_HAVE_AVX2_DISPATCH)
     if (UseAvx2())
@@ -254,14 +251,14 @@ void MixColourRow(SxRgbaBytes* out, const SxRgbaBytes* row, const Taps taps, flo
 #endif
     for (; i < taps.count; ++i) {
         out[i] = row[taps.xa[i]];
-        SxBlendPixelToward(out + i, row[taps.xb[i]], taps.t[i]);
+        BlendPixelToward(out + i, row[taps.xb[i]], taps.t[i]);
     }
 }
 
 // ---- Row mix, alpha ---------------------------------------------------------
 
 // The same for the alpha channel alone, into one byte per column.
-void MixAlphaRow(uint8_t* out, const SxRgbaBytes* row, const Taps taps, float* /*floats*/) {
+void MixAlphaRow(uint8_t* out, const RgbaBytes* row, const Taps taps, float* /*floats*/) {
     const int count = taps.count;
     int i = 0;
 #if defined(SX_HAVE_PIXEL_SIMD)
@@ -310,11 +307,11 @@ template <typename Pixel> struct ScratchRows {
 // The placement itself. dstRow(y) is row y of the destination; mixRow(out,
 // sourceRow, taps, floats) writes a scratch row.
 template <typename Pixel, typename DstRow, typename MixRow>
-void PlaceBilinear(const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D, int x0, int y0, int x1,
-                   int y1, DstRow dstRow, MixRow mixRow) {
+void PlaceBilinear(const ImageRgbaBytes* src, const Rect& S, const Rect& D, int x0, int y0, int x1, int y1,
+                   DstRow dstRow, MixRow mixRow) {
     constexpr bool kColour = sizeof(Pixel) == 4;
-    const float invW = 1.0f / float(SxMaxInt(int(D.right - D.left), 1));
-    const float invH = 1.0f / float(SxMaxInt(int(D.bottom - D.top), 1));
+    const float invW = 1.0f / float(MaxInt(int(D.right - D.left), 1));
+    const float invH = 1.0f / float(MaxInt(int(D.bottom - D.top), 1));
     const float sw = S.right - S.left;
     const float sh = S.bottom - S.top;
     const int width = src->width;
@@ -329,7 +326,7 @@ void PlaceBilinear(const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D
     for (int i = 0; i < count; ++i) {
         const float sx = S.left + ((float(x0 + i) - D.left) * sw) * invW;
         const int ix = int(sx);
-        const int a = SxMinInt(SxMaxInt(ix, 0), width - 1);
+        const int a = MinInt(MaxInt(ix, 0), width - 1);
         const float fx = sx - float(ix); // from the unclamped column, as the sampler does
         xa[size_t(i)] = a;
         xb[size_t(i)] = a < width - 1 ? a + 1 : a;
@@ -340,14 +337,14 @@ void PlaceBilinear(const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D
                 u4[4 * size_t(i) + c] = u[size_t(i)];
                 t4[4 * size_t(i) + c] = fx;
             }
-        taps.lo = SxMinInt(taps.lo, a);
-        taps.hi = SxMaxInt(taps.hi, xb[size_t(i)]);
+        taps.lo = MinInt(taps.lo, a);
+        taps.hi = MaxInt(taps.hi, xb[size_t(i)]);
     }
 
     // Each band gets its own two scratch rows (and float row), allocated here
-    // so that the bands only compute: SxParallelRows makes at most
-    // SxParallelThreadCount() bands.
-    const size_t bands = size_t(SxParallelThreadCount());
+    // so that the bands only compute: ParallelRows makes at most
+    // ParallelThreadCount() bands.
+    const size_t bands = size_t(ParallelThreadCount());
     const bool floatRow = kColour && UsesFloatRow(taps);
     const size_t floatsPerBand = floatRow ? 4 * size_t(taps.hi - taps.lo + 1) : 0;
     std::vector<Pixel> scratchRows(bands * 2 * size_t(count));
@@ -356,17 +353,17 @@ void PlaceBilinear(const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D
 
     // One job for the whole span; each band mixes its own scratch rows, so
     // its bytes do not depend on where the bands split.
-    SxParallelRows(y1 - y0 + 1, size_t(count), [&](int rowFirst, int rowEnd) {
+    ParallelRows(y1 - y0 + 1, size_t(count), [&](int rowFirst, int rowEnd) {
         const size_t band = nextBand.fetch_add(1);
         ScratchRows<Pixel> scratch;
         scratch.rows[0] = scratchRows.data() + band * 2 * size_t(count);
         scratch.rows[1] = scratch.rows[0] + count;
         float* floats = floatRow ? floatRows.data() + band * floatsPerBand : nullptr;
-        auto mixSourceRow = [&](Pixel* out, int r) { mixRow(out, SxImageRow(src, r), taps, floats); };
+        auto mixSourceRow = [&](Pixel* out, int r) { mixRow(out, ImageRow(src, r), taps, floats); };
 
         for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
             const float sy = S.top + ((float(y) - D.top) * sh) * invH;
-            const int ya = SxMinInt(SxMaxInt(int(sy), 0), height - 1);
+            const int ya = MinInt(MaxInt(int(sy), 0), height - 1);
             const int yb = ya < height - 1 ? ya + 1 : ya;
             const float fy = sy - float(ya); // from the clamped row: may lie outside 0..1
             Pixel* out = dstRow(y) + x0;
@@ -389,14 +386,16 @@ void PlaceBilinear(const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D
 
 } // namespace
 
-void SxDrawBilinearSpan(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,
-                        int x0, int y0, int x1, int y1) {
-    PlaceBilinear<SxRgbaBytes>(
-        src, S, D, x0, y0, x1, y1, [dst](int y) { return SxImageRow(dst, y); }, MixColourRow);
+void DrawBilinearSpan(ImageRgbaBytes* dst, const ImageRgbaBytes* src, const Rect& S, const Rect& D, int x0,
+                      int y0, int x1, int y1) {
+    PlaceBilinear<RgbaBytes>(
+        src, S, D, x0, y0, x1, y1, [dst](int y) { return ImageRow(dst, y); }, MixColourRow);
 }
 
-void SxGreyDrawAlphaBilinearSpan(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect& S,
-                                 const SxRect& D, int x0, int y0, int x1, int y1) {
+void GreyDrawAlphaBilinearSpan(ImageGreyBytes* map, const ImageRgbaBytes* src, const Rect& S, const Rect& D,
+                               int x0, int y0, int x1, int y1) {
     PlaceBilinear<uint8_t>(
-        src, S, D, x0, y0, x1, y1, [map](int y) { return SxGreyRow(map, y); }, MixAlphaRow);
+        src, S, D, x0, y0, x1, y1, [map](int y) { return GreyRow(map, y); }, MixAlphaRow);
 }
+
+} // namespace sx

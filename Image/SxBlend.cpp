@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxBlend.h"
 
 #include "SxParallel.h"
@@ -6,30 +7,32 @@
 
 #include <utility>
 
-void SxImageBlendToward(SxImageRgbaBytes* dst, const SxImageRgbaBytes* other, float t) {
+namespace sx {
+
+void ImageBlendToward(ImageRgbaBytes* dst, const ImageRgbaBytes* other, float t) {
 #if defined(SX_HAVE_PIXEL_SIMD)
-    // SxBlendPixelToward four pixels at a time: a*u + b*t with u = 1 - t,
+    // BlendPixelToward four pixels at a time: a*u + b*t with u = 1 - t,
     // truncated and clamped, the same single operations per channel.
     const __m128 tv = _mm_set1_ps(t);
     const __m128 uv = _mm_set1_ps(1.0f - t);
 #endif
-    SxParallelRows(dst->height, size_t(dst->width), [&](int rowFirst, int rowEnd) {
+    ParallelRows(dst->height, size_t(dst->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
-            SxRgbaBytes* d = SxImageRow(dst, y);
-            const SxRgbaBytes* s = other->pixels + size_t(y) * size_t(other->width);
+            RgbaBytes* d = ImageRow(dst, y);
+            const RgbaBytes* s = other->pixels + size_t(y) * size_t(other->width);
             int x = 0;
 #if defined(SX_HAVE_PIXEL_SIMD)
             for (; x + 4 <= dst->width; x += 4) {
                 __m128 a[4], b[4];
-                SxSimdLoad4Pixels(d + x, a);
-                SxSimdLoad4Pixels(s + x, b);
+                SimdLoad4Pixels(d + x, a);
+                SimdLoad4Pixels(s + x, b);
                 for (int k = 0; k < 4; ++k)
                     a[k] = _mm_add_ps(_mm_mul_ps(a[k], uv), _mm_mul_ps(b[k], tv));
-                SxSimdTruncateTo4Pixels(d + x, a);
+                SimdTruncateTo4Pixels(d + x, a);
             }
 #endif
             for (; x < dst->width; ++x)
-                SxBlendPixelToward(d + x, s[x], t);
+                BlendPixelToward(d + x, s[x], t);
         }
     });
 }
@@ -40,20 +43,20 @@ namespace {
 // textures and borders: an opaque colour gives itself (A = 255, keep = 0,
 // c*255/255 rounds back to c); a transparent one leaves a visible pixel as it
 // is (r*dA/dA rounds back to r).
-inline void CompositeOne(SxRgbaBytes* d, SxRgbaBytes c) {
+inline void CompositeOne(RgbaBytes* d, RgbaBytes c) {
     if (c.alpha == 255)
         *d = c;
     else if (c.alpha != 0 || d->alpha == 0)
-        SxCompositePixelOver(d, c);
+        CompositePixelOver(d, c);
 }
 
 #if defined(SX_HAVE_PIXEL_SIMD)
-// SxCompositePixelOver for two pixels, one per double lane, with the same
+// CompositePixelOver for two pixels, one per double lane, with the same
 // double operations in the same order (the integer products are exact in
 // double). Returns false, writing nothing, when a result alpha is 0.
-inline bool CompositeTwo(SxRgbaBytes* d, const SxRgbaBytes* s) {
+inline bool CompositeTwo(RgbaBytes* d, const RgbaBytes* s) {
     const __m128i z = _mm_setzero_si128();
-    auto widen = [z](const SxRgbaBytes* px) {
+    auto widen = [z](const RgbaBytes* px) {
         // [a0 a1 r0 r1] and [g0 g1 b0 b1] as 32-bit ints.
         const __m128i w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px)), z);
         const __m128i p0 = _mm_unpacklo_epi16(w, z), p1 = _mm_unpackhi_epi16(w, z);
@@ -92,7 +95,7 @@ inline bool CompositeTwo(SxRgbaBytes* d, const SxRgbaBytes* s) {
 // 65025. v/255 + 0.5 is never within 1/510 of an integer, far beyond the
 // double rounding error, so that equals floor((v + 127.5)/255) = (v + 127)/255,
 // and x/255 is (x * 0x8081) >> 23 for every x below 65536.
-inline void CompositeFourOverOpaque(SxRgbaBytes* d, const SxRgbaBytes* s) {
+inline void CompositeFourOverOpaque(RgbaBytes* d, const RgbaBytes* s) {
     const __m128i z = _mm_setzero_si128();
     const __m128i c255 = _mm_set1_epi16(255), c127 = _mm_set1_epi16(127);
     const __m128i magic = _mm_set1_epi16(short(0x8081));
@@ -111,7 +114,7 @@ inline void CompositeFourOverOpaque(SxRgbaBytes* d, const SxRgbaBytes* s) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
 }
 
-inline void CompositePair(SxRgbaBytes* d, const SxRgbaBytes* s) {
+inline void CompositePair(RgbaBytes* d, const RgbaBytes* s) {
     if (s[0].alpha == 255 && s[1].alpha == 255) {
         d[0] = s[0];
         d[1] = s[1];
@@ -122,7 +125,7 @@ inline void CompositePair(SxRgbaBytes* d, const SxRgbaBytes* s) {
 }
 
 // Four canvas alphas compared with a (0 or 255) at once.
-inline bool FourAlphasAre(const SxRgbaBytes* d, int a) {
+inline bool FourAlphasAre(const RgbaBytes* d, int a) {
     const __m128i alphas = _mm_set1_epi32(0xFF);
     const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), alphas);
     return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_set1_epi32(a))) == 0xFFFF;
@@ -131,14 +134,14 @@ inline bool FourAlphasAre(const SxRgbaBytes* d, int a) {
 // Four pixels over a transparent canvas (every dA = 0): A is sA exactly and
 // keep is 0, so each colour is c*sA*(1/sA) + 0.5 truncated, which is c; a
 // colour of alpha 0 gives all-zero.
-inline void CompositeFourOverTransparent(SxRgbaBytes* d, const SxRgbaBytes* s) {
+inline void CompositeFourOverTransparent(RgbaBytes* d, const RgbaBytes* s) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
     const __m128i unseen = _mm_cmpeq_epi32(_mm_and_si128(sv, _mm_set1_epi32(0xFF)), _mm_setzero_si128());
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_andnot_si128(unseen, sv));
 }
 
 // Four pixels by whichever of the forms above their canvas allows.
-inline void CompositeFour(SxRgbaBytes* d, const SxRgbaBytes* s) {
+inline void CompositeFour(RgbaBytes* d, const RgbaBytes* s) {
     if (FourAlphasAre(d, 255)) {
         CompositeFourOverOpaque(d, s);
     } else if (FourAlphasAre(d, 0)) {
@@ -154,7 +157,7 @@ inline void CompositeFour(SxRgbaBytes* d, const SxRgbaBytes* s) {
 // CompositeFourOverOpaque for eight pixels: the same 16-bit steps on 256-bit
 // vectors; unpacks, shuffles and packs work within each 128-bit half, so
 // each half is exactly the four-pixel form.
-__attribute__((target("avx2"))) inline void CompositeEightOverOpaque(SxRgbaBytes* d, const SxRgbaBytes* s) {
+__attribute__((target("avx2"))) inline void CompositeEightOverOpaque(RgbaBytes* d, const RgbaBytes* s) {
     const __m256i z = _mm256_setzero_si256();
     const __m256i c255 = _mm256_set1_epi16(255), c127 = _mm256_set1_epi16(127);
     const __m256i magic = _mm256_set1_epi16(short(0x8081));
@@ -175,7 +178,7 @@ __attribute__((target("avx2"))) inline void CompositeEightOverOpaque(SxRgbaBytes
 
 // Eight pixels at a time, the opaque-canvas ones in one step; returns how
 // many of the row's pixels it did.
-__attribute__((target("avx2"))) int CompositeRowAvx2(SxRgbaBytes* d, const SxRgbaBytes* s, int width) {
+__attribute__((target("avx2"))) int CompositeRowAvx2(RgbaBytes* d, const RgbaBytes* s, int width) {
     const __m256i alphas = _mm256_set1_epi32(0xFF);
     int x = 0;
     for (; x + 8 <= width; x += 8) {
@@ -194,12 +197,12 @@ __attribute__((target("avx2"))) int CompositeRowAvx2(SxRgbaBytes* d, const SxRgb
 
 } // namespace
 
-void SxImageCompositeOver(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src) {
-    [[maybe_unused]] const bool wide = SxUseAvx2();
-    SxParallelRows(dst->height, size_t(dst->width), [&](int rowFirst, int rowEnd) {
+void ImageCompositeOver(ImageRgbaBytes* dst, const ImageRgbaBytes* src) {
+    [[maybe_unused]] const bool wide = UseAvx2();
+    ParallelRows(dst->height, size_t(dst->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
-            SxRgbaBytes* d = SxImageRow(dst, y);
-            const SxRgbaBytes* s = src->pixels + size_t(y) * size_t(src->width);
+            RgbaBytes* d = ImageRow(dst, y);
+            const RgbaBytes* s = src->pixels + size_t(y) * size_t(src->width);
             int x = 0;
 #if defined(SX_HAVE_AVX2_DISPATCH)
             if (wide)
@@ -218,3 +221,5 @@ void SxImageCompositeOver(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src) {
         }
     });
 }
+
+} // namespace sx

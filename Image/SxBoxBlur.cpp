@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxBoxBlur.h"
 
 #include "SxBlend.h"
@@ -6,6 +7,8 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+
+namespace sx {
 
 namespace {
 
@@ -16,14 +19,14 @@ namespace {
 struct Sums {
     float a = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f, n = 0.0f;
 
-    void add(SxRgbaBytes p) {
+    void add(RgbaBytes p) {
         a += float(p.alpha);
         r += float(p.red);
         g += float(p.green);
         b += float(p.blue);
         n += 1.0f;
     }
-    void remove(SxRgbaBytes p) {
+    void remove(RgbaBytes p) {
         a -= float(p.alpha);
         r -= float(p.red);
         g -= float(p.green);
@@ -44,9 +47,8 @@ struct Sums {
         b -= s.b;
         n -= s.n;
     }
-    SxRgbaBytes mean() const {
-        return SxRgbaBytes{uint8_t(int(a / n)), uint8_t(int(r / n)), uint8_t(int(g / n)),
-                           uint8_t(int(b / n))};
+    RgbaBytes mean() const {
+        return RgbaBytes{uint8_t(int(a / n)), uint8_t(int(r / n)), uint8_t(int(g / n)), uint8_t(int(b / n))};
     }
 };
 
@@ -55,9 +57,9 @@ struct Sums {
 // register. Every column holds the same number of rows at a given row y, so
 // one count per row replaces the per-column counts; all counts are small
 // whole numbers, exact in float in any order.
-void BoxBlurKernel(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, int r) {
-    const int W = SxMinInt(src->width, dst->width);
-    const int H = SxMinInt(src->height, dst->height);
+void BoxBlurKernel(const ImageRgbaBytes* src, ImageRgbaBytes* dst, int r) {
+    const int W = MinInt(src->width, dst->width);
+    const int H = MinInt(src->height, dst->height);
     if (W <= 0 || H <= 0)
         return;
     // Four floats per column: the channel sums in memory order.
@@ -65,20 +67,20 @@ void BoxBlurKernel(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, int r) {
     float* const colBase = columns.data();
     auto col = [colBase](int x) { return colBase + size_t(x) * 4; };
     float rowsInColumn = 0.0f;
-    for (int y = 0; y < SxMinInt(r, H); ++y) {
-        const SxRgbaBytes* row = SxImageRow(src, y);
+    for (int y = 0; y < MinInt(r, H); ++y) {
+        const RgbaBytes* row = ImageRow(src, y);
         for (int x = 0; x < W; ++x)
-            _mm_storeu_ps(col(x), _mm_add_ps(_mm_loadu_ps(col(x)), SxSimdPixelToFloats(row[x])));
+            _mm_storeu_ps(col(x), _mm_add_ps(_mm_loadu_ps(col(x)), SimdPixelToFloats(row[x])));
         rowsInColumn += 1.0f;
     }
     for (int y = 0; y < H; ++y) {
-        const SxRgbaBytes* entering = y + r < H ? SxImageRow(src, y + r) : nullptr;
-        const SxRgbaBytes* leaving = y - r >= 0 ? SxImageRow(src, y - r) : nullptr;
+        const RgbaBytes* entering = y + r < H ? ImageRow(src, y + r) : nullptr;
+        const RgbaBytes* leaving = y - r >= 0 ? ImageRow(src, y - r) : nullptr;
         if (entering)
             rowsInColumn += 1.0f;
         if (leaving)
             rowsInColumn -= 1.0f;
-        SxRgbaBytes* out = SxImageRow(dst, y);
+        RgbaBytes* out = ImageRow(dst, y);
         __m128 window = _mm_setzero_ps();
         float n = 0.0f;
         for (int l = -r; l < W; ++l) {
@@ -86,9 +88,9 @@ void BoxBlurKernel(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, int r) {
             if (m < W) {
                 __m128 c = _mm_loadu_ps(col(m));
                 if (entering)
-                    c = _mm_add_ps(c, SxSimdPixelToFloats(entering[m]));
+                    c = _mm_add_ps(c, SimdPixelToFloats(entering[m]));
                 if (leaving)
-                    c = _mm_sub_ps(c, SxSimdPixelToFloats(leaving[m]));
+                    c = _mm_sub_ps(c, SimdPixelToFloats(leaving[m]));
                 _mm_storeu_ps(col(m), c);
                 window = _mm_add_ps(window, c);
                 n += rowsInColumn;
@@ -98,7 +100,7 @@ void BoxBlurKernel(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, int r) {
                 n -= rowsInColumn;
             }
             if (l >= 0)
-                out[l] = SxSimdTruncateToPixel(_mm_div_ps(window, _mm_set1_ps(n)));
+                out[l] = SimdTruncateToPixel(_mm_div_ps(window, _mm_set1_ps(n)));
         }
     }
 }
@@ -106,22 +108,22 @@ void BoxBlurKernel(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, int r) {
 // The blur proper; src and dst are distinct. Each column sum is brought to
 // row y just before it enters the window, so every column is updated once per
 // row whatever r is.
-void BoxBlurKernel(const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, int r) {
-    const int W = SxMinInt(src->width, dst->width);
-    const int H = SxMinInt(src->height, dst->height);
+void BoxBlurKernel(const ImageRgbaBytes* src, ImageRgbaBytes* dst, int r) {
+    const int W = MinInt(src->width, dst->width);
+    const int H = MinInt(src->height, dst->height);
     if (W <= 0 || H <= 0)
         return;
     std::vector<Sums> columns(static_cast<size_t>(W));
-    for (int y = 0; y < SxMinInt(r, H); ++y) {
-        const SxRgbaBytes* row = SxImageRow(src, y);
+    for (int y = 0; y < MinInt(r, H); ++y) {
+        const RgbaBytes* row = ImageRow(src, y);
         for (int x = 0; x < W; ++x)
             columns[size_t(x)].add(row[x]);
     }
     Sums* col = columns.data();
     for (int y = 0; y < H; ++y) {
-        const SxRgbaBytes* entering = y + r < H ? SxImageRow(src, y + r) : nullptr;
-        const SxRgbaBytes* leaving = y - r >= 0 ? SxImageRow(src, y - r) : nullptr;
-        SxRgbaBytes* out = SxImageRow(dst, y);
+        const RgbaBytes* entering = y + r < H ? ImageRow(src, y + r) : nullptr;
+        const RgbaBytes* leaving = y - r >= 0 ? ImageRow(src, y - r) : nullptr;
+        RgbaBytes* out = ImageRow(dst, y);
         Sums window;
         for (int l = -r; l < W; ++l) {
             const int m = l + r;
@@ -147,14 +149,14 @@ inline uint8_t ClampToByte(int v) {
 
 } // namespace
 
-void SxImageBoxBlur(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float radius) {
+void ImageBoxBlur(ImageRgbaBytes* dst, const ImageRgbaBytes* src, float radius) {
     if (radius < 1.0f) {
-        SxImageCopyPixels(dst, src);
+        ImageCopyPixels(dst, src);
         return;
     }
     const int r = int(radius + 0.5f);
     if (src == dst) {
-        const std::unique_ptr<SxImageRgbaBytes> copy(SxImageDuplicate(src));
+        const std::unique_ptr<ImageRgbaBytes> copy(ImageDuplicate(src));
         BoxBlurKernel(copy.get(), dst, r);
         return;
     }
@@ -166,41 +168,43 @@ void SxImageBoxBlur(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float ra
 // pass that reads src before writing dst, so in place needs no copy of src;
 // for a whole radius (blend weight exactly 1, which yields the ceil blur
 // unchanged) the second blur is skipped.
-void SxImageSharpen(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float amount, float radius) {
-    const float c = float(SxMaxInt(int(std::ceil(radius)), 1));
+void ImageSharpen(ImageRgbaBytes* dst, const ImageRgbaBytes* src, float amount, float radius) {
+    const float c = float(MaxInt(int(std::ceil(radius)), 1));
     const float t = 1.0f - (c - radius);
     // The blurs cover the whole source; only the common area is used.
-    SxImageRgbaBytes ceilBlur(src->width, src->height);
-    SxImageBoxBlur(&ceilBlur, src, c);
-    std::unique_ptr<SxImageRgbaBytes> radiusBlur;
+    ImageRgbaBytes ceilBlur(src->width, src->height);
+    ImageBoxBlur(&ceilBlur, src, c);
+    std::unique_ptr<ImageRgbaBytes> radiusBlur;
     if (t != 1.0f) {
-        radiusBlur = std::make_unique<SxImageRgbaBytes>(src->width, src->height);
-        SxImageBoxBlur(radiusBlur.get(), src, radius);
+        radiusBlur = std::make_unique<ImageRgbaBytes>(src->width, src->height);
+        ImageBoxBlur(radiusBlur.get(), src, radius);
     }
-    const int W = SxMinInt(src->width, dst->width);
-    const int H = SxMinInt(src->height, dst->height);
+    const int W = MinInt(src->width, dst->width);
+    const int H = MinInt(src->height, dst->height);
     for (int y = 0; y < H; ++y) {
-        const SxRgbaBytes* p = SxImageRow(src, y);
-        const SxRgbaBytes* b = SxImageRow(&ceilBlur, y);
-        const SxRgbaBytes* q0 = radiusBlur ? SxImageRow(radiusBlur.get(), y) : b;
-        SxRgbaBytes* out = SxImageRow(dst, y);
+        const RgbaBytes* p = ImageRow(src, y);
+        const RgbaBytes* b = ImageRow(&ceilBlur, y);
+        const RgbaBytes* q0 = radiusBlur ? ImageRow(radiusBlur.get(), y) : b;
+        RgbaBytes* out = ImageRow(dst, y);
         for (int x = 0; x < W; ++x) {
-            SxRgbaBytes q = q0[x];
+            RgbaBytes q = q0[x];
             if (radiusBlur)
-                SxBlendPixelToward(&q, b[x], t);
-            const SxRgbaBytes P = p[x];
+                BlendPixelToward(&q, b[x], t);
+            const RgbaBytes P = p[x];
 #if defined(SX_HAVE_PIXEL_SIMD)
-            const __m128 pv = SxSimdPixelToFloats(P);
-            SxRgbaBytes v = SxSimdTruncateToPixel(
-                _mm_add_ps(pv, _mm_mul_ps(_mm_sub_ps(pv, SxSimdPixelToFloats(q)), _mm_set1_ps(amount))));
+            const __m128 pv = SimdPixelToFloats(P);
+            RgbaBytes v = SimdTruncateToPixel(
+                _mm_add_ps(pv, _mm_mul_ps(_mm_sub_ps(pv, SimdPixelToFloats(q)), _mm_set1_ps(amount))));
             v.alpha = P.alpha;
             out[x] = v;
 #else
             out[x] =
-                SxRgbaBytes{P.alpha, ClampToByte(int(float(P.red) + (float(P.red) - float(q.red)) * amount)),
-                            ClampToByte(int(float(P.green) + (float(P.green) - float(q.green)) * amount)),
-                            ClampToByte(int(float(P.blue) + (float(P.blue) - float(q.blue)) * amount))};
+                RgbaBytes{P.alpha, ClampToByte(int(float(P.red) + (float(P.red) - float(q.red)) * amount)),
+                          ClampToByte(int(float(P.green) + (float(P.green) - float(q.green)) * amount)),
+                          ClampToByte(int(float(P.blue) + (float(P.blue) - float(q.blue)) * amount))};
 #endif
         }
     }
 }
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain forms of the box blur and the sharpening, written for clarity: the
 // blur as a per-pixel window mean, the sharpening as its four passes in their
 // defining order (copy, two blurs, blend, unsharp pass). The tuned kernels in
@@ -8,5 +9,9 @@
 
 #include "SxImage.h"
 
-void SxImageBoxBlurReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float radius);
-void SxImageSharpenReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float amount, float radius);
+namespace sx {
+
+void ImageBoxBlurReference(ImageRgbaBytes* dst, const ImageRgbaBytes* src, float radius);
+void ImageSharpenReference(ImageRgbaBytes* dst, const ImageRgbaBytes* src, float amount, float radius);
+
+} // namespace sx

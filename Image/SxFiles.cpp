@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxFiles.h"
 
 #include <atomic>
@@ -13,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+namespace sx {
 
 namespace {
 
@@ -70,8 +73,8 @@ bool isReadIdentity(const struct stat& st) {
 }
 
 thread_local bool keepExisting = false;
-std::atomic<SxCommitCheck> commitCheck{nullptr};
-std::atomic<SxTemporaryFileObserver> temporaryObserver{nullptr};
+std::atomic<CommitCheck> commitCheck{nullptr};
+std::atomic<TemporaryFileObserver> temporaryObserver{nullptr};
 
 // The temporary files alive now, where a signal handler can find them
 // without allocating or locking: a slot is claimed (1), filled, then
@@ -173,39 +176,39 @@ bool renameNoReplace(const std::string& from, const std::string& to, std::string
 
 } // namespace
 
-void SxProtectFilesRead(bool on) {
+void ProtectFilesRead(bool on) {
     protectRead.store(on);
 }
 
-bool SxIsProtectedReadFile(const std::string& path) {
+bool IsProtectedReadFile(const std::string& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && isReadIdentity(st))
         return true;
     return ::stat(path.c_str(), &st) == 0 && isReadIdentity(st);
 }
 
-SxKeepExistingFiles::SxKeepExistingFiles() : previous_(keepExisting) {
+KeepExistingFiles::KeepExistingFiles() : previous_(keepExisting) {
     keepExisting = true;
 }
-SxKeepExistingFiles::~SxKeepExistingFiles() {
+KeepExistingFiles::~KeepExistingFiles() {
     keepExisting = previous_;
 }
 
-void SxSetCommitCheck(SxCommitCheck check) {
+void SetCommitCheck(CommitCheck check) {
     commitCheck.store(check);
 }
 
-void SxSetTemporaryFileObserver(SxTemporaryFileObserver observer) {
+void SetTemporaryFileObserver(TemporaryFileObserver observer) {
     temporaryObserver.store(observer);
 }
 
-void SxRemoveTemporaryFilesNow() {
+void RemoveTemporaryFilesNow() {
     for (TemporarySlot& slot : temporaries)
         if (slot.state.load() == 2)
             ::unlink(slot.path);
 }
 
-int SxOpenRegularFile(const std::string& path, std::string* reason, SxReadRole role) {
+int OpenRegularFile(const std::string& path, std::string* reason, ReadRole role) {
     // Non-blocking, so that opening a FIFO does not wait for a writer;
     // O_NOCTTY, so that a terminal device never becomes ours.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -227,7 +230,7 @@ int SxOpenRegularFile(const std::string& path, std::string* reason, SxReadRole r
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (role == SxReadRole::Input && protectRead.load()) {
+    if (role == ReadRole::Input && protectRead.load()) {
         ReadFiles& files = readFiles();
         std::lock_guard<std::mutex> lock(files.mutex);
         files.identities.insert({st.st_dev, st.st_ino});
@@ -235,21 +238,21 @@ int SxOpenRegularFile(const std::string& path, std::string* reason, SxReadRole r
     return fd;
 }
 
-bool SxFileExists(const std::string& path) {
+bool FileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
 }
 
-bool SxIsDirectory(const std::string& path) {
+bool IsDirectory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool SxCreateDirectory(const std::string& path) {
+bool CreateDirectory(const std::string& path) {
     return ::mkdir(path.c_str(), 0777) == 0;
 }
 
-std::vector<std::string> SxListDirectory(const std::string& path) {
+std::vector<std::string> ListDirectory(const std::string& path) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(path.c_str());
     if (!dir)
@@ -263,8 +266,8 @@ std::vector<std::string> SxListDirectory(const std::string& path) {
     return names;
 }
 
-bool SxCopyItem(const std::string& from, const std::string& to) {
-    auto bytes = SxReadFile(from);
+bool CopyItem(const std::string& from, const std::string& to) {
+    auto bytes = ReadFile(from);
     if (!bytes)
         return false;
     // O_EXCL: never replace an existing destination.
@@ -280,13 +283,13 @@ bool SxCopyItem(const std::string& from, const std::string& to) {
     return true;
 }
 
-bool SxRemoveItem(const std::string& path) {
+bool RemoveItem(const std::string& path) {
     return ::remove(path.c_str()) == 0;
 }
 
-std::optional<std::string> SxReadFile(const std::string& path, std::string* reason, uint64_t maxBytes,
-                                      SxReadRole role) {
-    const int fd = SxOpenRegularFile(path, reason, role);
+std::optional<std::string> ReadFile(const std::string& path, std::string* reason, uint64_t maxBytes,
+                                    ReadRole role) {
+    const int fd = OpenRegularFile(path, reason, role);
     if (fd < 0)
         return std::nullopt;
     const auto tooLarge = [&] {
@@ -326,15 +329,15 @@ std::optional<std::string> SxReadFile(const std::string& path, std::string* reas
     return out;
 }
 
-SxAtomicFile::SxAtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
+AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
 
-SxAtomicFile::~SxAtomicFile() {
+AtomicFile::~AtomicFile() {
     if (!done_)
         abandon();
 }
 
-bool SxAtomicFile::open(std::string* reason) {
-    std::string folder = SxPathDeletingLastComponent(target_);
+bool AtomicFile::open(std::string* reason) {
+    std::string folder = PathDeletingLastComponent(target_);
     // Built in steps: GCC 12 warns falsely (-Wrestrict) on assigning and
     // chaining short literals here.
     if (folder.empty())
@@ -345,9 +348,9 @@ bool SxAtomicFile::open(std::string* reason) {
     constexpr size_t kNameMax = 255;
     constexpr size_t kAdded = 12; // "." and ".tmp-XXXXXX"
     std::string name(1, '.');
-    name += SxPathLastComponent(target_).substr(0, kNameMax - kAdded);
+    name += PathLastComponent(target_).substr(0, kNameMax - kAdded);
     name += ".tmp-XXXXXX";
-    std::string templ = SxPathJoin(folder, name);
+    std::string templ = PathJoin(folder, name);
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     fd_ = ::mkstemp(buf.data()); // 0600: private while it is written
@@ -357,12 +360,12 @@ bool SxAtomicFile::open(std::string* reason) {
     }
     temp_ = buf.data();
     slot_ = registerTemporary(temp_);
-    if (const SxTemporaryFileObserver observer = temporaryObserver.load())
+    if (const TemporaryFileObserver observer = temporaryObserver.load())
         observer(temp_.c_str());
     return true;
 }
 
-bool SxAtomicFile::commit(std::string* reason) {
+bool AtomicFile::commit(std::string* reason) {
     if (fd_ < 0) {
         setReason(reason, "nothing to commit");
         return false;
@@ -380,11 +383,11 @@ bool SxAtomicFile::commit(std::string* reason) {
         abandon();
         return false;
     }
-    if (const SxCommitCheck check = commitCheck.load(); check && !check(reason)) {
+    if (const CommitCheck check = commitCheck.load(); check && !check(reason)) {
         abandon();
         return false;
     }
-    if (protectRead.load() && SxIsProtectedReadFile(target_)) {
+    if (protectRead.load() && IsProtectedReadFile(target_)) {
         setReason(reason, "it is a file this run reads, which is never replaced");
         abandon();
         return false;
@@ -402,12 +405,12 @@ bool SxAtomicFile::commit(std::string* reason) {
     unregisterTemporary(slot_);
     slot_ = -1;
     done_ = true;
-    std::string folder = SxPathDeletingLastComponent(target_);
+    std::string folder = PathDeletingLastComponent(target_);
     syncFolder(folder.empty() ? std::string(".") : folder);
     return true;
 }
 
-void SxAtomicFile::abandon() {
+void AtomicFile::abandon() {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -420,8 +423,8 @@ void SxAtomicFile::abandon() {
     done_ = true;
 }
 
-bool SxWriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* reason) {
-    SxAtomicFile file(path);
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* reason) {
+    AtomicFile file(path);
     if (!file.open(reason))
         return false;
     if (!writeAll(file.fd(), data, size)) {
@@ -431,35 +434,37 @@ bool SxWriteFileAtomically(const std::string& path, const void* data, size_t siz
     return file.commit(reason);
 }
 
-std::string SxPathLastComponent(const std::string& path) {
+std::string PathLastComponent(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string SxPathDeletingLastComponent(const std::string& path) {
+std::string PathDeletingLastComponent(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos)
         return "";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string SxPathExtension(const std::string& path) {
-    const std::string last = SxPathLastComponent(path);
+std::string PathExtension(const std::string& path) {
+    const std::string last = PathLastComponent(path);
     const size_t dot = last.find_last_of('.');
     if (dot == std::string::npos || dot == 0)
         return "";
     return last.substr(dot + 1);
 }
 
-std::string SxPathDeletingExtension(const std::string& path) {
-    const std::string ext = SxPathExtension(path);
+std::string PathDeletingExtension(const std::string& path) {
+    const std::string ext = PathExtension(path);
     return ext.empty() ? path : path.substr(0, path.size() - ext.size() - 1);
 }
 
-std::string SxPathJoin(const std::string& folder, const std::string& name) {
+std::string PathJoin(const std::string& folder, const std::string& name) {
     if (folder.empty())
         return name;
     if (folder.back() == '/')
         return folder + name;
     return folder + "/" + name;
 }
+
+} // namespace sx

@@ -1,14 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Points, rectangles and resampling modes shared by placement, the vignette
 // and the effect pipelines. Rectangles are in pixel units, x to the right and
 // y downward; placements treat right and bottom as inclusive.
 #pragma once
 
-struct SxPoint {
+namespace sx {
+
+struct Point {
     float x;
     float y;
 };
 
-struct SxRect {
+struct Rect {
     float left;
     float top;
     float right;
@@ -16,14 +19,16 @@ struct SxRect {
 };
 
 // The platform's size record: two doubles.
-struct SxSize {
+struct Size {
     double width;
     double height;
 };
 
-typedef int SxResampleMode;
+typedef int ResampleMode;
 enum : int {
-    SxResampleBilinear = 1,
-    SxResampleBicubic = 2,
-    SxResampleBoxAverage = 3,
+    ResampleBilinear = 1,
+    ResampleBicubic = 2,
+    ResampleBoxAverage = 3,
 };
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxGreyBlur.h"
 
 #include "SxParallel.h"
@@ -5,6 +6,8 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+
+namespace sx {
 
 namespace {
 
@@ -61,10 +64,10 @@ void HorizontalSumsDirect(const uint8_t* row, int width, int n, int* out) {
     }
 }
 
-// The whole radius one pass of SxGreyBoxBlurTwice(radius) uses on map; 0
+// The whole radius one pass of GreyBoxBlurTwice(radius) uses on map; 0
 // when it writes nothing.
-int PassRadius(const SxImageGreyBytes* map, float radius) {
-    const int n = SxMinInt(int(radius * 0.5f), int(map->width * 0.5 - 1));
+int PassRadius(const ImageGreyBytes* map, float radius) {
+    const int n = MinInt(int(radius * 0.5f), int(map->width * 0.5 - 1));
     return n > 0 ? n : 0;
 }
 
@@ -75,7 +78,7 @@ namespace {
 // Output rows [rowFirst, rowEnd) of one box pass of whole radius n. The
 // column sums are exact integers, so a band that starts by summing its first
 // window afresh gives the same bytes as one long pass.
-void BoxBlurRows(const SxImageGreyBytes* src, SxImageGreyBytes* dst, int n, int rowFirst, int rowEnd) {
+void BoxBlurRows(const ImageGreyBytes* src, ImageGreyBytes* dst, int n, int rowFirst, int rowEnd) {
     const int width = src->width;
     const int height = src->height;
     const int span = 2 * n + 1;
@@ -97,9 +100,9 @@ void BoxBlurRows(const SxImageGreyBytes* src, SxImageGreyBytes* dst, int n, int 
     for (int e = rowFirst - n; e < rowEnd + n; ++e) {
         const int r = e < 0 ? 0 : (e >= height ? height - 1 : e);
         if (n <= kDirectSumMaxRadius)
-            HorizontalSumsDirect(SxGreyRow(src, r), width, n, fresh.data());
+            HorizontalSumsDirect(GreyRow(src, r), width, n, fresh.data());
         else
-            HorizontalSums(SxGreyRow(src, r), width, n, fresh.data());
+            HorizontalSums(GreyRow(src, r), width, n, fresh.data());
         int* slot = ring.data() + size_t(slotIndex) * size_t(width);
         slotIndex = slotIndex + 1 == span ? 0 : slotIndex + 1;
         const int* in = fresh.data();
@@ -118,49 +121,49 @@ void BoxBlurRows(const SxImageGreyBytes* src, SxImageGreyBytes* dst, int n, int 
 
 } // namespace
 
-void SxGreyBoxBlur(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius) {
+void GreyBoxBlur(ImageGreyBytes* dst, const ImageGreyBytes* src, float radius) {
     const int width = src->width;
     const int height = src->height;
-    const int n = SxMinInt(int(radius), int(width * 0.5 - 1));
+    const int n = MinInt(int(radius), int(width * 0.5 - 1));
     if (n <= 0 || height <= 0 || dst->width < width || dst->height < height)
         return;
     // Bands of rows on the thread pool. In place, a band would read rows its
     // neighbour has already blurred, so the bands read a copy of the source.
-    std::unique_ptr<SxImageGreyBytes> copy;
+    std::unique_ptr<ImageGreyBytes> copy;
     const bool banded =
-        SxParallelThreadCount() > 1 && size_t(width) * size_t(height) >= 2 * SxParallelMinPixelsPerBand;
+        ParallelThreadCount() > 1 && size_t(width) * size_t(height) >= 2 * ParallelMinPixelsPerBand;
     if (src == dst && banded) {
-        copy.reset(SxGreyDuplicate(src));
+        copy.reset(GreyDuplicate(src));
         src = copy.get();
     }
     if (src == dst) {
         BoxBlurRows(src, dst, n, 0, height);
         return;
     }
-    SxParallelRows(height, size_t(width),
-                   [&](int rowFirst, int rowEnd) { BoxBlurRows(src, dst, n, rowFirst, rowEnd); });
+    ParallelRows(height, size_t(width),
+                 [&](int rowFirst, int rowEnd) { BoxBlurRows(src, dst, n, rowFirst, rowEnd); });
 }
 
-void SxGreyBoxBlurTwice(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius) {
+void GreyBoxBlurTwice(ImageGreyBytes* dst, const ImageGreyBytes* src, float radius) {
     const float r = radius * 0.5f;
-    SxGreyBoxBlur(dst, src, r);
+    GreyBoxBlur(dst, src, r);
     // The box pass may work in place: the second pass reads dst itself (on
     // several threads it takes its own copy of it).
-    SxGreyBoxBlur(dst, dst, r);
+    GreyBoxBlur(dst, dst, r);
 }
 
-void SxGreyBlur(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius) {
+void GreyBlur(ImageGreyBytes* dst, const ImageGreyBytes* src, float radius) {
     // From here on everything works in place on dst, which starts as the
     // source; both blurs below then read the pristine source, as the blend
     // requires, whether or not the caller passed the same map twice.
     if (src != dst)
-        SxGreyCopyPixels(dst, src);
+        GreyCopyPixels(dst, src);
     if (radius == 0.0f)
         return;
     const float c = std::ceil(radius);
     const float w = 1.0f - (c - radius);
     if (w == 1.0f) {
-        SxGreyBoxBlurTwice(dst, dst, radius);
+        GreyBoxBlurTwice(dst, dst, radius);
         return;
     }
     const int f = int(radius);
@@ -169,13 +172,13 @@ void SxGreyBlur(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius
     // ((256 v + 127) >> 8 = v), so the second blur can be skipped.
     if (PassRadius(dst, float(f)) == PassRadius(dst, c)) {
         if (f > 0)
-            SxGreyBoxBlurTwice(dst, dst, float(f));
+            GreyBoxBlurTwice(dst, dst, float(f));
         return;
     }
-    SxImageGreyBytes upper(*dst);
-    SxGreyBoxBlurTwice(&upper, &upper, c);
+    ImageGreyBytes upper(*dst);
+    GreyBoxBlurTwice(&upper, &upper, c);
     if (f > 0)
-        SxGreyBoxBlurTwice(dst, dst, float(f));
+        GreyBoxBlurTwice(dst, dst, float(f));
 
     const int wi = int(w * 256.0f);
     const int wl = 256 - wi;
@@ -185,3 +188,5 @@ void SxGreyBlur(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius
     for (size_t i = 0; i < count; ++i)
         d[i] = uint8_t((t[i] * wi + d[i] * wl + 127) >> 8);
 }
+
+} // namespace sx

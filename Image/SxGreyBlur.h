@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Box-filter blurs of grey maps whose cost does not depend on the radius.
 //
 // Contract (beyond SxImage.h): source and destination have the same width and
@@ -10,16 +11,18 @@
 
 #include "SxImage.h"
 
+namespace sx {
+
 // One square box pass of whole radius n = min(int(radius), int(width * 0.5 - 1)):
 // every value becomes int(S / (2n + 1)^2), S the integer sum of the
 // (2n + 1) x (2n + 1) square around it, the division in single precision and
 // truncated. The limit uses the width only. n = 0 writes nothing: dst keeps
 // its previous contents.
-void SxGreyBoxBlur(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius);
+void GreyBoxBlur(ImageGreyBytes* dst, const ImageGreyBytes* src, float radius);
 
 // Two box passes of radius * 0.5 each: a triangular (tent) kernel. When the
 // half radius truncates to 0 nothing is written.
-void SxGreyBoxBlurTwice(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius);
+void GreyBoxBlurTwice(ImageGreyBytes* dst, const ImageGreyBytes* src, float radius);
 
 // Blur with a fractional radius: the two-pass results of the neighbouring
 // whole radii floor(radius) and ceil(radius), blended byte-wise with integer
@@ -27,4 +30,6 @@ void SxGreyBoxBlurTwice(SxImageGreyBytes* dst, const SxImageGreyBytes* src, floa
 // pass halves and truncates: 0 and 1 blur nothing, 2 and 3 give two 3 x 3
 // passes, 4 and 5 two 5 x 5 passes, and so on. dst always ends up holding the
 // (possibly unblurred) source, even where no pass writes anything.
-void SxGreyBlur(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius);
+void GreyBlur(ImageGreyBytes* dst, const ImageGreyBytes* src, float radius);
+
+} // namespace sx

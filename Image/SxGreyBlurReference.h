@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The box pass as its definition reads: every byte the edge-clamped mean of
-// its (2n + 1)^2 square, summed directly. The running-sum SxGreyBoxBlur must
+// its (2n + 1)^2 square, summed directly. The running-sum GreyBoxBlur must
 // match it bit for bit; the tests compare the two. Same contract as
-// SxGreyBoxBlur.
+// GreyBoxBlur.
 #pragma once
 
 #include "SxImage.h"
 
-void SxGreyBoxBlurReference(SxImageGreyBytes* dst, const SxImageGreyBytes* src, float radius);
+namespace sx {
+
+void GreyBoxBlurReference(ImageGreyBytes* dst, const ImageGreyBytes* src, float radius);
+
+} // namespace sx

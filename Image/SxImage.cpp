@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxImage.h"
 
 #include "SxParallel.h"
@@ -5,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+namespace sx {
 
 namespace {
 
@@ -20,7 +23,7 @@ uint8_t* AllocGreyBytes(size_t count) {
 // Large copies in row bands, so that two cores share the page faults and
 // the memory traffic.
 void CopyRows(uint8_t* dst, const uint8_t* src, int rows, size_t rowBytes) {
-    SxParallelRows(rows, rowBytes / 4, [&](int first, int end) {
+    ParallelRows(rows, rowBytes / 4, [&](int first, int end) {
         std::memcpy(dst + size_t(first) * rowBytes, src + size_t(first) * rowBytes,
                     size_t(end - first) * rowBytes);
     });
@@ -28,96 +31,96 @@ void CopyRows(uint8_t* dst, const uint8_t* src, int rows, size_t rowBytes) {
 
 } // namespace
 
-SxRgbaBytes* SxAllocPixels(size_t count) {
+RgbaBytes* AllocPixels(size_t count) {
     // calloc checks count * 4 for overflow itself; never ask for 0 bytes so
     // that an empty buffer still has a distinct, freeable block.
-    void* block = std::calloc(count ? count : 1, sizeof(SxRgbaBytes));
+    void* block = std::calloc(count ? count : 1, sizeof(RgbaBytes));
     if (!block)
         throw std::bad_alloc();
-    return static_cast<SxRgbaBytes*>(block);
+    return static_cast<RgbaBytes*>(block);
 }
 
-void SxFreePixels(SxRgbaBytes* block) {
+void FreePixels(RgbaBytes* block) {
     std::free(block);
 }
 
-SxImageRgbaBytes::SxImageRgbaBytes() : pixels(SxAllocPixels(0)), ownsPixels(true) {}
+ImageRgbaBytes::ImageRgbaBytes() : pixels(AllocPixels(0)), ownsPixels(true) {}
 
-SxImageRgbaBytes::SxImageRgbaBytes(int w, int h)
-    : pixels(SxAllocPixels(size_t(w) * size_t(h))), width(w), height(h), ownsPixels(true) {}
+ImageRgbaBytes::ImageRgbaBytes(int w, int h)
+    : pixels(AllocPixels(size_t(w) * size_t(h))), width(w), height(h), ownsPixels(true) {}
 
-SxImageRgbaBytes::SxImageRgbaBytes(int w, int h, SxRgbaBytes* adoptedBlock)
+ImageRgbaBytes::ImageRgbaBytes(int w, int h, RgbaBytes* adoptedBlock)
     : pixels(adoptedBlock), width(w), height(h), ownsPixels(true) {}
 
-SxImageRgbaBytes::SxImageRgbaBytes(int w, int h, SxRgbaBytes* rows, SxBorrowedRows)
+ImageRgbaBytes::ImageRgbaBytes(int w, int h, RgbaBytes* rows, BorrowedRows)
     : pixels(rows), width(w), height(h), ownsPixels(false) {}
 
-SxImageRgbaBytes::SxImageRgbaBytes(const SxImageRgbaBytes& src)
-    : pixels(SxAllocPixels(src.pixelCount())), width(src.width), height(src.height) {
-    SxImageCopyPixels(this, &src);
+ImageRgbaBytes::ImageRgbaBytes(const ImageRgbaBytes& src)
+    : pixels(AllocPixels(src.pixelCount())), width(src.width), height(src.height) {
+    ImageCopyPixels(this, &src);
     ownsPixels = true;
 }
 
-SxImageRgbaBytes::~SxImageRgbaBytes() {
+ImageRgbaBytes::~ImageRgbaBytes() {
     if (ownsPixels)
-        SxFreePixels(pixels);
+        FreePixels(pixels);
     pixels = nullptr;
 }
 
-SxImageGreyBytes::SxImageGreyBytes(int w, int h)
+ImageGreyBytes::ImageGreyBytes(int w, int h)
     : data(AllocGreyBytes(size_t(w) * size_t(h))), width(w), height(h) {}
 
-SxImageGreyBytes::SxImageGreyBytes(int w, int h, uint8_t* rows, SxBorrowedRows)
+ImageGreyBytes::ImageGreyBytes(int w, int h, uint8_t* rows, BorrowedRows)
     : data(rows), width(w), height(h), ownsData(false) {}
 
-SxImageGreyBytes::SxImageGreyBytes(const SxImageGreyBytes& src)
+ImageGreyBytes::ImageGreyBytes(const ImageGreyBytes& src)
     : data(AllocGreyBytes(src.byteCount())), width(src.width), height(src.height) {
-    SxGreyCopyPixels(this, &src);
+    GreyCopyPixels(this, &src);
 }
 
-SxImageGreyBytes::~SxImageGreyBytes() {
+ImageGreyBytes::~ImageGreyBytes() {
     if (ownsData)
         std::free(data);
     data = nullptr;
 }
 
-SxImageRgbaBytes* SxImageDuplicate(const SxImageRgbaBytes* src) {
-    return new SxImageRgbaBytes(*src);
+ImageRgbaBytes* ImageDuplicate(const ImageRgbaBytes* src) {
+    return new ImageRgbaBytes(*src);
 }
 
-SxImageGreyBytes* SxGreyDuplicate(const SxImageGreyBytes* src) {
-    return new SxImageGreyBytes(*src);
+ImageGreyBytes* GreyDuplicate(const ImageGreyBytes* src) {
+    return new ImageGreyBytes(*src);
 }
 
-void SxImageFill(SxImageRgbaBytes* img, SxRgbaBytes value) {
-    SxParallelRows(img->height, size_t(img->width), [&](int first, int end) {
+void ImageFill(ImageRgbaBytes* img, RgbaBytes value) {
+    ParallelRows(img->height, size_t(img->width), [&](int first, int end) {
         const int width = img->width; // a local: the stores cannot change it
         for (int y = first; y < end; ++y) {
-            SxRgbaBytes* row = SxImageRow(img, y);
+            RgbaBytes* row = ImageRow(img, y);
             for (int x = 0; x < width; ++x)
                 row[x] = value;
         }
     });
 }
 
-void SxImageCopyPixels(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src) {
+void ImageCopyPixels(ImageRgbaBytes* dst, const ImageRgbaBytes* src) {
     if (dst == src)
         return;
     if (dst->width == src->width && dst->height == src->height) {
         if (dst->pixelCount())
             CopyRows(reinterpret_cast<uint8_t*>(dst->pixels), reinterpret_cast<const uint8_t*>(src->pixels),
-                     dst->height, size_t(dst->width) * sizeof(SxRgbaBytes));
+                     dst->height, size_t(dst->width) * sizeof(RgbaBytes));
         return;
     }
-    const int w = SxMinInt(dst->width, src->width);
-    const int h = SxMinInt(dst->height, src->height);
+    const int w = MinInt(dst->width, src->width);
+    const int h = MinInt(dst->height, src->height);
     if (w <= 0)
         return;
     for (int y = 0; y < h; ++y)
-        std::memcpy(SxImageRow(dst, y), SxImageRow(src, y), size_t(w) * sizeof(SxRgbaBytes));
+        std::memcpy(ImageRow(dst, y), ImageRow(src, y), size_t(w) * sizeof(RgbaBytes));
 }
 
-void SxGreyCopyPixels(SxImageGreyBytes* dst, const SxImageGreyBytes* src) {
+void GreyCopyPixels(ImageGreyBytes* dst, const ImageGreyBytes* src) {
     if (dst == src)
         return;
     if (dst->width == src->width && dst->height == src->height) {
@@ -125,10 +128,12 @@ void SxGreyCopyPixels(SxImageGreyBytes* dst, const SxImageGreyBytes* src) {
             CopyRows(dst->data, src->data, dst->height, size_t(dst->width));
         return;
     }
-    const int w = SxMinInt(dst->width, src->width);
-    const int h = SxMinInt(dst->height, src->height);
+    const int w = MinInt(dst->width, src->width);
+    const int h = MinInt(dst->height, src->height);
     if (w <= 0)
         return;
     for (int y = 0; y < h; ++y)
-        std::memcpy(SxGreyRow(dst, y), SxGreyRow(src, y), size_t(w));
+        std::memcpy(GreyRow(dst, y), GreyRow(src, y), size_t(w));
 }
+
+} // namespace sx

@@ -1,10 +1,11 @@
-// Decoding a photograph or image file into an SxImageRgbaBytes buffer.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Decoding a photograph or image file into an ImageRgbaBytes buffer.
 //
 // Contract:
 // - The format is found from the file's content (its first bytes), never from
 //   its name: JPEG, PNG, TIFF (first page), PSD (composited image), GIF (first
 //   frame), BMP, WebP, HEIF/HEIC and AVIF.
-// - The result is a new buffer the caller owns: 8-bit channels, SxRgbaBytes
+// - The result is a new buffer the caller owns: 8-bit channels, RgbaBytes
 //   memory order (alpha, red, green, blue), top row first, no row padding,
 //   every pixel written, colours in sRGB and premultiplied by alpha (opaque
 //   images are unaffected by premultiplication).
@@ -14,8 +15,8 @@
 //   picture as it is meant to be seen; HEIF's own rotation and mirroring are
 //   applied by its decoder.
 // - Refusal: a missing, unreadable, truncated, corrupt or unsupported file,
-//   or one declaring more pixels than SxDecodePixelLimit(), gives a 0 x 0
-//   buffer (never null) and, through SxDecodeInfo, a short reason meant for
+//   or one declaring more pixels than DecodePixelLimit(), gives a 0 x 0
+//   buffer (never null) and, through DecodeInfo, a short reason meant for
 //   the user. The declared size is checked before any pixel memory is
 //   allocated. Nothing throws, aborts or prints.
 // - Safe to call from any thread; the pixel limit is one process setting.
@@ -27,7 +28,9 @@
 #include <cstdint>
 #include <string>
 
-struct SxDecodeInfo {
+namespace sx {
+
+struct DecodeInfo {
     // Empty on success; otherwise why the file was refused, e.g. "file is truncated".
     std::string reason;
     // "JPEG", "PNG", "TIFF", "PSD", "GIF", "BMP", "WebP", "HEIF", "AVIF"; empty when not recognised.
@@ -46,16 +49,18 @@ struct SxDecodeInfo {
     bool hasAlpha = false;
 };
 
-constexpr uint64_t SxDefaultDecodePixelLimit = 500'000'000;
+constexpr uint64_t DefaultDecodePixelLimit = 500'000'000;
 
 // Images declaring more than this many pixels (width x height) are refused.
-void SxSetDecodePixelLimit(uint64_t pixels);
-uint64_t SxDecodePixelLimit();
+void SetDecodePixelLimit(uint64_t pixels);
+uint64_t DecodePixelLimit();
 
-SxImageRgbaBytes* SxDecodeImageFile(const std::string& path, SxDecodeInfo* info = nullptr);
-SxImageRgbaBytes* SxDecodeImageBytes(const void* data, size_t size, SxDecodeInfo* info = nullptr);
+ImageRgbaBytes* DecodeImageFile(const std::string& path, DecodeInfo* info = nullptr);
+ImageRgbaBytes* DecodeImageBytes(const void* data, size_t size, DecodeInfo* info = nullptr);
 
-// SxDecodeImageFile with a lower pixel limit for this call only (e.g. a
+// DecodeImageFile with a lower pixel limit for this call only (e.g. a
 // thumbnail, which has no business declaring a large picture).
-SxImageRgbaBytes* SxDecodeImageFileWithin(const std::string& path, uint64_t maxPixels,
-                                          SxDecodeInfo* info = nullptr);
+ImageRgbaBytes* DecodeImageFileWithin(const std::string& path, uint64_t maxPixels,
+                                      DecodeInfo* info = nullptr);
+
+} // namespace sx

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a buffer to a JPEG, PNG or TIFF file.
 //
 // Contract:
-// - The source is an SxImageRgbaBytes in its usual layout (alpha, red, green,
+// - The source is an ImageRgbaBytes in its usual layout (alpha, red, green,
 //   blue bytes, straight colours, top row first); it is only read.
 // - Each file holds exactly one image and no metadata: no resolution, colour
 //   profile or camera data is written. Pixels are declared as sRGB.
@@ -16,22 +17,26 @@
 
 #include <string>
 
+namespace sx {
+
 // quality 0..1 (clamped); maps to libjpeg quality round(100 * quality). At 1.0
 // the chroma is not subsampled either, the encoder's highest quality. Alpha is
 // ignored: the caller flattens a transparent image first.
-bool SxWriteJPEG(const SxImageRgbaBytes* img, const std::string& path, float quality,
-                 std::string* reason = nullptr);
-// SxWriteJPEG of the image composited source-over onto opaque white, the
+bool WriteJPEG(const ImageRgbaBytes* img, const std::string& path, float quality,
+               std::string* reason = nullptr);
+// WriteJPEG of the image composited source-over onto opaque white, the
 // same file as flattening a copy first, without the copy: each band of rows
 // is flattened on its way to the encoder.
-bool SxWriteJPEGOverWhite(const SxImageRgbaBytes* img, const std::string& path, float quality,
-                          std::string* reason = nullptr);
+bool WriteJPEGOverWhite(const ImageRgbaBytes* img, const std::string& path, float quality,
+                        std::string* reason = nullptr);
 // 8-bit RGBA, lossless.
-bool SxWritePNG(const SxImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr);
+bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr);
 // 8-bit RGBA with unassociated alpha, LZW compression.
-bool SxWriteTIFF(const SxImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr);
+bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr);
 
 // Picks the writer by the path's extension, ignoring case: "jpg" writes a JPEG
 // at quality 1.0, "png" a PNG, "tif" or "tiff" a TIFF. Any other extension
 // (including "jpeg") writes nothing and returns false.
-bool SxImageSaveToFile(const SxImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr);
+bool ImageSaveToFile(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr);
+
+} // namespace sx

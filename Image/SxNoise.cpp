@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxNoise.h"
 #include "SxParallel.h"
 
@@ -5,6 +6,8 @@
 #include <random>
 #include <utility>
 #include <vector>
+
+namespace sx {
 
 namespace {
 
@@ -50,15 +53,15 @@ const uint16_t* HashByKey() {
 }
 
 int ClampOctaves(int octaves) {
-    return octaves < 0 ? 0 : (octaves > SxNoiseMaxOctaves ? SxNoiseMaxOctaves : octaves);
+    return octaves < 0 ? 0 : (octaves > NoiseMaxOctaves ? NoiseMaxOctaves : octaves);
 }
 
-void GrainSettings(SxNoiseSettings* s, int seed) {
-    SxNoiseSettingsInit(s, seed);
-    SxNoiseSetWavelength(s, 5.0f);
-    SxNoiseSetResolution(s, 20.0f);
-    SxNoiseSetOctaves(s, 4.0f);
-    SxNoiseSetPersistence(s, 0.75f);
+void GrainSettings(NoiseSettings* s, int seed) {
+    NoiseSettingsInit(s, seed);
+    NoiseSetWavelength(s, 5.0f);
+    NoiseSetResolution(s, 20.0f);
+    NoiseSetOctaves(s, 4.0f);
+    NoiseSetPersistence(s, 0.75f);
 }
 
 inline int CellOf(int twice, float f, float d, float* frac) {
@@ -68,7 +71,7 @@ inline int CellOf(int twice, float f, float d, float* frac) {
     return i;
 }
 
-inline int RowKey(const SxNoiseSettings& s, const HashTables& tb, int iy) {
+inline int RowKey(const NoiseSettings& s, const HashTables& tb, int iy) {
     return int(s.seed + float(Hash(tb, iy, int(s.seed))));
 }
 
@@ -140,36 +143,36 @@ void LatticeRow(const uint16_t* hash, const OctaveColumns& oc, int key, int widt
 
 } // namespace
 
-void SxNoiseSettingsInit(SxNoiseSettings* s, int seed) {
+void NoiseSettingsInit(NoiseSettings* s, int seed) {
     s->seed = float(seed);
     s->persistence = 0.5f;
     s->resolution = 10.0f;
     s->wavelength = 1.0f;
     s->octaves = 4;
-    SxNoiseUpdateTables(s);
+    NoiseUpdateTables(s);
 }
 
-void SxNoiseSetWavelength(SxNoiseSettings* s, float v) {
+void NoiseSetWavelength(NoiseSettings* s, float v) {
     s->wavelength = v;
-    SxNoiseUpdateTables(s);
+    NoiseUpdateTables(s);
 }
 
-void SxNoiseSetPersistence(SxNoiseSettings* s, float v) {
+void NoiseSetPersistence(NoiseSettings* s, float v) {
     s->persistence = v;
-    SxNoiseUpdateTables(s);
+    NoiseUpdateTables(s);
 }
 
-void SxNoiseSetResolution(SxNoiseSettings* s, float v) {
+void NoiseSetResolution(NoiseSettings* s, float v) {
     s->resolution = v;
-    SxNoiseUpdateTables(s);
+    NoiseUpdateTables(s);
 }
 
-void SxNoiseSetOctaves(SxNoiseSettings* s, float v) {
+void NoiseSetOctaves(NoiseSettings* s, float v) {
     s->octaves = int(v);
-    SxNoiseUpdateTables(s);
+    NoiseUpdateTables(s);
 }
 
-void SxNoiseUpdateTables(SxNoiseSettings* s) {
+void NoiseUpdateTables(NoiseSettings* s) {
     const float q = s->resolution / s->wavelength;
     int p = int(q);
     if (p <= 1)
@@ -191,17 +194,17 @@ void SxNoiseUpdateTables(SxNoiseSettings* s) {
         s->octaveWeights[i] = s->octaveWeights[i] / sum;
 }
 
-int SxNoiseHash(int a, int b) {
+int NoiseHash(int a, int b) {
     return Hash(Tables(), a, b);
 }
 
-// The arithmetic of SxGreyFillNoiseReference, reorganised: a row's smoothed
+// The arithmetic of GreyFillNoiseReference, reorganised: a row's smoothed
 // lattice values along x (top and bottom) depend only on the octave and the
 // lattice row iy, not on y, so each lattice row is computed once and kept
 // while successive image rows fall in the same cell; when iy advances by one
 // the old bottom row becomes the new top. Per pixel and octave only the blend
 // along y and the accumulation remain.
-void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail) {
+void GreyFillNoise(ImageGreyBytes* map, int seed, float scale, float detail) {
     const int width = map->width;
     const int height = map->height;
     if (width <= 0 || height <= 0)
@@ -209,7 +212,7 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
     const HashTables& tb = Tables();
     const uint16_t* hash = HashByKey();
     const float d = (scale / 15.0f) * (detail + detail);
-    SxNoiseSettings s;
+    NoiseSettings s;
     GrainSettings(&s, seed);
     const int octaves = ClampOctaves(s.octaves);
 
@@ -225,7 +228,7 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
     // Each band keeps its own lattice rows: a band starting inside a cell
     // computes that cell's rows afresh, so every row is the same whatever the
     // split.
-    SxParallelRows(height, size_t(width), [&](int rowFirst, int rowEnd) {
+    ParallelRows(height, size_t(width), [&](int rowFirst, int rowEnd) {
         // A local copy: stores through the row pointers might alias a
         // captured variable, and the compiler would not vectorise.
         const int width = map->width;
@@ -267,9 +270,11 @@ void SxGreyFillNoise(SxImageGreyBytes* map, int seed, float scale, float detail)
                     a[x] = int(float(a[x]) + v * w);
                 }
             }
-            uint8_t* out = SxGreyRow(map, y);
+            uint8_t* out = GreyRow(map, y);
             for (int x = 0; x < width; ++x)
                 out[x] = GreyFromAccumulator(a[x]);
         }
     });
 }
+
+} // namespace sx

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxNoiseReference.h"
 
 #include "SxNoise.h"
 
 #include <algorithm>
 #include <vector>
+
+namespace sx {
 
 namespace {
 
@@ -22,19 +25,19 @@ inline int CellOf(int twice, float f, float d, float* frac) {
 
 } // namespace
 
-void SxGreyFillNoiseReference(SxImageGreyBytes* map, int seed, float scale, float detail) {
+void GreyFillNoiseReference(ImageGreyBytes* map, int seed, float scale, float detail) {
     const int width = map->width;
     const int height = map->height;
     if (width <= 0 || height <= 0)
         return;
     const float d = (scale / 15.0f) * (detail + detail);
-    SxNoiseSettings s;
-    SxNoiseSettingsInit(&s, seed);
-    SxNoiseSetWavelength(&s, 5.0f);
-    SxNoiseSetResolution(&s, 20.0f);
-    SxNoiseSetOctaves(&s, 4.0f);
-    SxNoiseSetPersistence(&s, 0.75f);
-    const int octaves = std::clamp(s.octaves, 0, SxNoiseMaxOctaves);
+    NoiseSettings s;
+    NoiseSettingsInit(&s, seed);
+    NoiseSetWavelength(&s, 5.0f);
+    NoiseSetResolution(&s, 20.0f);
+    NoiseSetOctaves(&s, 4.0f);
+    NoiseSetPersistence(&s, 0.75f);
+    const int octaves = std::clamp(s.octaves, 0, NoiseMaxOctaves);
     std::vector<int> acc(static_cast<size_t>(width));
 
     for (int y = 0; y < height; ++y) {
@@ -44,15 +47,15 @@ void SxGreyFillNoiseReference(SxImageGreyBytes* map, int seed, float scale, floa
             const float w = s.octaveWeights[j];
             float fy;
             const int iy = CellOf(2 * y, f, d, &fy);
-            const int kA = int(s.seed + float(SxNoiseHash(iy, int(s.seed))));
-            const int kB = int(s.seed + float(SxNoiseHash(iy + 1, int(s.seed))));
-            int a0 = SxNoiseHash(0, kA);
-            int b0 = SxNoiseHash(0, kB);
+            const int kA = int(s.seed + float(NoiseHash(iy, int(s.seed))));
+            const int kB = int(s.seed + float(NoiseHash(iy + 1, int(s.seed))));
+            int a0 = NoiseHash(0, kA);
+            int b0 = NoiseHash(0, kB);
             for (int x = 0; x < width; ++x) {
                 float fx;
                 const int ix = CellOf(2 * x, f, d, &fx);
-                const int a1 = SxNoiseHash(ix + 1, kA);
-                const int b1 = SxNoiseHash(ix + 1, kB);
+                const int a1 = NoiseHash(ix + 1, kA);
+                const int b1 = NoiseHash(ix + 1, kB);
                 const int top = int(Smooth(a0, a1, fx));
                 const int bottom = int(Smooth(b0, b1, fx));
                 const float v = Smooth(top, bottom, fy);
@@ -65,10 +68,12 @@ void SxGreyFillNoiseReference(SxImageGreyBytes* map, int seed, float scale, floa
                 }
             }
         }
-        uint8_t* out = SxGreyRow(map, y);
+        uint8_t* out = GreyRow(map, y);
         for (int x = 0; x < width; ++x) {
             const int v = acc[x] / 257;
             out[x] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
         }
     }
 }
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxParallel.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <pthread.h>
 #include <thread>
 #include <vector>
+
+namespace sx {
 
 namespace {
 
@@ -119,20 +122,20 @@ thread_local bool tInsideJob = false;
 
 } // namespace
 
-int SxParallelThreadCount() {
+int ParallelThreadCount() {
     return Pool::instance().threads;
 }
 
-void SxParallelSetThreadCount(int count) {
+void ParallelSetThreadCount(int count) {
     Pool::instance().threads = std::clamp(count, 1, 64);
 }
 
-void SxParallelRows(int rows, size_t pixelsPerRow, const std::function<void(int first, int end)>& body) {
+void ParallelRows(int rows, size_t pixelsPerRow, const std::function<void(int first, int end)>& body) {
     if (rows <= 0)
         return;
     Pool& pool = Pool::instance();
     const size_t perRow = std::max<size_t>(pixelsPerRow, 1);
-    const size_t byWork = (size_t(rows) * perRow) / SxParallelMinPixelsPerBand;
+    const size_t byWork = (size_t(rows) * perRow) / ParallelMinPixelsPerBand;
     const int bands =
         int(std::min<size_t>({size_t(pool.threads), size_t(rows), std::max<size_t>(byWork, 1)}));
     if (bands <= 1 || tInsideJob) {
@@ -160,3 +163,5 @@ void SxParallelRows(int rows, size_t pixelsPerRow, const std::function<void(int 
     if (failure)
         std::rethrow_exception(failure);
 }
+
+} // namespace sx

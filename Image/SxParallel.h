@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row-parallel execution for whole-image kernels.
 //
-// Contract: SxParallelRows(rows, pixelsPerRow, body) calls body(first, end)
+// Contract: ParallelRows(rows, pixelsPerRow, body) calls body(first, end)
 // on contiguous bands [first, end) that together cover [0, rows) exactly
-// once, at most SxParallelThreadCount() of them, and returns only when every
+// once, at most ParallelThreadCount() of them, and returns only when every
 // band is done. Bands run on a small pool of worker threads created on first
 // use and kept for the process, the calling thread taking one band itself.
 // A kernel that writes each output row from inputs no other band writes
@@ -18,14 +19,18 @@
 #include <cstddef>
 #include <functional>
 
-// Bands never get fewer rows than this many pixels' worth.
-constexpr size_t SxParallelMinPixelsPerBand = 32768;
+namespace sx {
 
-void SxParallelRows(int rows, size_t pixelsPerRow, const std::function<void(int first, int end)>& body);
+// Bands never get fewer rows than this many pixels' worth.
+constexpr size_t ParallelMinPixelsPerBand = 32768;
+
+void ParallelRows(int rows, size_t pixelsPerRow, const std::function<void(int first, int end)>& body);
 
 // Threads a job may use, the caller included: at first the number of
 // processors (at most 16), or TINTAGLOW_THREADS when set to 1..64. Setting
 // it (for tests and benchmarks; clamped to 1..64) applies to the next job;
 // it must not be changed while a job runs.
-int SxParallelThreadCount();
-void SxParallelSetThreadCount(int count);
+int ParallelThreadCount();
+void ParallelSetThreadCount(int count);
+
+} // namespace sx

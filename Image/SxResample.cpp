@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxResample.h"
 
 #include "SxBilinearPlace.h"
@@ -9,10 +10,12 @@
 #include <cstdint>
 #include <cstring>
 
+namespace sx {
+
 namespace {
 
-bool IsKnownMode(SxResampleMode mode) {
-    return mode == SxResampleBilinear || mode == SxResampleBicubic || mode == SxResampleBoxAverage;
+bool IsKnownMode(ResampleMode mode) {
+    return mode == ResampleBilinear || mode == ResampleBicubic || mode == ResampleBoxAverage;
 }
 
 // Cubic convolution kernel with parameter -0.5; a^2 and a^3 are formed first
@@ -41,31 +44,30 @@ struct BilinearColumn {
 
 inline BilinearColumn BilinearColumnAt(int width, float x) {
     const int ix = int(x);
-    const int xa = SxMinInt(SxMaxInt(ix, 0), width - 1);
+    const int xa = MinInt(MaxInt(ix, 0), width - 1);
     return BilinearColumn{xa, xa < width - 1 ? xa + 1 : xa, x - float(ix)};
 }
 
 inline int BilinearRow(int height, float y) {
-    return SxMinInt(SxMaxInt(int(y), 0), height - 1);
+    return MinInt(MaxInt(int(y), 0), height - 1);
 }
 
-inline SxRgbaBytes MixBilinear(const SxRgbaBytes* rowA, const SxRgbaBytes* rowB, BilinearColumn c, float fy) {
-    SxRgbaBytes top = rowA[c.xa];
-    SxBlendPixelToward(&top, rowA[c.xb], c.fx);
-    SxRgbaBytes bottom = rowB[c.xa];
-    SxBlendPixelToward(&bottom, rowB[c.xb], c.fx);
-    SxBlendPixelToward(&top, bottom, fy);
+inline RgbaBytes MixBilinear(const RgbaBytes* rowA, const RgbaBytes* rowB, BilinearColumn c, float fy) {
+    RgbaBytes top = rowA[c.xa];
+    BlendPixelToward(&top, rowA[c.xb], c.fx);
+    RgbaBytes bottom = rowB[c.xa];
+    BlendPixelToward(&bottom, rowB[c.xb], c.fx);
+    BlendPixelToward(&top, bottom, fy);
     return top;
 }
 
-SxRgbaBytes SampleBilinear(const SxImageRgbaBytes* img, float x, float y) {
+RgbaBytes SampleBilinear(const ImageRgbaBytes* img, float x, float y) {
     const int ya = BilinearRow(img->height, y);
     const int yb = ya < img->height - 1 ? ya + 1 : ya;
-    return MixBilinear(SxImageRow(img, ya), SxImageRow(img, yb), BilinearColumnAt(img->width, x),
-                       y - float(ya));
+    return MixBilinear(ImageRow(img, ya), ImageRow(img, yb), BilinearColumnAt(img->width, x), y - float(ya));
 }
 
-SxRgbaBytes SampleBicubic(const SxImageRgbaBytes* img, float x, float y) {
+RgbaBytes SampleBicubic(const ImageRgbaBytes* img, float x, float y) {
     const int ix = int(x);
     const int iy = int(y);
     const float fx = x - float(ix);
@@ -76,14 +78,14 @@ SxRgbaBytes SampleBicubic(const SxImageRgbaBytes* img, float x, float y) {
                          CubicWeight(2.0f - fy)};
     int cols[4];
     for (int i = 0; i < 4; ++i)
-        cols[i] = SxMinInt(SxMaxInt(ix - 1 + i, 0), img->width - 1);
+        cols[i] = MinInt(MaxInt(ix - 1 + i, 0), img->width - 1);
 
     float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int j = 0; j < 4; ++j) {
-        const SxRgbaBytes* row = SxImageRow(img, SxMinInt(SxMaxInt(iy - 1 + j, 0), img->height - 1));
+        const RgbaBytes* row = ImageRow(img, MinInt(MaxInt(iy - 1 + j, 0), img->height - 1));
         float h[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         for (int i = 0; i < 4; ++i) {
-            const SxRgbaBytes tap = row[cols[i]];
+            const RgbaBytes tap = row[cols[i]];
             h[0] += wx[i] * float(tap.alpha);
             h[1] += wx[i] * float(tap.red);
             h[2] += wx[i] * float(tap.green);
@@ -92,8 +94,8 @@ SxRgbaBytes SampleBicubic(const SxImageRgbaBytes* img, float x, float y) {
         for (int k = 0; k < 4; ++k)
             v[k] += wy[j] * h[k];
     }
-    return SxRgbaBytes{ClampToByte(int(v[0] + 0.5f)), ClampToByte(int(v[1] + 0.5f)),
-                       ClampToByte(int(v[2] + 0.5f)), ClampToByte(int(v[3] + 0.5f))};
+    return RgbaBytes{ClampToByte(int(v[0] + 0.5f)), ClampToByte(int(v[1] + 0.5f)),
+                     ClampToByte(int(v[2] + 0.5f)), ClampToByte(int(v[3] + 0.5f))};
 }
 
 // First source index and one past the last of a box-average footprint:
@@ -122,11 +124,11 @@ constexpr int kBoxTileColumns = 1024;
 
 // Channel sums of a block, in float as the box average defines them: rows in
 // order, each row left to right.
-void BoxSumFloat(const SxImageRgbaBytes* src, int row0, int row1, int col0, int col1, float sum[4]) {
+void BoxSumFloat(const ImageRgbaBytes* src, int row0, int row1, int col0, int col1, float sum[4]) {
     float sa = 0.0f, sr = 0.0f, sg = 0.0f, sb = 0.0f;
     for (int r = row0; r < row1; ++r) {
-        const SxRgbaBytes* p = SxImageRow(src, r) + col0;
-        const SxRgbaBytes* const end = SxImageRow(src, r) + col1;
+        const RgbaBytes* p = ImageRow(src, r) + col0;
+        const RgbaBytes* const end = ImageRow(src, r) + col1;
         for (; p < end; ++p) {
             sa += float(p->alpha);
             sr += float(p->red);
@@ -143,19 +145,19 @@ constexpr int kExactFloatSumPositions = (1 << 24) / 255;
 
 // BoxSumFloat for blocks of at most kExactFloatSumPositions: the same numbers
 // from integer sums.
-void BoxSumExact(const SxImageRgbaBytes* src, int row0, int row1, int col0, int col1, float sum[4]) {
+void BoxSumExact(const ImageRgbaBytes* src, int row0, int row1, int col0, int col1, float sum[4]) {
 #if defined(SX_HAVE_PIXEL_SIMD)
     const __m128i z = _mm_setzero_si128();
     __m128i acc = z; // 32-bit lanes in channel order
     for (int r = row0; r < row1; ++r) {
-        const SxRgbaBytes* p = SxImageRow(src, r) + col0;
-        const SxRgbaBytes* const end = SxImageRow(src, r) + col1;
+        const RgbaBytes* p = ImageRow(src, r) + col0;
+        const RgbaBytes* const end = ImageRow(src, r) + col1;
         for (; p + 2 <= end; p += 2) {
             const __m128i two = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), z);
             acc = _mm_add_epi32(acc, _mm_add_epi32(_mm_unpacklo_epi16(two, z), _mm_unpackhi_epi16(two, z)));
         }
         if (p < end) {
-            const __m128i one = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(SxRgbaWord(*p))), z);
+            const __m128i one = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(RgbaWord(*p))), z);
             acc = _mm_add_epi32(acc, _mm_unpacklo_epi16(one, z));
         }
     }
@@ -166,8 +168,8 @@ void BoxSumExact(const SxImageRgbaBytes* src, int row0, int row1, int col0, int 
 #else
     int32_t sa = 0, sr = 0, sg = 0, sb = 0;
     for (int r = row0; r < row1; ++r) {
-        const SxRgbaBytes* p = SxImageRow(src, r) + col0;
-        const SxRgbaBytes* const end = SxImageRow(src, r) + col1;
+        const RgbaBytes* p = ImageRow(src, r) + col0;
+        const RgbaBytes* const end = ImageRow(src, r) + col1;
         for (; p < end; ++p) {
             sa += p->alpha;
             sr += p->red;
@@ -179,8 +181,8 @@ void BoxSumExact(const SxImageRgbaBytes* src, int row0, int row1, int col0, int 
 #endif
 }
 
-void DrawBoxAverage(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D,
-                    int x0, int y0, int x1, int y1) {
+void DrawBoxAverage(ImageRgbaBytes* dst, const ImageRgbaBytes* src, const Rect& S, const Rect& D, int x0,
+                    int y0, int x1, int y1) {
     const float invW = 1.0f / (D.right - D.left);
     const float invH = 1.0f / (D.bottom - D.top);
     const float sw = S.right - S.left;
@@ -194,27 +196,27 @@ void DrawBoxAverage(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const Sx
     Column cols[kBoxTileColumns];
 
     for (int tx0 = x0; tx0 <= x1; tx0 += kBoxTileColumns) {
-        const int tx1 = SxMinInt(x1, tx0 + kBoxTileColumns - 1);
+        const int tx1 = MinInt(x1, tx0 + kBoxTileColumns - 1);
         for (int x = tx0; x <= tx1; ++x) {
             const float left = S.left + ((float(x) - D.left) * sw) * invW;
             const float right = S.left + ((float(x + 1) - D.left) * sw) * invW;
             const BoxSpan s = BoxSpanOf(left, right, src->width);
             const int count = s.end > s.first ? s.end - s.first : 0;
-            cols[x - tx0] = Column{SxMaxInt(s.first, 0), s.end, count};
+            cols[x - tx0] = Column{MaxInt(s.first, 0), s.end, count};
         }
-        SxParallelRows(y1 - y0 + 1, size_t(tx1 - tx0 + 1), [&](int rowFirst, int rowEnd) {
+        ParallelRows(y1 - y0 + 1, size_t(tx1 - tx0 + 1), [&](int rowFirst, int rowEnd) {
             for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
                 const float top = S.top + ((float(y) - D.top) * sh) * invH;
                 const float bottom = S.top + ((float(y + 1) - D.top) * sh) * invH;
                 const BoxSpan rows = BoxSpanOf(top, bottom, src->height);
                 const int rowCount = rows.end > rows.first ? rows.end - rows.first : 0;
-                const int firstRow = SxMaxInt(rows.first, 0);
-                SxRgbaBytes* out = SxImageRow(dst, y);
+                const int firstRow = MaxInt(rows.first, 0);
+                RgbaBytes* out = ImageRow(dst, y);
                 for (int x = tx0; x <= tx1; ++x) {
                     const Column c = cols[x - tx0];
                     const int n = rowCount * c.count;
                     if (n == 0) {
-                        out[x] = SxRgbaBytes{0, 0, 0, 0};
+                        out[x] = RgbaBytes{0, 0, 0, 0};
                         continue;
                     }
                     // Visiting order as in the plain form: rows, then columns.
@@ -225,23 +227,23 @@ void DrawBoxAverage(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const Sx
                     else
                         BoxSumFloat(src, firstRow, rows.end, c.first, c.end, sum);
                     const float inv = 1.0f / float(n);
-                    out[x] = SxRgbaBytes{ClampToByte(int(sum[0] * inv)), ClampToByte(int(sum[1] * inv)),
-                                         ClampToByte(int(sum[2] * inv)), ClampToByte(int(sum[3] * inv))};
+                    out[x] = RgbaBytes{ClampToByte(int(sum[0] * inv)), ClampToByte(int(sum[1] * inv)),
+                                       ClampToByte(int(sum[2] * inv)), ClampToByte(int(sum[3] * inv))};
                 }
             }
         });
     }
 }
 
-void DrawBicubic(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D, int x0,
-                 int y0, int x1, int y1) {
-    const float invW = 1.0f / float(SxMaxInt(int(D.right - D.left), 1));
-    const float invH = 1.0f / float(SxMaxInt(int(D.bottom - D.top), 1));
+void DrawBicubic(ImageRgbaBytes* dst, const ImageRgbaBytes* src, const Rect& S, const Rect& D, int x0, int y0,
+                 int x1, int y1) {
+    const float invW = 1.0f / float(MaxInt(int(D.right - D.left), 1));
+    const float invH = 1.0f / float(MaxInt(int(D.bottom - D.top), 1));
     const float sw = S.right - S.left;
     const float sh = S.bottom - S.top;
     for (int y = y0; y <= y1; ++y) {
         const float sy = S.top + ((float(y) - D.top) * sh) * invH;
-        SxRgbaBytes* out = SxImageRow(dst, y);
+        RgbaBytes* out = ImageRow(dst, y);
         for (int x = x0; x <= x1; ++x)
             out[x] = SampleBicubic(src, S.left + ((float(x) - D.left) * sw) * invW, sy);
     }
@@ -249,7 +251,7 @@ void DrawBicubic(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRec
 
 } // namespace
 
-void SxFitRectInRect(SxRect* rect, const SxRect* bounds) {
+void FitRectInRect(Rect* rect, const Rect* bounds) {
     const int w = int(rect->right - rect->left);
     const int h = int(rect->bottom - rect->top);
     if (w == 0 || h == 0)
@@ -271,75 +273,77 @@ void SxFitRectInRect(SxRect* rect, const SxRect* bounds) {
     rect->bottom = float(offY + newH);
 }
 
-void SxImageDrawRect(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect* srcRect,
-                     const SxRect* dstRect, SxResampleMode mode) {
+void ImageDrawRect(ImageRgbaBytes* dst, const ImageRgbaBytes* src, const Rect* srcRect, const Rect* dstRect,
+                   ResampleMode mode) {
     if (!IsKnownMode(mode))
         return;
-    const SxRect S = *srcRect;
-    const SxRect D = *dstRect;
+    const Rect S = *srcRect;
+    const Rect D = *dstRect;
     const int w = int(S.right - S.left);
     const int h = int(S.bottom - S.top);
     if (w == int(D.right - D.left) && h == int(D.bottom - D.top)) {
-        const SxRect exact{S.left, S.top, S.left + float(w), S.top + float(h)};
-        const SxPoint origin{D.left, D.top};
-        SxImageCopyRect(dst, src, &exact, &origin);
+        const Rect exact{S.left, S.top, S.left + float(w), S.top + float(h)};
+        const Point origin{D.left, D.top};
+        ImageCopyRect(dst, src, &exact, &origin);
         return;
     }
-    const int x0 = SxMaxInt(int(D.left), 0);
-    const int y0 = SxMaxInt(int(D.top), 0);
-    const int x1 = SxMinInt(int(D.right), dst->width - 1);
-    const int y1 = SxMinInt(int(D.bottom), dst->height - 1);
+    const int x0 = MaxInt(int(D.left), 0);
+    const int y0 = MaxInt(int(D.top), 0);
+    const int x1 = MinInt(int(D.right), dst->width - 1);
+    const int y1 = MinInt(int(D.bottom), dst->height - 1);
     if (x1 < x0 || y1 < y0)
         return;
-    if (mode == SxResampleBoxAverage) {
+    if (mode == ResampleBoxAverage) {
         DrawBoxAverage(dst, src, S, D, x0, y0, x1, y1);
         return;
     }
     // Sampling clamps into the source; an empty source has nothing to clamp to.
     if (src->width <= 0 || src->height <= 0)
         return;
-    if (mode == SxResampleBilinear)
-        SxDrawBilinearSpan(dst, src, S, D, x0, y0, x1, y1);
+    if (mode == ResampleBilinear)
+        DrawBilinearSpan(dst, src, S, D, x0, y0, x1, y1);
     else
         DrawBicubic(dst, src, S, D, x0, y0, x1, y1);
 }
 
-void SxImageCopyRect(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect* srcRect,
-                     const SxPoint* dstOrigin) {
-    const SxRect S = *srcRect;
+void ImageCopyRect(ImageRgbaBytes* dst, const ImageRgbaBytes* src, const Rect* srcRect,
+                   const Point* dstOrigin) {
+    const Rect S = *srcRect;
     const float ox = float(int(dstOrigin->x));
     const float oy = float(int(dstOrigin->y));
     const int dx = int(ox - S.left);
     const int dy = int(oy - S.top);
-    const int x0 = SxMaxInt(SxMaxInt(int(ox), 0), dx);
-    const int y0 = SxMaxInt(SxMaxInt(int(oy), 0), dy);
-    const int x1 = SxMinInt(SxMinInt(int(float(dx) + S.right), dst->width - 1), src->width - 1 + dx);
-    const int y1 = SxMinInt(SxMinInt(int(float(dy) + S.bottom), dst->height - 1), src->height - 1 + dy);
+    const int x0 = MaxInt(MaxInt(int(ox), 0), dx);
+    const int y0 = MaxInt(MaxInt(int(oy), 0), dy);
+    const int x1 = MinInt(MinInt(int(float(dx) + S.right), dst->width - 1), src->width - 1 + dx);
+    const int y1 = MinInt(MinInt(int(float(dy) + S.bottom), dst->height - 1), src->height - 1 + dy);
     if (dst->width == src->width && dst->height == src->height && x0 == 0 && y0 == 0 &&
         x1 == src->width - 1 && y1 == src->height - 1 && ox == 0.0f && oy == 0.0f) {
-        SxImageCopyPixels(dst, src);
+        ImageCopyPixels(dst, src);
         return;
     }
     if (x1 < x0 || y1 < y0)
         return;
-    const size_t bytes = size_t(x1 - x0 + 1) * sizeof(SxRgbaBytes);
+    const size_t bytes = size_t(x1 - x0 + 1) * sizeof(RgbaBytes);
     // Within one image, walk rows away from the overlap so that no source row
     // is overwritten before it is read; memmove handles overlap inside a row.
     const bool upward = dst == src && dy > 0;
     for (int i = 0; i <= y1 - y0; ++i) {
         const int y = upward ? y1 - i : y0 + i;
-        std::memmove(SxImageRow(dst, y) + x0, SxImageRow(src, y - dy) + (x0 - dx), bytes);
+        std::memmove(ImageRow(dst, y) + x0, ImageRow(src, y - dy) + (x0 - dx), bytes);
     }
 }
 
-SxRgbaBytes SxImageSample(const SxImageRgbaBytes* img, SxResampleMode mode, float x, float y) {
+RgbaBytes ImageSample(const ImageRgbaBytes* img, ResampleMode mode, float x, float y) {
     if (img->width <= 0 || img->height <= 0)
-        return SxRgbaBytes{0, 0, 0, 0};
-    if (mode == SxResampleBilinear)
+        return RgbaBytes{0, 0, 0, 0};
+    if (mode == ResampleBilinear)
         return SampleBilinear(img, x, y);
-    if (mode == SxResampleBicubic)
+    if (mode == ResampleBicubic)
         return SampleBicubic(img, x, y);
-    if (mode == SxResampleBoxAverage) // a point's box is the one pixel holding it
-        return SxImageRow(img, BilinearRow(img->height, y))[BilinearRow(img->width, x)];
-    return SxRgbaBytes{0, 0, 0, 0};
+    if (mode == ResampleBoxAverage) // a point's box is the one pixel holding it
+        return ImageRow(img, BilinearRow(img->height, y))[BilinearRow(img->width, x)];
+    return RgbaBytes{0, 0, 0, 0};
 }
+
+} // namespace sx

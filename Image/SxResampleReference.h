@@ -1,4 +1,5 @@
-// The plain per-pixel form of SxImageDrawRect: one SxImageSample or one
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plain per-pixel form of ImageDrawRect: one ImageSample or one
 // bounds-checked box sum per destination pixel, nothing hoisted. It defines
 // the results; the tuned kernel in SxResample.cpp must match it bit for bit
 // (the tests compare the two on random images). Same contract as SxResample.h.
@@ -7,5 +8,9 @@
 #include "SxGeometry.h"
 #include "SxImage.h"
 
-void SxImageDrawRectReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, const SxRect* srcRect,
-                              const SxRect* dstRect, SxResampleMode mode);
+namespace sx {
+
+void ImageDrawRectReference(ImageRgbaBytes* dst, const ImageRgbaBytes* src, const Rect* srcRect,
+                            const Rect* dstRect, ResampleMode mode);
+
+} // namespace sx

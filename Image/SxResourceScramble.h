@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Background and border images may ship with every byte of the file shifted
 // up by this amount, modulo 256. The resource loader tries the plain bytes
 // first and the shifted-back bytes second; the resource generator writes
@@ -7,4 +8,8 @@
 
 #include <cstdint>
 
-constexpr uint8_t SxResourceScrambleShift = 0x4D;
+namespace sx {
+
+constexpr uint8_t ResourceScrambleShift = 0x4D;
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A colour chip: a swatch button showing one colour (alpha drawn over a
 // checkerboard). Pressing it opens the one shared colour dialog of the
 // application, aimed at this chip; when the user settles on a colour the chip

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesktopController.h"
 
 #include "ExportFormats.h"
@@ -96,7 +97,7 @@ void DesktopController::connectWindow() {
     connect(window_.randomizeButtonRef, &QPushButton::clicked, this, [c] { c->panes().randomPreset(); });
     connect(window_.floatingWindow, &FloatingWindow::savePresetRequested, this,
             [c] { c->panes().savePresetButton(); });
-    connect(&hiResWatcher_, &QFutureWatcher<SxImageRgbaBytes*>::finished, this,
+    connect(&hiResWatcher_, &QFutureWatcher<sx::ImageRgbaBytes*>::finished, this,
             &DesktopController::hiResRenderFinished);
 
     createActions();
@@ -177,7 +178,7 @@ void DesktopController::getPhotoButton() {
     const std::string path = TgDialogCurrentPath(dialog);
     if (path.empty())
         return;
-    controller_->intake().rememberOpenPanelDirectory(SxPathDeletingLastComponent(path));
+    controller_->intake().rememberOpenPanelDirectory(sx::PathDeletingLastComponent(path));
     controller_->intake().loadImage(path);
 }
 
@@ -222,7 +223,7 @@ void DesktopController::savePhotoButton() {
 }
 
 void DesktopController::hiResRenderFinished() {
-    std::unique_ptr<SxImageRgbaBytes> render(hiResWatcher_.result());
+    std::unique_ptr<sx::ImageRgbaBytes> render(hiResWatcher_.result());
     // Queues the save dialog and the write to a later turn of this loop.
     controller_->exporter().adoptHiResForSave(std::move(render));
 }
@@ -234,7 +235,7 @@ std::optional<std::string> DesktopController::runSavePanel(const std::string& st
     // starts with the pre-selected format's extension instead, so accepting
     // the suggestion writes a file.
     std::string name = suggestedName;
-    if (!TgIsSaveExtension(SxPathExtension(name)))
+    if (!TgIsSaveExtension(sx::PathExtension(name)))
         name = controller_->exporter().imageTypeChanged(formatIndex, name);
 
     QFileDialog dialog(&window_, tr("Save Photograph"));

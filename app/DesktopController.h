@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop application around the windowless application controller: it
 // owns the ApplicationController and is its ApplicationHost, turning each
 // request into the main window's widgets (document view, file-name label,
@@ -139,7 +140,7 @@ class DesktopController : public QObject,
     std::pair<TgDisplayImage, QImage> converted_[2];
 
     // The worker's render; the buffer is owned by whoever takes the result.
-    QFutureWatcher<SxImageRgbaBytes*> hiResWatcher_;
+    QFutureWatcher<sx::ImageRgbaBytes*> hiResWatcher_;
     QPointer<PresetCategoryList> presetBrowser_;
     bool sheetConnected_ = false;
     bool savingPreset_ = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DocumentView.h"
 
 #include "SxFiles.h"
@@ -57,7 +58,7 @@ bool DocumentView::performDragOperation(const QMimeData* data) {
             if (!it->isLocalFile())
                 continue;
             const std::string path = QFile::encodeName(it->toLocalFile()).toStdString();
-            if (canAcceptFileType(QString::fromStdString(SxPathExtension(path)))) {
+            if (canAcceptFileType(QString::fromStdString(sx::PathExtension(path)))) {
                 files.push_back(path);
                 accepted = true;
                 break;
@@ -70,9 +71,9 @@ bool DocumentView::performDragOperation(const QMimeData* data) {
 }
 
 QRect DocumentView::fittedImageRect(QSize imageSize, QSize bounds) {
-    SxRect r{0.0f, 0.0f, float(imageSize.width()), float(imageSize.height())};
-    const SxRect b{0.0f, 0.0f, float(bounds.width()), float(bounds.height())};
-    SxFitRectInRect(&r, &b);
+    sx::Rect r{0.0f, 0.0f, float(imageSize.width()), float(imageSize.height())};
+    const sx::Rect b{0.0f, 0.0f, float(bounds.width()), float(bounds.height())};
+    sx::FitRectInRect(&r, &b);
     return QRect(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top));
 }
 

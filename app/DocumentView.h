@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's image area: shows the image it is given, scaled to fit
 // and centred, and takes a photograph file dropped onto it.
 //

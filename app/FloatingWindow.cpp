@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FloatingWindow.h"
 
 #include "PlatformServices.h"
@@ -126,7 +127,7 @@ void FloatingWindow::refreshWebButtons() {
 }
 
 std::string FloatingWindow::userGuideAddress() {
-    const std::string path = SxPathJoin(PlatformServices::current().resourceFolder(), "guide/index.html");
+    const std::string path = sx::PathJoin(PlatformServices::current().resourceFolder(), "guide/index.html");
     return QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floating window beside the main window: four panes, exactly one shown
 // at a time — the current effect's adjustment panel (`effectControls`), its
 // background-texture list (`overlayView`), its border list (`borderView`)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "GenericImageList.h"
 
 #include "GenericImageListProtocol.h"
@@ -67,9 +68,9 @@ std::vector<std::string> GenericImageList::listEdgeImages() const {
     std::vector<std::string> names;
     if (!list_)
         return names;
-    const std::string folder = SxPathJoin(PlatformServices::current().resourceFolder(), *list_);
-    for (std::string& name : SxListDirectory(folder))
-        if (isListedImageName(name) && !SxIsDirectory(SxPathJoin(folder, name)))
+    const std::string folder = sx::PathJoin(PlatformServices::current().resourceFolder(), *list_);
+    for (std::string& name : sx::ListDirectory(folder))
+        if (isListedImageName(name) && !sx::IsDirectory(sx::PathJoin(folder, name)))
             names.push_back(std::move(name));
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return compareIgnoringCase(a, b) < 0;
@@ -102,10 +103,10 @@ void GenericImageList::buildViews() {
     documentView_->setStyleSheet(QString::fromLatin1(kTileStyle));
 
     const std::string root = PlatformServices::current().resourceFolder();
-    const std::string thumbnails = SxPathJoin(root, "Thumbnail_" + *list_);
+    const std::string thumbnails = sx::PathJoin(root, "Thumbnail_" + *list_);
     for (const std::string& name : names) {
         const QString title = QString::fromStdString(name);
-        const QString shown = QString::fromStdString(SxPathDeletingExtension(name));
+        const QString shown = QString::fromStdString(sx::PathDeletingExtension(name));
         auto* tile = new QToolButton(documentView_);
         tile->setProperty("title", title);
         tile->setToolTip(shown);
@@ -114,7 +115,7 @@ void GenericImageList::buildViews() {
         tile->setFixedSize(kTile, kTile);
         tile->setFocusPolicy(Qt::TabFocus);
 
-        std::unique_ptr<SxImageRgbaBytes> thumbnail(SxLoadImageResource(SxPathJoin(thumbnails, name)));
+        std::unique_ptr<sx::ImageRgbaBytes> thumbnail(sx::LoadImageResource(sx::PathJoin(thumbnails, name)));
         const QImage picture = TgDisplayImageFromBuffer(thumbnail.get());
         if (!picture.isNull()) {
             // Scaled down to fit, keeping its proportions; never scaled up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A thumbnail list of one folder of the resource folder R: the image files of
 // R/<list> as a vertically scrolling grid of 100 x 100 buttons on black, each
 // showing the same-named image of R/Thumbnail_<list>. Pressing a tile reports

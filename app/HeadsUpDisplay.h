@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel shown over the main window while an export renders: a short
 // message and a busy progress indicator. Hidden until showHUD(); killHUD()
 // stops the indicator and hides it again. While shown it stays centred over

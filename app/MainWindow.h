@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's layout: the document view with the export's heads-up
 // display over it, the photograph's file-name label, the eight main buttons
 // on a side panel, the floating window with the effect panes and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A push button that also reports the moment the mouse goes down on it: the
 // main window's Original button shows the unprocessed photograph while held.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open and save dialogs of the desktop application, as file dialogs of
 // Qt's own (never the desktop's native ones, so they look and behave the
 // same everywhere, offscreen included).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The borderless picture buttons of the preset browser: category tiles,
 // preset tiles, the edit button and the delete buttons.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the preset browser puts things, in pane points with the origin at the
 // top left and y growing downward. Pure arithmetic on whole points: no
 // widgets, so the layout can be checked on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preset browser pane: a strip of category tiles (one per effect), a
 // scrolling grid of the selected effect's presets (thumbnail tile, name
 // label, delete button) and a bottom bar with the edit button that shows and

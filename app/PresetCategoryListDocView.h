@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scrolling content of the preset browser's grid: it holds the preset
 // tiles, their delete buttons and name labels, placed by the browser, on
 // black. It has no state of its own.

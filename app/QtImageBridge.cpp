@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtImageBridge.h"
 
 #include "PlatformFolders.h"
@@ -17,10 +18,10 @@ std::map<std::string, QImage>& namedImages() {
     return images;
 }
 
-// Through SxReadFile: only a regular file is read, so a FIFO or a device
+// Through sx::ReadFile: only a regular file is read, so a FIFO or a device
 // in the resource folder cannot hang the window before it paints.
 QImage readImageFile(const std::string& path) {
-    const std::optional<std::string> bytes = SxReadFile(path);
+    const std::optional<std::string> bytes = sx::ReadFile(path);
     if (!bytes)
         return QImage();
     QByteArray data = QByteArray::fromRawData(bytes->data(), qsizetype(bytes->size()));
@@ -42,9 +43,9 @@ QImage findNamedImage(const std::string& name) {
         return it->second;
     if (!isPlainName(name))
         return QImage();
-    const std::string base = SxPathJoin(TgResourceFolder(), name);
+    const std::string base = sx::PathJoin(TgResourceFolder(), name);
     QImage image = readImageFile(base);
-    if (image.isNull() && SxPathExtension(name).empty()) {
+    if (image.isNull() && sx::PathExtension(name).empty()) {
         for (const char* ext : {".png", ".jpg", ".tiff"}) {
             image = readImageFile(base + ext);
             if (!image.isNull())
@@ -58,14 +59,14 @@ QImage findNamedImage(const std::string& name) {
 
 } // namespace
 
-QImage TgQImageFromBuffer(const SxImageRgbaBytes* img) {
+QImage TgQImageFromBuffer(const sx::ImageRgbaBytes* img) {
     if (!img || !img->pixels || img->width <= 0 || img->height <= 0)
         return QImage();
     QImage out(img->width, img->height, QImage::Format_ARGB32);
     if (out.isNull())
         return out;
     for (int y = 0; y < img->height; ++y) {
-        const SxRgbaBytes* src = SxImageRow(img, y);
+        const sx::RgbaBytes* src = sx::ImageRow(img, y);
         // QImage rows are 32-bit aligned, so a word pointer is safe.
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < img->width; ++x, ++src)
@@ -74,25 +75,25 @@ QImage TgQImageFromBuffer(const SxImageRgbaBytes* img) {
     return out;
 }
 
-QImage TgDisplayImageFromBuffer(const SxImageRgbaBytes* img) {
+QImage TgDisplayImageFromBuffer(const sx::ImageRgbaBytes* img) {
     QImage image = TgQImageFromBuffer(img);
     image.setDevicePixelRatio(1.0);
     return image;
 }
 
-SxImageRgbaBytes* TgBufferFromQImage(const QImage& image) {
+sx::ImageRgbaBytes* TgBufferFromQImage(const QImage& image) {
     if (image.isNull())
         return nullptr;
     const QImage argb =
         image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
-    auto* out = new SxImageRgbaBytes(argb.width(), argb.height());
+    auto* out = new sx::ImageRgbaBytes(argb.width(), argb.height());
     for (int y = 0; y < argb.height(); ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        SxRgbaBytes* dst = SxImageRow(out, y);
+        sx::RgbaBytes* dst = sx::ImageRow(out, y);
         for (int x = 0; x < argb.width(); ++x, ++dst) {
             const QRgb word = src[x];
-            *dst = SxRgba(uint8_t(qAlpha(word)), uint8_t(qRed(word)), uint8_t(qGreen(word)),
-                          uint8_t(qBlue(word)));
+            *dst = sx::Rgba(uint8_t(qAlpha(word)), uint8_t(qRed(word)), uint8_t(qGreen(word)),
+                            uint8_t(qBlue(word)));
         }
     }
     return out;
@@ -104,7 +105,7 @@ QImage TgLoadDisplayImage(const std::string& nameOrPath) {
     QImage image = findNamedImage(nameOrPath);
     if (!image.isNull())
         return image;
-    if (nameOrPath.front() == '/' && SxFileExists(nameOrPath))
+    if (nameOrPath.front() == '/' && sx::FileExists(nameOrPath))
         return readImageFile(nameOrPath);
     return readImageFile(TgResourceFolder() + "/" + nameOrPath);
 }

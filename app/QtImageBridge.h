@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Buffers as displayable images, and display-only images by name or path.
 //
 // Displayable images are QImages in QImage::Format_ARGB32: one native 32-bit
@@ -16,14 +17,14 @@
 #include <string>
 
 // The pixel representation of a buffer: a deep copy in Format_ARGB32.
-QImage TgQImageFromBuffer(const SxImageRgbaBytes* img);
+QImage TgQImageFromBuffer(const sx::ImageRgbaBytes* img);
 // The image handed to views (the preview, the unprocessed photograph, list
 // entries); the same pixels as TgQImageFromBuffer, one pixel per point.
-QImage TgDisplayImageFromBuffer(const SxImageRgbaBytes* img);
+QImage TgDisplayImageFromBuffer(const sx::ImageRgbaBytes* img);
 
 // A new buffer from any QImage, converted to straight ARGB first; nullptr for
 // a null image. The caller owns the buffer.
-SxImageRgbaBytes* TgBufferFromQImage(const QImage& image);
+sx::ImageRgbaBytes* TgBufferFromQImage(const QImage& image);
 
 // Display-only images (thumbnails, browser decorations), in this order:
 // 1. a named image: one registered with TgRegisterNamedImage, else a file of

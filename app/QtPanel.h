@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's panels: the named panel resources "Tintaglow" and "Antique"
 // (app/panels/*.ui) built as widgets for their owner, an effect.
 //

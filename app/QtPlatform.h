@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform services of the desktop application, on the Qt event loop.
 //
 // Deferred calls and hand-overs run on the thread of the QApplication (the

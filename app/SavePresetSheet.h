@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save-preset sheet (layout app/panels/SavePresetSheet.ui): a name field,
 // Save and Close, run window-modal on its parent window. Its buttons only
 // report (saveClicked with the name as typed, closeClicked; Escape and the

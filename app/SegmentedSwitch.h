@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row of mutually exclusive segments (the merge-style switch). Exactly one
 // segment is selected once the labels are set. Choosing a segment emits
 // segmentChanged with its index (also when it was already selected, as a

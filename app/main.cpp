@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop application's entry point.
 //
 // tintaglow [photo]: a photograph named on the command line (the desktop's
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     PlatformServices::setCurrent(&platform);
     // Background textures and borders come from the folder this program
     // was installed with, wherever it is started from.
-    SxSetResourceFolder(platform.resourceFolder());
+    sx::SetResourceFolder(platform.resourceFolder());
 
     int status = 0;
     {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared reporting for the benchmarks: cost per output pixel, so kernels of
 // different sizes compare with each other and with the memcpy baseline.
 #pragma once

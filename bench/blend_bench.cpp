@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-image blends over a 24 MP photo, as an export runs them.
 #include "SxBlend.h"
 #include "bench_util.h"
@@ -7,21 +8,21 @@
 
 namespace {
 
-SxImageRgbaBytes NoiseImage24MP(uint32_t seed) {
-    SxImageRgbaBytes img(6000, 4000);
+sx::ImageRgbaBytes NoiseImage24MP(uint32_t seed) {
+    sx::ImageRgbaBytes img(6000, 4000);
     std::mt19937 rng(seed);
     for (size_t i = 0; i < img.pixelCount(); ++i)
-        img.pixels[i] = SxRgbaFromWord(uint32_t(rng()));
+        img.pixels[i] = sx::RgbaFromWord(uint32_t(rng()));
     return img;
 }
 
 } // namespace
 
 static void BM_CompositeOver24MP(benchmark::State& state) {
-    SxImageRgbaBytes dst = NoiseImage24MP(1);
-    const SxImageRgbaBytes src = NoiseImage24MP(2);
+    sx::ImageRgbaBytes dst = NoiseImage24MP(1);
+    const sx::ImageRgbaBytes src = NoiseImage24MP(2);
     for (auto _ : state) {
-        SxImageCompositeOver(&dst, &src);
+        sx::ImageCompositeOver(&dst, &src);
         benchmark::DoNotOptimize(dst.pixels);
         benchmark::ClobberMemory();
     }
@@ -30,12 +31,12 @@ static void BM_CompositeOver24MP(benchmark::State& state) {
 
 // As the merge runs it: a photo layer of varied alpha over opaque paper.
 static void BM_CompositeOverOpaqueCanvas24MP(benchmark::State& state) {
-    SxImageRgbaBytes dst = NoiseImage24MP(5);
+    sx::ImageRgbaBytes dst = NoiseImage24MP(5);
     for (size_t i = 0; i < dst.pixelCount(); ++i)
         dst.pixels[i].alpha = 255;
-    const SxImageRgbaBytes src = NoiseImage24MP(6);
+    const sx::ImageRgbaBytes src = NoiseImage24MP(6);
     for (auto _ : state) {
-        SxImageCompositeOver(&dst, &src);
+        sx::ImageCompositeOver(&dst, &src);
         benchmark::DoNotOptimize(dst.pixels);
         benchmark::ClobberMemory();
     }
@@ -43,10 +44,10 @@ static void BM_CompositeOverOpaqueCanvas24MP(benchmark::State& state) {
 }
 
 static void BM_BlendToward24MP(benchmark::State& state) {
-    SxImageRgbaBytes dst = NoiseImage24MP(3);
-    const SxImageRgbaBytes other = NoiseImage24MP(4);
+    sx::ImageRgbaBytes dst = NoiseImage24MP(3);
+    const sx::ImageRgbaBytes other = NoiseImage24MP(4);
     for (auto _ : state) {
-        SxImageBlendToward(&dst, &other, 0.35f);
+        sx::ImageBlendToward(&dst, &other, 0.35f);
         benchmark::DoNotOptimize(dst.pixels);
         benchmark::ClobberMemory();
     }

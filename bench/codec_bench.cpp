@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding and encoding a 24 MP JPEG, next to libjpeg-turbo's own
 // command-line tools (djpeg, cjpeg) run on the same file in the same run.
 // Compared in CPU time (user + system), which the other work on a shared
@@ -30,18 +31,18 @@ std::string scratch(const char* name) {
 
 // A photograph-like picture: smooth gradients, larger structures and some
 // grain, so the entropy coder has realistic work.
-std::unique_ptr<SxImageRgbaBytes> synthetic() {
-    auto img = std::make_unique<SxImageRgbaBytes>(kW, kH);
+std::unique_ptr<sx::ImageRgbaBytes> synthetic() {
+    auto img = std::make_unique<sx::ImageRgbaBytes>(kW, kH);
     uint32_t seed = 7;
     for (int y = 0; y < kH; ++y) {
-        SxRgbaBytes* row = SxImageRow(img.get(), y);
+        sx::RgbaBytes* row = sx::ImageRow(img.get(), y);
         for (int x = 0; x < kW; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int grain = int(seed >> 28) - 8;
             const int wave = ((x / 37 + y / 23) & 15) * 4;
             auto clamp = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-            row[x] = SxRgba(255, clamp(x * 200 / kW + wave + grain), clamp(y * 180 / kH + 30 + grain),
-                            clamp(120 + wave - x * 60 / kW + grain));
+            row[x] = sx::Rgba(255, clamp(x * 200 / kW + wave + grain), clamp(y * 180 / kH + 30 + grain),
+                              clamp(120 + wave - x * 60 / kW + grain));
         }
     }
     return img;
@@ -51,17 +52,17 @@ struct Files {
     std::string jpeg = scratch("24mp.jpg");
     std::string ppm = scratch("24mp.ppm");
     std::string out = scratch("out.jpg");
-    std::unique_ptr<SxImageRgbaBytes> image = synthetic();
+    std::unique_ptr<sx::ImageRgbaBytes> image = synthetic();
 
     Files() {
-        SxWriteJPEG(image.get(), jpeg, 0.9f);
+        sx::WriteJPEG(image.get(), jpeg, 0.9f);
         // The same pixels for cjpeg.
         FILE* f = std::fopen(ppm.c_str(), "wb");
         if (f) {
             std::fprintf(f, "P6\n%d %d\n255\n", kW, kH);
             std::vector<uint8_t> row(size_t(kW) * 3);
             for (int y = 0; y < kH; ++y) {
-                const SxRgbaBytes* px = SxImageRow(image.get(), y);
+                const sx::RgbaBytes* px = sx::ImageRow(image.get(), y);
                 for (int x = 0; x < kW; ++x) {
                     row[size_t(x) * 3] = px[x].red;
                     row[size_t(x) * 3 + 1] = px[x].green;
@@ -105,7 +106,7 @@ bool run(std::vector<std::string> args, double* cpu) {
 void BM_DecodeJpeg24MP(benchmark::State& state) {
     const std::string& path = files().jpeg;
     for (auto _ : state) {
-        std::unique_ptr<SxImageRgbaBytes> img(SxDecodeImageFile(path));
+        std::unique_ptr<sx::ImageRgbaBytes> img(sx::DecodeImageFile(path));
         if (img->width != kW)
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(img->pixels);
@@ -129,7 +130,7 @@ void BM_EncodeJpeg24MP(benchmark::State& state) {
     Files& f = files();
     const float quality = float(state.range(0)) / 100.0f;
     for (auto _ : state)
-        if (!SxWriteJPEG(f.image.get(), f.out, quality))
+        if (!sx::WriteJPEG(f.image.get(), f.out, quality))
             state.SkipWithError("encode failed");
     TgReportNsPerPixel(state, double(kW) * kH);
 }

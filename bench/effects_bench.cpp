@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole effect renders at preview size (800 x 600) and full resolution
 // (6000 x 4000), with a background texture and a border set, and the grain
 // map build at both sizes, measured apart from the renders (the preview's
@@ -24,13 +25,13 @@
 
 namespace {
 
-std::unique_ptr<SxImageRgbaBytes> randomImage(int w, int h, uint32_t seed, bool frame) {
-    auto img = std::make_unique<SxImageRgbaBytes>(w, h);
+std::unique_ptr<sx::ImageRgbaBytes> randomImage(int w, int h, uint32_t seed, bool frame) {
+    auto img = std::make_unique<sx::ImageRgbaBytes>(w, h);
     std::mt19937 gen(seed);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            SxRgbaBytes& px = img->pixels[size_t(y) * size_t(w) + size_t(x)];
-            px = SxRgbaFromWord(uint32_t(gen()));
+            sx::RgbaBytes& px = img->pixels[size_t(y) * size_t(w) + size_t(x)];
+            px = sx::RgbaFromWord(uint32_t(gen()));
             const bool edge = x < w / 10 || y < h / 10 || x >= w - w / 10 || y >= h - h / 10;
             px.alpha = frame && edge ? 0 : 255;
         }
@@ -40,16 +41,17 @@ std::unique_ptr<SxImageRgbaBytes> randomImage(int w, int h, uint32_t seed, bool 
 // The shipped default paper and a shipped border, as a user renders with
 // them (an opaque paper; a border opaque inside with a ragged transparent
 // edge); random stand-ins of the same kind when the resources are not built.
-std::unique_ptr<SxImageRgbaBytes> shippedOrRandom(const char* path, int w, int h, uint32_t seed, bool frame) {
-    SxSetResourceFolder(TgResourceFolder());
-    if (std::unique_ptr<SxImageRgbaBytes> img(SxLoadImageResource(path)); img && img->width > 0)
+std::unique_ptr<sx::ImageRgbaBytes> shippedOrRandom(const char* path, int w, int h, uint32_t seed,
+                                                    bool frame) {
+    sx::SetResourceFolder(TgResourceFolder());
+    if (std::unique_ptr<sx::ImageRgbaBytes> img(sx::LoadImageResource(path)); img && img->width > 0)
         return img;
     return randomImage(w, h, seed, frame);
 }
-std::unique_ptr<SxImageRgbaBytes> paperTexture() {
+std::unique_ptr<sx::ImageRgbaBytes> paperTexture() {
     return shippedOrRandom("Overlays/grunge-02.png", 2400, 1800, 1, false);
 }
-std::unique_ptr<SxImageRgbaBytes> borderTexture() {
+std::unique_ptr<sx::ImageRgbaBytes> borderTexture() {
     return shippedOrRandom("OldBorders/deckle-edge.png", 2400, 1800, 2, true);
 }
 
@@ -80,28 +82,29 @@ void renderEffect(benchmark::State& state, int w, int h, FullRender full = FullR
     effect.backgroundImage = paperTexture();
     effect.borderImage = borderTexture();
     const auto photo = randomImage(w, h, 3, false);
-    SxImageRgbaBytes image(w, h);
+    sx::ImageRgbaBytes image(w, h);
     const bool preview = w <= 800;
-    SxAgedPhotoContext exportContext(SxAgedPhotoContext::Purpose::Export);
+    sx::AgedPhotoContext exportContext(sx::AgedPhotoContext::Purpose::Export);
     if (full != FullRender::WithGrainMap)
         exportContext.GrainMap(w, h); // grain at this size, outside the timing
-    const SxEllipse unused{};
-    const float docScale = float(SxMaxInt(w, h)) / 2024.0f;
-    const SxSize size{double(w), double(h)};
+    const sx::Ellipse unused{};
+    const float docScale = float(sx::MaxInt(w, h)) / 2024.0f;
+    const sx::Size size{double(w), double(h)};
     for (auto _ : state) {
         if (preview) {
             // A first render: nothing kept from the last but the grain map,
             // which the photograph's preparation makes.
             state.PauseTiming();
             effect.DeleteCachedData();
-            effect.PhotoChanged(SxPoint{float(w), float(h)}, SxPoint{float(w), float(h)});
+            effect.PhotoChanged(sx::Point{float(w), float(h)}, sx::Point{float(w), float(h)});
             state.ResumeTiming();
         }
-        SxImageCopyPixels(&image, photo.get()); // the fresh copy the application renders into
+        sx::ImageCopyPixels(&image, photo.get()); // the fresh copy the application renders into
         if (preview)
             effect.RenderEffect(&image, photo.get(), docScale, unused, 1, 1, false, size);
         else if (full == FullRender::WholeStages)
-            SxAgedPhotoRenderWhole(&image, effect.renderLook(), exportContext.GrainMap(w, h), docScale, 1, 1, size);
+            sx::AgedPhotoRenderWhole(&image, effect.renderLook(), exportContext.GrainMap(w, h), docScale, 1,
+                                     1, size);
         else if (full == FullRender::WithGrainMap)
             effect.RenderEffect(&image, photo.get(), docScale, unused, 1, 1, true, size);
         else
@@ -122,14 +125,15 @@ template <class Effect> void previewSliderStep(benchmark::State& state, bool tex
     effect.backgroundImage = paperTexture();
     effect.borderImage = borderTexture();
     const auto photo = randomImage(w, h, 3, false);
-    SxImageRgbaBytes image(w, h);
-    effect.PhotoChanged(SxPoint{float(w), float(h)}, SxPoint{float(w), float(h)});
-    const SxEllipse unused{};
+    sx::ImageRgbaBytes image(w, h);
+    effect.PhotoChanged(sx::Point{float(w), float(h)}, sx::Point{float(w), float(h)});
+    const sx::Ellipse unused{};
     const float docScale = float(w) / 2024.0f;
     int step = 0;
     auto renderOnce = [&] {
-        SxImageCopyPixels(&image, photo.get());
-        effect.RenderEffect(&image, photo.get(), docScale, unused, 1, 1, false, SxSize{double(w), double(h)});
+        sx::ImageCopyPixels(&image, photo.get());
+        effect.RenderEffect(&image, photo.get(), docScale, unused, 1, 1, false,
+                            sx::Size{double(w), double(h)});
     };
     renderOnce(); // fills the cache
     for (auto _ : state) {
@@ -180,7 +184,7 @@ void BM_AntiqueFullWithGrainMap(benchmark::State& state) {
 void BM_GrainRebuild(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     for (auto _ : state)
-        benchmark::DoNotOptimize(SxMakeGrainMap(w, h));
+        benchmark::DoNotOptimize(sx::MakeGrainMap(w, h));
     TgReportNsPerPixel(state, double(w) * double(h));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grain noise and grey-map blur at full photo size (6000 x 4000).
 #include "SxGreyBlur.h"
 #include "SxNoise.h"
@@ -10,9 +11,9 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
 void BM_GreyFillNoise24MP(benchmark::State& state) {
-    SxImageGreyBytes map(kWidth, kHeight);
+    sx::ImageGreyBytes map(kWidth, kHeight);
     for (auto _ : state) {
-        SxGreyFillNoise(&map, 0, 6.0f, float(kWidth) / 2024.0f);
+        sx::GreyFillNoise(&map, 0, 6.0f, float(kWidth) / 2024.0f);
         benchmark::DoNotOptimize(map.data);
         benchmark::ClobberMemory();
     }
@@ -21,9 +22,9 @@ void BM_GreyFillNoise24MP(benchmark::State& state) {
 BENCHMARK(BM_GreyFillNoise24MP)->Unit(benchmark::kMillisecond);
 
 void BM_GreyFillNoiseReference24MP(benchmark::State& state) {
-    SxImageGreyBytes map(kWidth, kHeight);
+    sx::ImageGreyBytes map(kWidth, kHeight);
     for (auto _ : state) {
-        SxGreyFillNoiseReference(&map, 0, 6.0f, float(kWidth) / 2024.0f);
+        sx::GreyFillNoiseReference(&map, 0, 6.0f, float(kWidth) / 2024.0f);
         benchmark::DoNotOptimize(map.data);
         benchmark::ClobberMemory();
     }
@@ -32,10 +33,10 @@ void BM_GreyFillNoiseReference24MP(benchmark::State& state) {
 BENCHMARK(BM_GreyFillNoiseReference24MP)->Unit(benchmark::kMillisecond);
 
 void BM_GreyBlur445_24MP(benchmark::State& state) {
-    SxImageGreyBytes map(kWidth, kHeight);
-    SxGreyFillNoise(&map, 0, 6.0f, float(kWidth) / 2024.0f);
+    sx::ImageGreyBytes map(kWidth, kHeight);
+    sx::GreyFillNoise(&map, 0, 6.0f, float(kWidth) / 2024.0f);
     for (auto _ : state) {
-        SxGreyBlur(&map, &map, 4.45f);
+        sx::GreyBlur(&map, &map, 4.45f);
         benchmark::DoNotOptimize(map.data);
         benchmark::ClobberMemory();
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline every kernel is compared against: a plain copy of a 24 MP
 // RGBA buffer, measured in the same run.
 #include "bench_util.h"

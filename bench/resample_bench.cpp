@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placement kernels at the sizes the application runs them: a 24 MP photo
 // box-averaged into its preview, and a texture stretched over a 24 MP photo
 // or reduced into the preview.
@@ -10,36 +11,36 @@
 
 namespace {
 
-SxImageRgbaBytes NoiseImage(int width, int height) {
-    SxImageRgbaBytes img(width, height);
+sx::ImageRgbaBytes NoiseImage(int width, int height) {
+    sx::ImageRgbaBytes img(width, height);
     std::mt19937 rng(7);
     for (size_t i = 0; i < img.pixelCount(); ++i)
-        img.pixels[i] = SxRgbaFromWord(uint32_t(rng()));
+        img.pixels[i] = sx::RgbaFromWord(uint32_t(rng()));
     return img;
 }
 
-template <void (*Draw)(SxImageRgbaBytes*, const SxImageRgbaBytes*, const SxRect*, const SxRect*,
-                       SxResampleMode)>
+template <void (*Draw)(sx::ImageRgbaBytes*, const sx::ImageRgbaBytes*, const sx::Rect*, const sx::Rect*,
+                       sx::ResampleMode)>
 void BoxReduction24MPTo800x533(benchmark::State& state) {
-    const SxImageRgbaBytes src = NoiseImage(6000, 4000);
-    SxImageRgbaBytes dst(800, 533);
-    const SxRect S{0, 0, 6000, 4000}, D{0, 0, 800, 533};
+    const sx::ImageRgbaBytes src = NoiseImage(6000, 4000);
+    sx::ImageRgbaBytes dst(800, 533);
+    const sx::Rect S{0, 0, 6000, 4000}, D{0, 0, 800, 533};
     for (auto _ : state) {
-        Draw(&dst, &src, &S, &D, SxResampleBoxAverage);
+        Draw(&dst, &src, &S, &D, sx::ResampleBoxAverage);
         benchmark::DoNotOptimize(dst.pixels);
         benchmark::ClobberMemory();
     }
     TgReportNsPerPixel(state, 800.0 * 533.0);
 }
 
-template <void (*Draw)(SxImageRgbaBytes*, const SxImageRgbaBytes*, const SxRect*, const SxRect*,
-                       SxResampleMode)>
+template <void (*Draw)(sx::ImageRgbaBytes*, const sx::ImageRgbaBytes*, const sx::Rect*, const sx::Rect*,
+                       sx::ResampleMode)>
 void BilinearTexture2000x1500Over24MP(benchmark::State& state) {
-    const SxImageRgbaBytes src = NoiseImage(2000, 1500);
-    SxImageRgbaBytes dst(6000, 4000);
-    const SxRect S{0, 0, 2000, 1500}, D{0, 0, 6000, 4000};
+    const sx::ImageRgbaBytes src = NoiseImage(2000, 1500);
+    sx::ImageRgbaBytes dst(6000, 4000);
+    const sx::Rect S{0, 0, 2000, 1500}, D{0, 0, 6000, 4000};
     for (auto _ : state) {
-        Draw(&dst, &src, &S, &D, SxResampleBilinear);
+        Draw(&dst, &src, &S, &D, sx::ResampleBilinear);
         benchmark::DoNotOptimize(dst.pixels);
         benchmark::ClobberMemory();
     }
@@ -48,14 +49,14 @@ void BilinearTexture2000x1500Over24MP(benchmark::State& state) {
 
 // The live preview: the same texture reduced into an 800 x 600 preview, where
 // destination rows share no source rows.
-template <void (*Draw)(SxImageRgbaBytes*, const SxImageRgbaBytes*, const SxRect*, const SxRect*,
-                       SxResampleMode)>
+template <void (*Draw)(sx::ImageRgbaBytes*, const sx::ImageRgbaBytes*, const sx::Rect*, const sx::Rect*,
+                       sx::ResampleMode)>
 void BilinearTexture2000x1500To800x600(benchmark::State& state) {
-    const SxImageRgbaBytes src = NoiseImage(2000, 1500);
-    SxImageRgbaBytes dst(800, 600);
-    const SxRect S{0, 0, 2000, 1500}, D{0, 0, 800, 600};
+    const sx::ImageRgbaBytes src = NoiseImage(2000, 1500);
+    sx::ImageRgbaBytes dst(800, 600);
+    const sx::Rect S{0, 0, 2000, 1500}, D{0, 0, 800, 600};
     for (auto _ : state) {
-        Draw(&dst, &src, &S, &D, SxResampleBilinear);
+        Draw(&dst, &src, &S, &D, sx::ResampleBilinear);
         benchmark::DoNotOptimize(dst.pixels);
         benchmark::ClobberMemory();
     }
@@ -65,22 +66,22 @@ void BilinearTexture2000x1500To800x600(benchmark::State& state) {
 } // namespace
 
 static void BM_BoxAverage24MPTo800x533(benchmark::State& state) {
-    BoxReduction24MPTo800x533<SxImageDrawRect>(state);
+    BoxReduction24MPTo800x533<sx::ImageDrawRect>(state);
 }
 static void BM_BoxAverage24MPTo800x533_Reference(benchmark::State& state) {
-    BoxReduction24MPTo800x533<SxImageDrawRectReference>(state);
+    BoxReduction24MPTo800x533<sx::ImageDrawRectReference>(state);
 }
 static void BM_Bilinear2000x1500Over24MP(benchmark::State& state) {
-    BilinearTexture2000x1500Over24MP<SxImageDrawRect>(state);
+    BilinearTexture2000x1500Over24MP<sx::ImageDrawRect>(state);
 }
 static void BM_Bilinear2000x1500Over24MP_Reference(benchmark::State& state) {
-    BilinearTexture2000x1500Over24MP<SxImageDrawRectReference>(state);
+    BilinearTexture2000x1500Over24MP<sx::ImageDrawRectReference>(state);
 }
 static void BM_Bilinear2000x1500To800x600(benchmark::State& state) {
-    BilinearTexture2000x1500To800x600<SxImageDrawRect>(state);
+    BilinearTexture2000x1500To800x600<sx::ImageDrawRect>(state);
 }
 static void BM_Bilinear2000x1500To800x600_Reference(benchmark::State& state) {
-    BilinearTexture2000x1500To800x600<SxImageDrawRectReference>(state);
+    BilinearTexture2000x1500To800x600<sx::ImageDrawRectReference>(state);
 }
 BENCHMARK(BM_BoxAverage24MPTo800x533)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxAverage24MPTo800x533_Reference)->Unit(benchmark::kMillisecond);

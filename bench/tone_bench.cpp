@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tone and compositing operations over a 24 MP picture (6000 x 4000).
 #include "SxComposite.h"
 #include "SxTone.h"
@@ -10,20 +11,20 @@ namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
-void FillPhoto(SxImageRgbaBytes* img, uint32_t seed) {
+void FillPhoto(sx::ImageRgbaBytes* img, uint32_t seed) {
     std::mt19937 gen(seed);
     for (size_t i = 0; i < img->pixelCount(); ++i) {
-        SxRgbaBytes p = SxRgbaFromWord(uint32_t(gen()));
+        sx::RgbaBytes p = sx::RgbaFromWord(uint32_t(gen()));
         p.alpha = 255;
         img->pixels[i] = p;
     }
 }
 
 void BM_ImageColorize24MP(benchmark::State& state) {
-    SxImageRgbaBytes img(kWidth, kHeight);
+    sx::ImageRgbaBytes img(kWidth, kHeight);
     FillPhoto(&img, 1);
     for (auto _ : state) {
-        SxImageColorize(&img, SxRgba(255, 200, 150, 100), 0.625f);
+        sx::ImageColorize(&img, sx::Rgba(255, 200, 150, 100), 0.625f);
         benchmark::DoNotOptimize(img.pixels);
         benchmark::ClobberMemory();
     }
@@ -32,11 +33,11 @@ void BM_ImageColorize24MP(benchmark::State& state) {
 BENCHMARK(BM_ImageColorize24MP)->Unit(benchmark::kMillisecond);
 
 void BM_ImageSoftLight24MP(benchmark::State& state) {
-    SxImageRgbaBytes base(kWidth, kHeight), layer(kWidth, kHeight);
+    sx::ImageRgbaBytes base(kWidth, kHeight), layer(kWidth, kHeight);
     FillPhoto(&base, 2);
     FillPhoto(&layer, 3);
     for (auto _ : state) {
-        SxImageSoftLight(&base, &base, &layer); // in place, as the pipelines call it
+        sx::ImageSoftLight(&base, &base, &layer); // in place, as the pipelines call it
         benchmark::DoNotOptimize(base.pixels);
         benchmark::ClobberMemory();
     }

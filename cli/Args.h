@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line scanning for every command: options are declared as a list
 // (long name, optional one-letter name, whether a value follows), and the
 // scan keeps them in the order given. "--name value", "--name=value", "-n

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the commands share: the effect settings options and the way problems
 // are told.
 #include "Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of tintaglow-cli. Each takes its own arguments (after the
 // command's name) and returns the exit status: 0 all done, 1 something
 // failed (told on standard error, one line per failure), 2 bad usage.

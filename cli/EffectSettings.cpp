@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "EffectSettings.h"
 
 #include "BundleImages.h"
@@ -28,7 +29,7 @@ const char* listCommand(Slot slot) {
 // A slot's name in the settings and the image the effect loaded for it.
 struct SlotImage {
     std::optional<std::string>& name;
-    SxTexture& image;
+    sx::Texture& image;
 
     bool missing() const { return name && !name->empty() && !image; }
 };
@@ -41,7 +42,8 @@ SlotImage slotImage(AgedPhotoEffect& effect, Slot slot) {
 
 bool inBundleFolder(const char* folder, const std::string& name) {
     return TgIsBareImageName(name) &&
-           SxFileExists(SxPathJoin(SxPathJoin(PlatformServices::current().resourceFolder(), folder), name));
+           sx::FileExists(
+               sx::PathJoin(sx::PathJoin(PlatformServices::current().resourceFolder(), folder), name));
 }
 
 // A name given on the command line: background textures live in Overlays
@@ -57,7 +59,7 @@ bool bundleHas(Slot slot, const std::string& name) {
 std::string bundleName(Slot slot, const std::string& name) {
     if (bundleHas(slot, name))
         return name;
-    if (SxPathExtension(name).empty() && bundleHas(slot, name + ".png"))
+    if (sx::PathExtension(name).empty() && bundleHas(slot, name + ".png"))
         return name + ".png";
     return "";
 }
@@ -73,7 +75,7 @@ void warnMissingImages(AgedPhotoEffect& effect, std::vector<std::string>* warnin
 
 std::optional<std::vector<std::string>> readRecord(const std::string& path, std::string* problem) {
     std::string why;
-    const std::optional<std::string> text = SxReadFile(path, &why, kMaxRecordBytes);
+    const std::optional<std::string> text = sx::ReadFile(path, &why, kMaxRecordBytes);
     if (!text) {
         *problem = why;
         return std::nullopt;
@@ -87,8 +89,8 @@ bool loadStart(AgedPhotoEffect& effect, const TgEffectSettings& settings, std::s
     if (settings.preset) {
         const std::string& name = *settings.preset;
         const std::string refusal = TgPresetNameProblem(name);
-        const std::string path = SxPathJoin(effect.getBaseFolder(), name + kPresetRecordExtension);
-        if (!refusal.empty() || !SxFileExists(path)) {
+        const std::string path = sx::PathJoin(effect.getBaseFolder(), name + kPresetRecordExtension);
+        if (!refusal.empty() || !sx::FileExists(path)) {
             *problem = "there is no preset \u201C" + name + "\u201D of " + effect.getEffectName() +
                        " (see `tintaglow-cli presets`)";
             return false;
@@ -197,15 +199,15 @@ bool TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool al
     for (const Slot slot : {kBackground, kBorder}) {
         if (!files[slot])
             continue;
-        SxDecodeInfo info;
-        std::unique_ptr<SxImageRgbaBytes> image(SxDecodeImageFile(*files[slot], &info));
+        sx::DecodeInfo info;
+        std::unique_ptr<sx::ImageRgbaBytes> image(sx::DecodeImageFile(*files[slot], &info));
         if (!image || image->pixelCount() == 0) {
             *problem = "the " + std::string(slotWord(slot)) + " image " + *files[slot] +
                        " cannot be opened: " + (info.reason.empty() ? "not an image" : info.reason);
             return false;
         }
         const SlotImage current = slotImage(effect, slot);
-        current.name = SxPathLastComponent(*files[slot]);
+        current.name = sx::PathLastComponent(*files[slot]);
         current.image = std::move(image);
     }
     engine.makeCurrent(settings.effect);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user asked the effect to be: which effect, the preset or record
 // it starts from (else its defaults), and the parameter options laid over
 // that, in the order given. Applying them sets the engine's effect exactly

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Engine.h"
 
 #include <new>
@@ -26,7 +27,7 @@ bool TgEngine::loadPhoto(const std::string& path, TgRenderMode mode, std::string
     if (!app_->intake().loadImage(path, reason))
         return false;
     if (decoded) {
-        const SxImageRgbaBytes& photo = *app_->document().origPhoto;
+        const sx::ImageRgbaBytes& photo = *app_->document().origPhoto;
         if (!decoded(uint64_t(photo.width) * uint64_t(photo.height), reason))
             return false;
     }
@@ -46,8 +47,8 @@ bool TgEngine::loadPhoto(const std::string& path, TgRenderMode mode, std::string
     return ready;
 }
 
-std::unique_ptr<SxImageRgbaBytes> TgEngine::render(TgRenderMode mode, std::string* reason) {
-    std::unique_ptr<SxImageRgbaBytes> result;
+std::unique_ptr<sx::ImageRgbaBytes> TgEngine::render(TgRenderMode mode, std::string* reason) {
+    std::unique_ptr<sx::ImageRgbaBytes> result;
     if (mode == TgRenderMode::Full && !app_->document().origPhoto) {
         if (reason)
             *reason = "there is no photograph to render at full size";
@@ -56,8 +57,8 @@ std::unique_ptr<SxImageRgbaBytes> TgEngine::render(TgRenderMode mode, std::strin
     try {
         if (mode == TgRenderMode::Full)
             result = app_->renderer().RenderHiResEffectConsumingPhoto(); // each photograph is rendered once
-        else if (const SxImageRgbaBytes* preview = app_->document().previewImage.get())
-            result.reset(SxImageDuplicate(preview));
+        else if (const sx::ImageRgbaBytes* preview = app_->document().previewImage.get())
+            result.reset(sx::ImageDuplicate(preview));
     } catch (const std::bad_alloc&) {
         result.reset();
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop application's engine without a window: the application
 // controller driven by the headless platform and host. A photograph goes
 // the desktop's road - loadImage, the deferred preparation run through the
@@ -54,7 +55,7 @@ class TgEngine {
     // render is made in the loaded photograph's own buffer, so it is had
     // once per loadPhoto. Null with a reason when there is none (e.g. not
     // enough memory).
-    std::unique_ptr<SxImageRgbaBytes> render(TgRenderMode mode, std::string* reason);
+    std::unique_ptr<sx::ImageRgbaBytes> render(TgRenderMode mode, std::string* reason);
 
   private:
     HeadlessPlatform platform_;

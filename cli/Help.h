@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help texts of the program and its commands. The effect parameter
 // options are listed from the parameter table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-cli info: what the application sees in image files, decoded by
 // the same decoder the application opens photographs with.
 #include "Commands.h"
@@ -12,7 +13,7 @@ namespace {
 
 const char kCommand[] = "info";
 
-std::string describe(const SxDecodeInfo& info) {
+std::string describe(const sx::DecodeInfo& info) {
     std::string text = info.format + ", " + std::to_string(info.width) + " x " + std::to_string(info.height);
     if (info.orientation != 1)
         text += " (turned upright: EXIF orientation " + std::to_string(info.orientation) + ")";
@@ -41,10 +42,10 @@ int TgInfoCommand(const std::vector<std::string>& argv) {
         return TgUsageError(kCommand, "no file given");
     int status = kExitOk;
     for (const std::string& path : args.positional) {
-        SxDecodeInfo info;
-        std::unique_ptr<SxImageRgbaBytes> image;
+        sx::DecodeInfo info;
+        std::unique_ptr<sx::ImageRgbaBytes> image;
         try {
-            image.reset(SxDecodeImageFile(path, &info));
+            image.reset(sx::DecodeImageFile(path, &info));
         } catch (const std::bad_alloc&) {
             info.reason = "not enough memory to open it";
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-cli presets / textures / borders: what the effects can use.
 #include "BundleImages.h"
 #include "Commands.h"
@@ -40,15 +41,15 @@ bool isNoneEntry(const std::string& name) {
 // The image files of resource folders, sorted, without the "no image" entries.
 int listImages(const std::vector<const char*>& folders) {
     const std::string resources = TgResourceFolder();
-    if (!SxIsDirectory(resources)) {
+    if (!sx::IsDirectory(resources)) {
         TgTellFailure("the application's resources are missing: " + resources);
         return kExitFailed;
     }
     std::vector<std::string> names;
     for (const char* folder : folders)
-        for (const std::string& name : SxListDirectory(SxPathJoin(resources, folder)))
+        for (const std::string& name : sx::ListDirectory(sx::PathJoin(resources, folder)))
             if (TgIsBareImageName(name) && name[0] != '.' && !isNoneEntry(name) &&
-                !SxIsDirectory(SxPathJoin(SxPathJoin(resources, folder), name)))
+                !sx::IsDirectory(sx::PathJoin(sx::PathJoin(resources, folder), name)))
                 names.push_back(name);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());

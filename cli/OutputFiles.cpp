@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "OutputFiles.h"
 
 #include "ExportWriter.h"
@@ -33,13 +34,13 @@ std::string TgOutputPathInFolder(const std::string& input, const std::string& fo
                                  const std::string& format) {
     std::string extension = format;
     if (extension.empty()) {
-        extension = SxPathExtension(input);
+        extension = sx::PathExtension(input);
         if (sameIgnoringCase(extension, "jpeg"))
             extension = "jpg";
         else if (!TgIsOutputExtension(extension))
             extension = "png";
     }
-    return SxPathJoin(folder, SxPathDeletingExtension(SxPathLastComponent(input)) + "." + extension);
+    return sx::PathJoin(folder, sx::PathDeletingExtension(sx::PathLastComponent(input)) + "." + extension);
 }
 
 bool TgSameFile(const std::string& a, const std::string& b) {
@@ -55,25 +56,25 @@ std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::v
     for (const std::string& input : inputs)
         if (TgSameFile(input, output))
             return "the output " + output + " is an input photograph, which is never replaced";
-    if (SxIsProtectedReadFile(output))
+    if (sx::IsProtectedReadFile(output))
         return "the output " + output + " is a file this run reads, which is never replaced";
     for (size_t i = 0; i < index; ++i)
         if (TgSameFile(outputs[i], output))
             return "the output " + output + " is also the output of " + inputs[i];
-    const std::string folder = SxPathDeletingLastComponent(output);
-    if (!folder.empty() && !folderMade && !SxIsDirectory(folder))
+    const std::string folder = sx::PathDeletingLastComponent(output);
+    if (!folder.empty() && !folderMade && !sx::IsDirectory(folder))
         return "the output's folder " + folder + " does not exist";
-    if (!overwrite && SxFileExists(output))
+    if (!overwrite && sx::FileExists(output))
         return "the output " + output + " exists (give --overwrite to replace it)";
     return {};
 }
 
-bool TgWriteOutputFile(const SxImageRgbaBytes& render, const std::string& path, bool overwrite,
+bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path, bool overwrite,
                        std::string* reason) {
     // The export's writer goes through one hidden temporary file beside the
-    // output (SxAtomicFile), renamed into place - without overwrite, only
+    // output (sx::AtomicFile), renamed into place - without overwrite, only
     // where no file has appeared meanwhile.
-    std::optional<SxKeepExistingFiles> keep;
+    std::optional<sx::KeepExistingFiles> keep;
     if (!overwrite)
         keep.emplace();
     std::string why;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch's progress on a terminal: one line on standard error, redrawn
 // in place -
 //   [#######.............] 3/8  coffee.jpg  0:12 elapsed, 0:20 left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-cli render: a batch of photographs through the desktop's render
 // and export, several at once in worker processes (Workers.h).
 #include "BundleImages.h"
@@ -83,7 +84,7 @@ bool readRequest(const TgArgs& args, RenderRequest* request, std::string* proble
             *problem = "-o names the output of one photograph; use --out-dir DIR for several";
             return false;
         }
-        if (!TgIsOutputExtension(SxPathExtension(output))) {
+        if (!TgIsOutputExtension(sx::PathExtension(output))) {
             *problem = "the output's extension picks its format and must be jpg, png, tif or tiff: " + output;
             return false;
         }
@@ -138,7 +139,7 @@ bool renderOne(TgEngine& engine, const RenderRequest& request, size_t index, TgW
                                       : decoded + kPreviewRenderBytes,
                                   why);
     };
-    std::unique_ptr<SxImageRgbaBytes> render;
+    std::unique_ptr<sx::ImageRgbaBytes> render;
     if (engine.loadPhoto(input, request.mode, &reason, reserve))
         render = engine.render(request.mode, &reason);
     if (!render || (!request.outDir.empty() && !makeFolder(request.outDir, &reason)) ||
@@ -202,7 +203,7 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
     }
     std::vector<std::string> written;
     TgWorkerEvents events;
-    events.started = [&](size_t k) { progress.started(SxPathLastComponent(request.inputs[work[k]])); };
+    events.started = [&](size_t k) { progress.started(sx::PathLastComponent(request.inputs[work[k]])); };
     events.finished = [&](size_t k, bool ok, const std::string& message) {
         if (!ok)
             progress.print(stderr, "tintaglow-cli: " + message);
@@ -219,7 +220,7 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
     const uint64_t available = TgAvailableMemory();
     if (available > 0) {
         const uint64_t share = available / 4 * 3 / uint64_t(request.jobs) / kDecodingBytesPerPixel;
-        SxSetDecodePixelLimit(std::max<uint64_t>(1, std::min(SxDecodePixelLimit(), share)));
+        sx::SetDecodePixelLimit(std::max<uint64_t>(1, std::min(sx::DecodePixelLimit(), share)));
     }
     int stoppedBy = 0;
     const size_t failed = refusals.size() + TgRunWorkers(

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-cli save-preset: settings stored through the effects' own preset
 // storage, so the desktop lists the preset like one saved there.
 #include "Commands.h"
@@ -41,8 +42,8 @@ int TgSavePresetCommand(const std::vector<std::string>& argv) {
         TgTellFailure("cannot save the preset \u201C" + name + "\u201D: " + refusal);
         return kExitFailed;
     }
-    const std::string record = SxPathJoin(effect.getBaseFolder(), name + kPresetRecordExtension);
-    if (SxFileExists(record) && !args.has("overwrite")) {
+    const std::string record = sx::PathJoin(effect.getBaseFolder(), name + kPresetRecordExtension);
+    if (sx::FileExists(record) && !args.has("overwrite")) {
         TgTellFailure("there is already a preset \u201C" + name + "\u201D of " + effect.getEffectName() +
                       " (give --overwrite to replace it)");
         return kExitFailed;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Workers.h"
 
 #include "SxFiles.h"
@@ -45,7 +46,7 @@ int workerFd = -1;
 pid_t coordinatorPid = 0;
 
 void workerStops(int sig) {
-    SxRemoveTemporaryFilesNow();
+    sx::RemoveTemporaryFilesNow();
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
@@ -145,8 +146,8 @@ struct Request {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) // it ended before the line above
         ::_exit(1);
-    SxSetTemporaryFileObserver(tellTemporary);
-    SxSetCommitCheck(coordinatorLives);
+    sx::SetTemporaryFileObserver(tellTemporary);
+    sx::SetCommitCheck(coordinatorLives);
     const sigset_t stops = stopSignalSet();
     ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
     TgWorkerLink link(fd);

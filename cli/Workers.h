@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a batch several at a time, each item in a worker process of its
 // own.
 //

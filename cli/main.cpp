@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-cli: the desktop application's engine without a window.
 #include "Commands.h"
 #include "Help.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     }
     // A run never writes over a file it has read (a border, a record, a
     // photograph), whatever name it is given under.
-    SxProtectFilesRead(true);
+    sx::ProtectFilesRead(true);
     const Command command = findCommand(first);
     if (!command) {
         std::fprintf(stderr,

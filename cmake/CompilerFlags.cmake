@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every warning and code-generation flag of the project, in one place.
 #
 # -ffp-contract=off: the imaging arithmetic is specified to the bit, and fused

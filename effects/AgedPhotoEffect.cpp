@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AgedPhotoEffect.h"
 
 #include "BundleImages.h"
@@ -34,13 +35,13 @@ void AgedPhotoEffect::applySettings(const AgedPhotoSettings& newSettings) {
     findImagesAgain();
 }
 
-void AgedPhotoEffect::RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes*, float docScale,
-                                   const SxEllipse&, int piece, int totalPieces, bool isHiRes,
-                                   SxSize origImageSize) {
+void AgedPhotoEffect::RenderEffect(sx::ImageRgbaBytes* image, sx::ImageRgbaBytes*, float docScale,
+                                   const sx::Ellipse&, int piece, int totalPieces, bool isHiRes,
+                                   sx::Size origImageSize) {
     if (isHiRes) {
         // Its own context: the full-size grain map and buffers go with it,
         // and the preview's entries stay as they are.
-        SxAgedPhotoContext exportContext(SxAgedPhotoContext::Purpose::Export);
+        sx::AgedPhotoContext exportContext(sx::AgedPhotoContext::Purpose::Export);
         exportContext.Render(image, renderLook(), docScale, piece, totalPieces, origImageSize);
         return;
     }
@@ -51,12 +52,12 @@ void AgedPhotoEffect::DeleteCachedData() {
     previewContext.Clear();
 }
 
-void AgedPhotoEffect::PhotoChanged(const SxPoint&, const SxPoint& previewSize) {
+void AgedPhotoEffect::PhotoChanged(const sx::Point&, const sx::Point& previewSize) {
     previewContext.GrainMap(int(previewSize.x), int(previewSize.y));
 }
 
-SxAgedPhotoLook AgedPhotoEffect::renderLook() const {
-    SxAgedPhotoLook look;
+sx::AgedPhotoLook AgedPhotoEffect::renderLook() const {
+    sx::AgedPhotoLook look;
     look.ageColor = settings.ageColor;
     look.strength = settings.strength;
     look.imageFade = settings.imageFade;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What Tintaglow and Antique share: the controller that owns an effect's
 // current settings (AgedPhotoSettings, a plain value), the background and
 // border images their names call for, and the panels. Everything that
@@ -28,8 +29,8 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     // The current parameters. Changing a name here does not load its image:
     // applySettings does.
     AgedPhotoSettings settings;
-    SxTexture backgroundImage;
-    SxTexture borderImage;
+    sx::Texture backgroundImage;
+    sx::Texture borderImage;
 
     EffectKind kind() const { return kind_; }
 
@@ -46,15 +47,15 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     // previewContext, which keeps the preview's grain map and what a slider
     // step leaves unchanged; a full-resolution render makes its own context
     // and keeps nothing, so it may run on another thread beside previews.
-    void RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes* origImage, float docScale,
-                      const SxEllipse& ellipse, int piece, int totalPieces, bool isHiRes,
-                      SxSize origImageSize) override;
+    void RenderEffect(sx::ImageRgbaBytes* image, sx::ImageRgbaBytes* origImage, float docScale,
+                      const sx::Ellipse& ellipse, int piece, int totalPieces, bool isHiRes,
+                      sx::Size origImageSize) override;
     // Makes the preview's grain map now rather than in the first render.
-    void PhotoChanged(const SxPoint& photoSize, const SxPoint& previewSize) override;
+    void PhotoChanged(const sx::Point& photoSize, const sx::Point& previewSize) override;
     void DeleteCachedData() override; // frees previewContext's memory
 
     // What a render reads from the current parameters.
-    SxAgedPhotoLook renderLook() const;
+    sx::AgedPhotoLook renderLook() const;
 
     // Records: the table's layout for this effect.
     std::string getEffectPresetForSave() override;
@@ -84,7 +85,7 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
 
     // Knows the textures by content generation: replacing or editing them
     // needs no call here.
-    SxAgedPhotoContext previewContext{SxAgedPhotoContext::Purpose::Preview};
+    sx::AgedPhotoContext previewContext{sx::AgedPhotoContext::Purpose::Preview};
 
   protected:
     AgedPhotoEffect(EffectKind kind, std::string panelResource);
@@ -96,7 +97,7 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     void findImagesAgain();
 
     // How the textured paper is recoloured: the one stage the effects differ in.
-    virtual SxPaperRecolour paperRecolour() const = 0;
+    virtual sx::PaperRecolour paperRecolour() const = 0;
 
   private:
     // The table's controls on one pane, set from the settings.

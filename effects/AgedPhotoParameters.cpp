@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AgedPhotoParameters.h"
 
 #include "EffectColors.h"
@@ -18,7 +19,7 @@ constexpr ParameterDefault number(float value) {
     return ParameterDefault{value, {}, nullptr};
 }
 constexpr ParameterDefault colour(uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue) {
-    return ParameterDefault{0, SxRgbaBytes{alpha, red, green, blue}, nullptr};
+    return ParameterDefault{0, sx::RgbaBytes{alpha, red, green, blue}, nullptr};
 }
 constexpr ParameterDefault imageName(const char* name) {
     return ParameterDefault{0, {}, name};
@@ -38,7 +39,7 @@ constexpr EffectParameter fraction(const char* key, const char* label, float S::
                            option, help, option ? "0..1" : nullptr};
 }
 
-constexpr EffectParameter colourRow(const char* key, const char* label, SxRgbaBytes S::*field, int line,
+constexpr EffectParameter colourRow(const char* key, const char* label, sx::RgbaBytes S::*field, int line,
                                     ParameterDefault tintaglow, ParameterDefault antique, const char* control,
                                     const char* option, const char* help) {
     const int pane = control ? kMainPane : 0;
@@ -244,7 +245,7 @@ std::string WritePresetRecord(const AgedPhotoSettings& settings, EffectKind kind
             lines[size_t(first)] = std::to_string(settings.*p.choice);
             break;
         case T::Colour: {
-            const SxRgbaBytes c = settings.*p.colour;
+            const sx::RgbaBytes c = settings.*p.colour;
             const int channels[4] = {c.red, c.green, c.blue, c.alpha};
             for (int i = 0; i < 4; ++i)
                 lines[size_t(first + i)] = std::to_string(channels[i]);
@@ -291,7 +292,7 @@ AgedPhotoSettings ReadPresetRecord(const std::vector<std::string>& lines, Effect
             break;
         case T::Colour: {
             // A channel the record lacks keeps its default.
-            SxRgbaBytes c = settings.*p.colour;
+            sx::RgbaBytes c = settings.*p.colour;
             uint8_t* channels[4] = {&c.red, &c.green, &c.blue, &c.alpha};
             for (int i = 0; i < 4; ++i)
                 if (has(first + i))
@@ -355,7 +356,7 @@ PlatformControlValue ControlValueOf(const EffectParameter& p, const AgedPhotoSet
     return value;
 }
 
-std::optional<SxRgbaBytes> ParseColourText(std::string_view text) {
+std::optional<sx::RgbaBytes> ParseColourText(std::string_view text) {
     if (!text.empty() && text.front() == '#')
         text.remove_prefix(1);
     if (text.size() != 6 && text.size() != 8)
@@ -367,7 +368,7 @@ std::optional<SxRgbaBytes> ParseColourText(std::string_view text) {
             return std::nullopt;
         rgba[i / 2] = high * 16 + low;
     }
-    return SxRgba(uint8_t(rgba[3]), uint8_t(rgba[0]), uint8_t(rgba[1]), uint8_t(rgba[2]));
+    return sx::Rgba(uint8_t(rgba[3]), uint8_t(rgba[0]), uint8_t(rgba[1]), uint8_t(rgba[2]));
 }
 
 bool SetFromText(const EffectParameter& p, AgedPhotoSettings& settings, std::string_view text,
@@ -424,7 +425,7 @@ std::ostream& operator<<(std::ostream& out, const AgedPhotoSettings& settings) {
             out << settings.*p.choice;
             break;
         case T::Colour: {
-            const SxRgbaBytes c = settings.*p.colour;
+            const sx::RgbaBytes c = settings.*p.colour;
             char hex[16];
             std::snprintf(hex, sizeof hex, "#%02X%02X%02X%02X", c.red, c.green, c.blue, c.alpha);
             out << hex;

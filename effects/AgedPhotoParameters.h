@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameters of both effects, declared once. Each row names a field of
 // AgedPhotoSettings with its type, range, per-effect default and record
 // line, the panel control bound to it, and its command-line option with
@@ -38,7 +39,7 @@ enum class ParameterType {
 // A field's default, whichever its type.
 struct ParameterDefault {
     float number = 0;
-    SxRgbaBytes colour{};
+    sx::RgbaBytes colour{};
     const char* name = nullptr; // ImageName: null is none
 };
 
@@ -51,7 +52,7 @@ struct EffectParameter {
     // The field it lives in: the one member pointer of its type.
     float AgedPhotoSettings::*fraction;
     int AgedPhotoSettings::*choice;
-    SxRgbaBytes AgedPhotoSettings::*colour;
+    sx::RgbaBytes AgedPhotoSettings::*colour;
     std::optional<std::string> AgedPhotoSettings::*name;
 
     int recordLine[2];           // first record line, by EffectKind; -1: not a parameter of that effect
@@ -111,4 +112,4 @@ bool SetFromText(const EffectParameter& p, AgedPhotoSettings& settings, std::str
                  std::string* reason);
 
 // "#RRGGBB" or "#RRGGBBAA", "#" optional, into a colour (alpha 255 when absent).
-std::optional<SxRgbaBytes> ParseColourText(std::string_view text);
+std::optional<sx::RgbaBytes> ParseColourText(std::string_view text);

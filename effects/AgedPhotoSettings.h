@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user edits in either effect, as a plain value: copyable,
 // comparable and printable, with no images, panels or render state. The
 // controller that owns the current settings loads the images their names
@@ -28,11 +29,11 @@ struct AgedPhotoSettings {
     float outlineStrength = 0; // carried in presets only
     float imageFade = 0;
     std::optional<std::string> backGroundFileName; // a bare name in the bundle's texture folders, or none
-    SxRgbaBytes ageColor{};
-    SxRgbaBytes paperColorUnused{}; // carried in presets only
-    SxRgbaBytes paperColor{};       // carried and shown, no influence on the render
+    sx::RgbaBytes ageColor{};
+    sx::RgbaBytes paperColorUnused{}; // carried in presets only
+    sx::RgbaBytes paperColor{};       // carried and shown, no influence on the render
     int mergeStyle = 0;             // 0: photo over paper; other: half opacity, then multiplied in
-    SxRgbaBytes paperAgeColor{};    // Antique: the textured paper's tint
+    sx::RgbaBytes paperAgeColor{};  // Antique: the textured paper's tint
     float paperAge = 0;             // Antique: how far the textured paper is aged
     std::optional<std::string> borderFileName; // a bare name in the bundle's border folder, or none
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Antique Photo": Tintaglow's parameters plus a paper-age colour and amount,
 // with which the textured paper is recoloured instead of with ageColor; the
 // merge style has its own switch. Preset record: 26 lines.
@@ -13,7 +14,7 @@ public:
     std::string getPresetPreviewImage() override; // R/Antique.png when present
 
 protected:
-    SxPaperRecolour paperRecolour() const override {
-        return SxAntiquePaperRecolour(settings.paperAgeColor, settings.paperAge);
-    }
+  sx::PaperRecolour paperRecolour() const override {
+      return sx::AntiquePaperRecolour(settings.paperAgeColor, settings.paperAge);
+  }
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "BundleImages.h"
 
 #include "PlatformServices.h"
@@ -33,7 +34,7 @@ bool identify(const std::string& path, FileIdentity* id) {
 // Most recently used first; a few textures' worth (a shipped one is 17 MB).
 class DecodedImages {
   public:
-    std::unique_ptr<SxImageRgbaBytes> load(const std::string& path) {
+    std::unique_ptr<sx::ImageRgbaBytes> load(const std::string& path) {
         FileIdentity id;
         const bool known = identify(path, &id);
         std::lock_guard<std::mutex> lock(mutex_);
@@ -42,18 +43,18 @@ class DecodedImages {
                 continue;
             if (known && it->id == id) {
                 entries_.splice(entries_.begin(), entries_, it);
-                return std::make_unique<SxImageRgbaBytes>(*it->image);
+                return std::make_unique<sx::ImageRgbaBytes>(*it->image);
             }
             entries_.erase(it);
             break;
         }
-        std::unique_ptr<SxImageRgbaBytes> image(SxLoadImageResource(path));
-        if (!image || !known || image->pixelCount() * sizeof(SxRgbaBytes) > kMaxBytes)
+        std::unique_ptr<sx::ImageRgbaBytes> image(sx::LoadImageResource(path));
+        if (!image || !known || image->pixelCount() * sizeof(sx::RgbaBytes) > kMaxBytes)
             return image;
-        entries_.push_front(Entry{path, id, std::make_unique<SxImageRgbaBytes>(*image)});
+        entries_.push_front(Entry{path, id, std::make_unique<sx::ImageRgbaBytes>(*image)});
         size_t bytes = 0;
         for (auto it = entries_.begin(); it != entries_.end();) {
-            bytes += it->image->pixelCount() * sizeof(SxRgbaBytes);
+            bytes += it->image->pixelCount() * sizeof(sx::RgbaBytes);
             it = bytes > kMaxBytes ? entries_.erase(it) : std::next(it);
         }
         return image;
@@ -69,7 +70,7 @@ class DecodedImages {
     struct Entry {
         std::string path;
         FileIdentity id;
-        std::unique_ptr<SxImageRgbaBytes> image;
+        std::unique_ptr<sx::ImageRgbaBytes> image;
     };
     std::mutex mutex_;
     std::list<Entry> entries_;
@@ -89,12 +90,12 @@ bool TgIsBareImageName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-std::unique_ptr<SxImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name) {
+std::unique_ptr<sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name) {
     if (!TgIsBareImageName(name))
         return nullptr;
     const std::string path =
-        SxPathJoin(SxPathJoin(PlatformServices::current().resourceFolder(), folder), name);
-    std::unique_ptr<SxImageRgbaBytes> image = decodedImages().load(path);
+        sx::PathJoin(sx::PathJoin(PlatformServices::current().resourceFolder(), folder), name);
+    std::unique_ptr<sx::ImageRgbaBytes> image = decodedImages().load(path);
     if (image && image->pixelCount() == 0)
         image.reset(); // nothing to stretch over a picture
     return image;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Background and border images of the application bundle, found by a bare
 // file name inside one of its image folders (R/Overlays/N and so on, R being
 // the resource folder of the platform services).
@@ -24,7 +25,7 @@ bool TgIsBareImageName(const std::string& name);
 // against the file's identity, size and change time on every call), so
 // choosing a texture again, switching presets or making both effects' defaults
 // costs a copy instead of a decode.
-std::unique_ptr<SxImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name);
+std::unique_ptr<sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name);
 
 // Frees the kept images, e.g. before a full-size render that needs the memory.
 void TgForgetBundleImages();

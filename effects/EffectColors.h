@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion between an effect's colour fields and a colour chip's
 // components (0 to 1). Field to chip: each byte / 255 in single precision.
 // Chip to field: each component, as float, times 255, truncated toward zero
@@ -7,7 +8,7 @@
 #include "PlatformServices.h"
 #include "SxImage.h"
 
-inline PlatformControlValue TgChipColorFromBytes(SxRgbaBytes colour) {
+inline PlatformControlValue TgChipColorFromBytes(sx::RgbaBytes colour) {
     PlatformControlValue chip;
     chip.red = float(colour.red) / 255.0f;
     chip.green = float(colour.green) / 255.0f;
@@ -16,12 +17,12 @@ inline PlatformControlValue TgChipColorFromBytes(SxRgbaBytes colour) {
     return chip;
 }
 
-inline SxRgbaBytes TgBytesFromChipColor(const PlatformControlValue& chip) {
+inline sx::RgbaBytes TgBytesFromChipColor(const PlatformControlValue& chip) {
     auto toByte = [](double component) -> uint8_t {
         const float scaled = float(component) * 255.0f;
         if (!(scaled > 0.0f)) // also NaN
             return 0;
         return scaled >= 255.0f ? 255 : uint8_t(int(scaled));
     };
-    return SxRgba(toByte(chip.alpha), toByte(chip.red), toByte(chip.green), toByte(chip.blue));
+    return sx::Rgba(toByte(chip.alpha), toByte(chip.red), toByte(chip.green), toByte(chip.blue));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "GenericEffectController.h"
 
 GenericEffectController::GenericEffectController(std::string panelResource)
@@ -12,10 +13,10 @@ GenericEffectViewProtocol* GenericEffectController::delegate() const {
     return delegate_;
 }
 
-void GenericEffectController::RenderEffect(SxImageRgbaBytes*, SxImageRgbaBytes*, float, const SxEllipse&, int,
-                                           int, bool, SxSize) {}
+void GenericEffectController::RenderEffect(sx::ImageRgbaBytes*, sx::ImageRgbaBytes*, float,
+                                           const sx::Ellipse&, int, int, bool, sx::Size) {}
 void GenericEffectController::DeleteCachedData() {}
-void GenericEffectController::PhotoChanged(const SxPoint&, const SxPoint&) {}
+void GenericEffectController::PhotoChanged(const sx::Point&, const sx::Point&) {}
 
 std::string GenericEffectController::getEffectPresetForSave() {
     return "Base Data";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every effect controller: what the application knows of an
 // effect. An effect owns its parameters and its background and border
 // images, renders into the buffer it is handed (keeping no pointer to it),
@@ -20,8 +21,12 @@
 #include <string>
 #include <vector>
 
-class SxImageRgbaBytes;
-struct SxEllipse;
+namespace sx {
+class ImageRgbaBytes;
+}
+namespace sx {
+struct Ellipse;
+}
 
 class GenericEffectController : public PlatformPanelOwner {
   public:
@@ -45,13 +50,13 @@ class GenericEffectController : public PlatformPanelOwner {
     // it. A full-resolution render (isHiRes) may run on a worker thread
     // while the main thread renders previews: it keeps nothing on the
     // effect and only reads its parameters, which nobody changes meanwhile.
-    virtual void RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes* origImage, float docScale,
-                              const SxEllipse& ellipse, int piece, int totalPieces, bool isHiRes,
-                              SxSize origImageSize);
+    virtual void RenderEffect(sx::ImageRgbaBytes* image, sx::ImageRgbaBytes* origImage, float docScale,
+                              const sx::Ellipse& ellipse, int piece, int totalPieces, bool isHiRes,
+                              sx::Size origImageSize);
     // Drop whatever can be rebuilt; sent when another effect becomes current.
     virtual void DeleteCachedData();
     // A new photograph: its size and that of the preview copy.
-    virtual void PhotoChanged(const SxPoint& photoSize, const SxPoint& previewSize);
+    virtual void PhotoChanged(const sx::Point& photoSize, const sx::Point& previewSize);
 
     // --- Parameters as a preset record -----------------------------------
     // The current parameters as a preset record; the base gives "Base Data".

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's side of the effect contract: what an effect controller
 // may ask of the application controller. Every request passes the effect
 // that makes it.
 #pragma once
 
 class GenericEffectController;
-class SxImageRgbaBytes;
+namespace sx {
+class ImageRgbaBytes;
+}
 
 class GenericEffectViewProtocol {
 public:
@@ -12,7 +15,7 @@ public:
 
     // The last preview render. It stays the application's: read it during
     // the call, never keep or free it.
-    virtual SxImageRgbaBytes* getPreviewImage() = 0;
+    virtual sx::ImageRgbaBytes* getPreviewImage() = 0;
     // Make the effect the current one (the others drop their cached data,
     // its panels are shown); does not render.
     virtual void setActiveEffect(GenericEffectController* effect) = 0;

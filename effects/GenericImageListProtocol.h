@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a thumbnail list of bundle images reports to its delegate (an effect
 // controller): the file name of the chosen image. The list is identified by
 // the bundle folder it shows.

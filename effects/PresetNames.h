@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preset names. A preset named P is the files P.pre and P.jpg inside its
 // effect's preset folder, so a name must be one plain file-name component:
 // typed by the user, handed over on the command line or found in a folder

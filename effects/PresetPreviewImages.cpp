@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PresetPreviewImages.h"
 
 #include "PlatformServices.h"
 #include "SxFiles.h"
 
 std::string TgBundlePicturePath(const std::string& name) {
-    const std::string path = SxPathJoin(PlatformServices::current().resourceFolder(), name);
-    return SxFileExists(path) ? path : std::string();
+    const std::string path = sx::PathJoin(PlatformServices::current().resourceFolder(), name);
+    return sx::FileExists(path) ? path : std::string();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundle picture shown on an effect's tile in the preset browser.
 #pragma once
 

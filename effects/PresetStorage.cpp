@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven preset storage operations every effect inherits. Failures are
 // explained to the caller where it asks; nothing here shows a message.
 #include "AgedPhotoParameters.h"
@@ -43,21 +44,21 @@ bool isRegularFile(const std::string& path) {
 // Creates path and any missing parents (mode 0755); false when it is still
 // not a folder afterwards.
 bool makeFolders(const std::string& path) {
-    if (path.empty() || SxIsDirectory(path))
+    if (path.empty() || sx::IsDirectory(path))
         return !path.empty();
-    const std::string parent = SxPathDeletingLastComponent(path);
+    const std::string parent = sx::PathDeletingLastComponent(path);
     if (!parent.empty() && parent != path)
         makeFolders(parent);
-    return SxCreateDirectory(path) || SxIsDirectory(path);
+    return sx::CreateDirectory(path) || sx::IsDirectory(path);
 }
 
 std::string applicationFolder() {
     PlatformServices& platform = PlatformServices::current();
-    return SxPathJoin(platform.applicationSupportFolder(), platform.bundleName());
+    return sx::PathJoin(platform.applicationSupportFolder(), platform.bundleName());
 }
 
 std::string presetPath(const std::string& folder, const std::string& name, const char* extension) {
-    return SxPathJoin(folder, name + extension);
+    return sx::PathJoin(folder, name + extension);
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
@@ -67,7 +68,7 @@ bool endsWith(const std::string& text, const std::string& tail) {
 } // namespace
 
 std::string GenericEffectController::getBaseFolder() {
-    return SxPathJoin(SxPathJoin(applicationFolder(), kPresetFolder), getEffectName());
+    return sx::PathJoin(sx::PathJoin(applicationFolder(), kPresetFolder), getEffectName());
 }
 
 void GenericEffectController::duplicatePresets() {
@@ -76,29 +77,29 @@ void GenericEffectController::duplicatePresets() {
     // so it is made with its parents.
     makeFolders(platform.applicationSupportFolder());
     const std::string application = applicationFolder();
-    const std::string root = SxPathJoin(application, kPresetFolder);
-    if (!SxFileExists(application))
-        SxCreateDirectory(application);
-    if (!SxFileExists(root))
-        SxCreateDirectory(root);
+    const std::string root = sx::PathJoin(application, kPresetFolder);
+    if (!sx::FileExists(application))
+        sx::CreateDirectory(application);
+    if (!sx::FileExists(root))
+        sx::CreateDirectory(root);
 
     // Read like a record's float line: "1.0.2" is 1, so only the first two
     // parts of the version count.
     const float version = TgReadLeadingFloat(platform.bundleVersion());
     const float stored = platform.floatForKey(kPresetVersionKey);
     const std::string folder = getBaseFolder();
-    if (SxListDirectory(folder).empty() || version != stored) {
-        SxCreateDirectory(folder);
+    if (sx::ListDirectory(folder).empty() || version != stored) {
+        sx::CreateDirectory(folder);
         const std::string shipped =
-            SxPathJoin(SxPathJoin(platform.resourceFolder(), kPresetFolder), getEffectName());
-        for (const std::string& item : SxListDirectory(shipped)) {
-            const std::string from = SxPathJoin(shipped, item);
-            const std::string to = SxPathJoin(folder, item);
+            sx::PathJoin(sx::PathJoin(platform.resourceFolder(), kPresetFolder), getEffectName());
+        for (const std::string& item : sx::ListDirectory(shipped)) {
+            const std::string from = sx::PathJoin(shipped, item);
+            const std::string to = sx::PathJoin(folder, item);
             // Presets the user changed or saved under a shipped name stay;
             // links and folders are not presets and are not copied.
             if (!isRegularFile(from) || lexists(to))
                 continue;
-            SxCopyItem(from, to);
+            sx::CopyItem(from, to);
         }
     }
     platform.setFloat(kPresetVersionKey, version);
@@ -109,8 +110,8 @@ std::vector<std::string> GenericEffectController::listEffectPresets() {
     const std::string folder = getBaseFolder();
     const std::string extension = kPresetRecordExtension;
     std::vector<std::string> names;
-    for (const std::string& entry : SxListDirectory(folder)) {
-        if (!endsWith(entry, extension) || !isRegularFile(SxPathJoin(folder, entry)))
+    for (const std::string& entry : sx::ListDirectory(folder)) {
+        if (!endsWith(entry, extension) || !isRegularFile(sx::PathJoin(folder, entry)))
             continue;
         std::string name = entry.substr(0, entry.size() - extension.size());
         // Only names the other operations accept: what is listed can be loaded.
@@ -131,7 +132,7 @@ bool GenericEffectController::saveEffectPreset(const std::string& name, std::str
 
     // The record first: a preset is complete without its thumbnail.
     std::string why;
-    if (!SxWriteFileAtomically(record, getEffectPresetForSave(), &why)) {
+    if (!sx::WriteFileAtomically(record, getEffectPresetForSave(), &why)) {
         setReason(reason, "The preset could not be saved: " + why);
         return false;
     }
@@ -140,9 +141,9 @@ bool GenericEffectController::saveEffectPreset(const std::string& name, std::str
     // Made from the preview-sized render, never the full photograph, so
     // saving stays quick.
     GenericEffectViewProtocol* app = delegate();
-    const std::unique_ptr<SxImageRgbaBytes> thumb =
+    const std::unique_ptr<sx::ImageRgbaBytes> thumb =
         TgMakePresetThumbnail(app ? app->getPreviewImage() : nullptr);
-    if (thumb && SxWriteJPEG(thumb.get(), thumbnail, kPresetThumbnailQuality, &why))
+    if (thumb && sx::WriteJPEG(thumb.get(), thumbnail, kPresetThumbnailQuality, &why))
         return true;
     // No picture of these settings: a thumbnail left from an earlier preset
     // of this name would show the wrong ones.
@@ -171,7 +172,7 @@ bool GenericEffectController::loadEffectPreset(const std::string& name, std::str
         } else if (uint64_t(st.st_size) > kMaxRecordBytes) {
             why = tooLarge;
         } else {
-            text = SxReadFile(record, &why, kMaxRecordBytes);
+            text = sx::ReadFile(record, &why, kMaxRecordBytes);
         }
     }
 
@@ -220,6 +221,7 @@ std::string GenericEffectController::loadThumbImage(const std::string& name) {
         return {};
     // A thumbnail is a small picture: one declaring a large one is refused
     // from its header, so a bomb beside a preset cannot stall the browser.
-    const std::unique_ptr<SxImageRgbaBytes> picture(SxDecodeImageFileWithin(path, kPresetThumbnailMaxPixels));
+    const std::unique_ptr<sx::ImageRgbaBytes> picture(
+        sx::DecodeImageFileWithin(path, kPresetThumbnailMaxPixels));
     return picture && picture->width > 0 && picture->height > 0 ? path : std::string();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PresetThumbnail.h"
 
 #include "SxBlend.h"
@@ -5,15 +6,15 @@
 
 #include <algorithm>
 
-std::unique_ptr<SxImageRgbaBytes> TgMakePresetThumbnail(const SxImageRgbaBytes* preview) {
+std::unique_ptr<sx::ImageRgbaBytes> TgMakePresetThumbnail(const sx::ImageRgbaBytes* preview) {
     if (!preview || preview->width <= 0 || preview->height <= 0)
         return nullptr;
-    const SxRgbaBytes opaqueBlack{255, 0, 0, 0};
+    const sx::RgbaBytes opaqueBlack{255, 0, 0, 0};
     const float side = float(kPresetThumbnailSize);
 
-    SxRect fit{0.0f, 0.0f, float(preview->width), float(preview->height)};
-    const SxRect square{0.0f, 0.0f, side, side};
-    SxFitRectInRect(&fit, &square);
+    sx::Rect fit{0.0f, 0.0f, float(preview->width), float(preview->height)};
+    const sx::Rect square{0.0f, 0.0f, side, side};
+    sx::FitRectInRect(&fit, &square);
     // A preview thinner than 1:200 would fit to a zero-pixel side, which the
     // box average cannot divide by; keep one pixel, as the preview copy does.
     fit.right = std::max(fit.right, fit.left + 1.0f);
@@ -22,13 +23,13 @@ std::unique_ptr<SxImageRgbaBytes> TgMakePresetThumbnail(const SxImageRgbaBytes* 
     // The preview replaces the canvas pixels it covers, alpha included;
     // compositing the canvas over black once more puts whatever transparency
     // the render left (a border's cut) onto black.
-    SxImageRgbaBytes canvas(kPresetThumbnailSize, kPresetThumbnailSize);
-    SxImageFill(&canvas, opaqueBlack);
-    const SxRect source{0.0f, 0.0f, float(preview->width - 1), float(preview->height - 1)};
-    SxImageDrawRect(&canvas, preview, &source, &fit, SxResampleBoxAverage);
+    sx::ImageRgbaBytes canvas(kPresetThumbnailSize, kPresetThumbnailSize);
+    sx::ImageFill(&canvas, opaqueBlack);
+    const sx::Rect source{0.0f, 0.0f, float(preview->width - 1), float(preview->height - 1)};
+    sx::ImageDrawRect(&canvas, preview, &source, &fit, sx::ResampleBoxAverage);
 
-    auto thumb = std::make_unique<SxImageRgbaBytes>(kPresetThumbnailSize, kPresetThumbnailSize);
-    SxImageFill(thumb.get(), opaqueBlack);
-    SxImageCompositeOver(thumb.get(), &canvas);
+    auto thumb = std::make_unique<sx::ImageRgbaBytes>(kPresetThumbnailSize, kPresetThumbnailSize);
+    sx::ImageFill(thumb.get(), opaqueBlack);
+    sx::ImageCompositeOver(thumb.get(), &canvas);
     return thumb;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture saved beside a preset: the preview render it was saved from,
 // box-averaged to fit 200 x 200 with its aspect ratio kept, centred on
 // opaque black. The preview is only read; the result is a new opaque
@@ -17,4 +18,4 @@ inline constexpr uint64_t kPresetThumbnailMaxPixels = 1024 * 1024;
 inline constexpr float kPresetThumbnailQuality = 0.75f;
 
 // Null when preview is null or empty.
-std::unique_ptr<SxImageRgbaBytes> TgMakePresetThumbnail(const SxImageRgbaBytes* preview);
+std::unique_ptr<sx::ImageRgbaBytes> TgMakePresetThumbnail(const sx::ImageRgbaBytes* preview);

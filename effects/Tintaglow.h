@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The namesake effect: the photograph recoloured through a black, ageColor,
 // white ramp over a paper of ageColor (flat, or the background and border
 // recoloured toward ageColor). Preset record: 21 lines, also read in the
@@ -14,5 +15,5 @@ public:
     std::string getPresetPreviewImage() override; // R/Tintaglow.png when present
 
 protected:
-    SxPaperRecolour paperRecolour() const override { return SxTintaglowPaperRecolour(settings.ageColor); }
+  sx::PaperRecolour paperRecolour() const override { return sx::TintaglowPaperRecolour(settings.ageColor); }
 };

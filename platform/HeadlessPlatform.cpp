@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeadlessPlatform.h"
 
 #include "PlatformFolders.h"
@@ -8,7 +9,7 @@
 
 HeadlessPlatform::HeadlessPlatform(std::string defaultsPath)
     : defaults_(std::move(defaultsPath)), random_(std::random_device{}()) {
-    SxSetResourceFolder(TgResourceFolder());
+    sx::SetResourceFolder(TgResourceFolder());
 }
 
 void HeadlessPlatform::enqueue(double due, std::function<void()> call) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform services without a display: the command line and the tests.
 //
 // Deferred calls and hand-overs to the main thread wait in one queue that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Diagnostic lines for whoever runs the programs by hand: off unless the
 // environment variable TINTAGLOW_LOG names a level (debug, info or warning,
 // any letter case), in which case lines of that level and above go to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as text in preset records and the settings file, independent of
 // the process locale (the desktop sets one; a record must read the same
 // everywhere).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlatformFolders.h"
 
 #include "SxFiles.h"
@@ -44,7 +45,7 @@ std::string TgUserDataFolder() {
     const std::string data = absoluteEnv("XDG_DATA_HOME");
     if (!data.empty())
         return data;
-    return SxPathJoin(TgHomeFolder(), ".local/share");
+    return sx::PathJoin(TgHomeFolder(), ".local/share");
 }
 
 std::string TgResourceFolder() {
@@ -53,8 +54,8 @@ std::string TgResourceFolder() {
     const std::string exe = executablePath();
     if (exe.empty())
         return "share/tintaglow";
-    const std::string prefix = SxPathDeletingLastComponent(SxPathDeletingLastComponent(exe));
-    return SxPathJoin(prefix, "share/tintaglow");
+    const std::string prefix = sx::PathDeletingLastComponent(sx::PathDeletingLastComponent(exe));
+    return sx::PathJoin(prefix, "share/tintaglow");
 }
 
 std::string TgBundleName() {

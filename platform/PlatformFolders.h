@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where things live on this platform, shared by the headless and the Qt
 // services.
 #pragma once

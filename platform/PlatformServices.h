@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The services the effects, preset storage and the document lean on, and
 // nothing more: deferred calls, hand-over to the main thread, user defaults,
 // folders, opening a web address, a random source and named panels. Two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Trash.h"
 
 #include "PlatformFolders.h"
@@ -37,7 +38,7 @@ bool lexists(const std::string& path) {
 // One folder level, private to the user as the freedesktop.org trash rules ask;
 // an existing folder is fine.
 bool ensureFolder(const std::string& path, std::string* reason) {
-    if (::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && SxIsDirectory(path)))
+    if (::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && sx::IsDirectory(path)))
         return true;
     setReason(reason, "cannot create the trash folder " + path + ": " + errnoText());
     return false;
@@ -81,7 +82,7 @@ std::string absolutePath(std::string path) {
     char cwd[4096];
     if (!::getcwd(cwd, sizeof cwd))
         return path;
-    return SxPathJoin(cwd, path);
+    return sx::PathJoin(cwd, path);
 }
 
 // Cuts text to at most size bytes without splitting a UTF-8 sequence.
@@ -166,7 +167,7 @@ int renameNoReplace(const std::string& from, const std::string& to) {
 } // namespace
 
 std::string TgTrashFolder() {
-    return SxPathJoin(TgUserDataFolder(), "Trash");
+    return sx::PathJoin(TgUserDataFolder(), "Trash");
 }
 
 bool TgMoveToTrash(const std::string& path, std::string* reason) {
@@ -176,23 +177,23 @@ bool TgMoveToTrash(const std::string& path, std::string* reason) {
         return false;
     }
     const std::string trash = TgTrashFolder();
-    const std::string files = SxPathJoin(trash, "files");
-    const std::string info = SxPathJoin(trash, "info");
+    const std::string files = sx::PathJoin(trash, "files");
+    const std::string info = sx::PathJoin(trash, "info");
     if (!ensureFolder(trash, reason) || !ensureFolder(files, reason) || !ensureFolder(info, reason))
         return false;
 
     const std::string content =
         "[Trash Info]\nPath=" + percentEncode(item) + "\nDeletionDate=" + deletionDate() + "\n";
-    const std::string base = SxPathLastComponent(item);
+    const std::string base = sx::PathLastComponent(item);
     for (int n = 1; n <= kMaxAttempts; ++n) {
         const std::string name = candidateName(base, n);
-        const std::string infoPath = SxPathJoin(info, name + kInfoExtension);
+        const std::string infoPath = sx::PathJoin(info, name + kInfoExtension);
         const int reserved = reserveName(infoPath, content, reason);
         if (reserved < 0)
             return false;
         if (reserved == 0)
             continue;
-        const int moved = renameNoReplace(item, SxPathJoin(files, name));
+        const int moved = renameNoReplace(item, sx::PathJoin(files, name));
         if (moved == 1)
             return true;
         const int error = errno;

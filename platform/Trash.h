@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving a file to the desktop's home trash in the freedesktop.org layout
 // that file managers share: the item goes to
 // $XDG_DATA_HOME/Trash/files/<name> and a record of where it came from and

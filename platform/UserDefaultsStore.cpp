@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "UserDefaultsStore.h"
 
 #include "Log.h"
@@ -84,19 +85,20 @@ size_t findSeparator(const std::string& line) {
 
 // Creates every missing folder level of path.
 void createFolders(const std::string& path) {
-    if (path.empty() || SxIsDirectory(path))
+    if (path.empty() || sx::IsDirectory(path))
         return;
-    createFolders(SxPathDeletingLastComponent(path));
-    SxCreateDirectory(path);
+    createFolders(sx::PathDeletingLastComponent(path));
+    sx::CreateDirectory(path);
 }
 
 } // namespace
 
 UserDefaultsStore::UserDefaultsStore(std::string path) : path_(std::move(path)) {
     std::string why;
-    const std::optional<std::string> text = SxReadFile(path_, &why, kMaxSettingsBytes, SxReadRole::OwnState);
+    const std::optional<std::string> text =
+        sx::ReadFile(path_, &why, kMaxSettingsBytes, sx::ReadRole::OwnState);
     if (!text) {
-        if (SxFileExists(path_)) {
+        if (sx::FileExists(path_)) {
             readProblem_ = "the settings file " + path_ + " cannot be read: " + why;
             TgLogWarning(readProblem_);
         }
@@ -121,8 +123,8 @@ UserDefaultsStore::UserDefaultsStore(std::string path) : path_(std::move(path)) 
 std::string UserDefaultsStore::defaultPath() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const std::string folder =
-        (config && config[0] == '/') ? std::string(config) : SxPathJoin(TgHomeFolder(), ".config");
-    return SxPathJoin(SxPathJoin(folder, TgBundleName()), "settings");
+        (config && config[0] == '/') ? std::string(config) : sx::PathJoin(TgHomeFolder(), ".config");
+    return sx::PathJoin(sx::PathJoin(folder, TgBundleName()), "settings");
 }
 
 std::optional<std::string> UserDefaultsStore::stringForKey(const std::string& key) const {
@@ -157,6 +159,6 @@ bool UserDefaultsStore::synchronize(std::string* reason) {
     std::string text;
     for (const auto& [key, value] : values_)
         text += escape(key, true) + "=" + escape(value, false) + "\n";
-    createFolders(SxPathDeletingLastComponent(path_));
-    return SxWriteFileAtomically(path_, text, reason);
+    createFolders(sx::PathDeletingLastComponent(path_));
+    return sx::WriteFileAtomically(path_, text, reason);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user defaults of both platforms: one small settings file,
 // $XDG_CONFIG_HOME/Tintaglow/settings (default ~/.config/Tintaglow/settings),
 // so the command line and the desktop share them. Values live in memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxAgedPhoto.h"
 
 #include "SxAgedPhotoCache.h"
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <cstring>
+
+namespace sx {
 
 namespace {
 
@@ -32,37 +35,36 @@ float washAmount(float textureStrength) {
     return (1.0f - textureStrength) * 0.85f;
 }
 
-SxRect fullRect(int w, int h) {
-    return SxRect{0.0f, 0.0f, float(w), float(h)};
+Rect fullRect(int w, int h) {
+    return Rect{0.0f, 0.0f, float(w), float(h)};
 }
 
 } // namespace
 
-SxPaperRecolour SxTintaglowPaperRecolour(SxRgbaBytes ageColor) {
-    return SxPaperRecolour{ageColor, 1.0f, ageColor};
+PaperRecolour TintaglowPaperRecolour(RgbaBytes ageColor) {
+    return PaperRecolour{ageColor, 1.0f, ageColor};
 }
 
-SxPaperRecolour SxAntiquePaperRecolour(SxRgbaBytes paperAgeColor, float paperAge) {
-    SxRgbaBytes wash = SxRgba(255, 127, 127, 127);
-    SxBlendPixelToward(&wash, paperAgeColor, paperAge);
-    return SxPaperRecolour{paperAgeColor, 0.75f * paperAge + 0.25f, wash};
+PaperRecolour AntiquePaperRecolour(RgbaBytes paperAgeColor, float paperAge) {
+    RgbaBytes wash = Rgba(255, 127, 127, 127);
+    BlendPixelToward(&wash, paperAgeColor, paperAge);
+    return PaperRecolour{paperAgeColor, 0.75f * paperAge + 0.25f, wash};
 }
 
-SxEllipse SxAgedPhotoVignetteEllipse(float imageFadeOut, int w, int h, int piece, int totalPieces,
-                                     SxSize whole) {
+Ellipse AgedPhotoVignetteEllipse(float imageFadeOut, int w, int h, int piece, int totalPieces, Size whole) {
     const float k = fadeOutScale(imageFadeOut);
-    SxEllipse e{};
+    Ellipse e{};
     e.angle = 0.0;
     e.innerRadius = 0.0;
     e.flag = false;
     if (!isQuadrant(totalPieces)) {
-        e.center = SxPoint{0.5f * float(w), 0.5f * float(h)};
-        e.radius = SxPoint{float(w) * k, float(h) * k};
+        e.center = Point{0.5f * float(w), 0.5f * float(h)};
+        e.radius = Point{float(w) * k, float(h) * k};
         return e;
     }
     // In double from the whole picture, stored as floats.
     const double W = whole.width, H = whole.height;
-    e.radius = SxPoint{float(W * double(k)), float(H * double(k))};
+    e.radius = Point{float(W * double(k)), float(H * double(k))};
     const bool lastColumns = piece == 2 || piece == 4;
     const bool lastRows = piece == 3 || piece == 4;
     e.center.x = float(lastColumns ? double(w) - 0.5 * W : 0.5 * W);
@@ -70,14 +72,14 @@ SxEllipse SxAgedPhotoVignetteEllipse(float imageFadeOut, int w, int h, int piece
     return e;
 }
 
-void SxAgedPhotoMakePhotoLayer(SxImageRgbaBytes* layer, const SxAgedPhotoLook& look,
-                               const SxImageGreyBytes* vignetteMask) {
-    SxImageColorize(layer, look.ageColor, photoAmount(look.strength));
-    SxImageFadeAlpha(layer, photoFade(look.imageFade));
-    SxImageMaskAlpha(layer, vignetteMask);
+void AgedPhotoMakePhotoLayer(ImageRgbaBytes* layer, const AgedPhotoLook& look,
+                             const ImageGreyBytes* vignetteMask) {
+    ImageColorize(layer, look.ageColor, photoAmount(look.strength));
+    ImageFadeAlpha(layer, photoFade(look.imageFade));
+    ImageMaskAlpha(layer, vignetteMask);
 }
 
-SxRect SxAgedPhotoTextureRect(int texW, int texH, int w, int h, int piece, int totalPieces, SxSize whole) {
+Rect AgedPhotoTextureRect(int texW, int texH, int w, int h, int piece, int totalPieces, Size whole) {
     if (!isQuadrant(totalPieces))
         return fullRect(texW, texH);
     const double W = whole.width, H = whole.height;
@@ -90,7 +92,7 @@ SxRect SxAgedPhotoTextureRect(int texW, int texH, int w, int h, int piece, int t
     const float firstBottom = halfH + float(offY) * fy, lastTop = halfH - float(offY) * fy;
     const bool lastColumns = piece == 2 || piece == 4;
     const bool lastRows = piece == 3 || piece == 4;
-    SxRect r;
+    Rect r;
     r.left = lastColumns ? lastLeft : 0.0f;
     r.right = lastColumns ? float(texW) : firstRight;
     r.top = lastRows ? lastTop : 0.0f;
@@ -100,21 +102,20 @@ SxRect SxAgedPhotoTextureRect(int texW, int texH, int w, int h, int piece, int t
 
 namespace {
 
-bool isEmpty(const SxImageRgbaBytes* texture) {
+bool isEmpty(const ImageRgbaBytes* texture) {
     return texture->width <= 0 || texture->height <= 0;
 }
 
 struct TextureRects {
-    SxRect background{}, border{};
+    Rect background{}, border{};
 };
 
-TextureRects textureRects(const SxAgedPhotoLook& look, int w, int h, int piece, int totalPieces,
-                          SxSize whole) {
+TextureRects textureRects(const AgedPhotoLook& look, int w, int h, int piece, int totalPieces, Size whole) {
     TextureRects r;
-    if (const SxImageRgbaBytes* bg = look.background)
-        r.background = SxAgedPhotoTextureRect(bg->width, bg->height, w, h, piece, totalPieces, whole);
-    if (const SxImageRgbaBytes* border = look.border)
-        r.border = SxAgedPhotoTextureRect(border->width, border->height, w, h, piece, totalPieces, whole);
+    if (const ImageRgbaBytes* bg = look.background)
+        r.background = AgedPhotoTextureRect(bg->width, bg->height, w, h, piece, totalPieces, whole);
+    if (const ImageRgbaBytes* border = look.border)
+        r.border = AgedPhotoTextureRect(border->width, border->height, w, h, piece, totalPieces, whole);
     return r;
 }
 
@@ -124,15 +125,15 @@ TextureRects textureRects(const SxAgedPhotoLook& look, int w, int h, int piece, 
 // or a border. borderLayer (both textures set) and borderMask (a border
 // set) are rows-sized buffers of any contents; the mask receives the
 // border's alpha.
-void drawPaperRows(SxImageRgbaBytes* rows, const SxAgedPhotoLook& look, const TextureRects& rects, int y0,
-                   int pictureHeight, SxImageRgbaBytes* borderLayer, SxImageGreyBytes* borderMask) {
-    const SxImageRgbaBytes* bg = look.background;
-    const SxImageRgbaBytes* border = look.border;
-    const SxRect dst{0.0f, -float(y0), float(rows->width), float(pictureHeight - y0)};
+void drawPaperRows(ImageRgbaBytes* rows, const AgedPhotoLook& look, const TextureRects& rects, int y0,
+                   int pictureHeight, ImageRgbaBytes* borderLayer, ImageGreyBytes* borderMask) {
+    const ImageRgbaBytes* bg = look.background;
+    const ImageRgbaBytes* border = look.border;
+    const Rect dst{0.0f, -float(y0), float(rows->width), float(pictureHeight - y0)};
     if (!border) {
         // Straight over the photo, which survives in the photo layer; an
         // empty background leaves the photo as the paper.
-        SxImageDrawRect(rows, bg, &rects.background, &dst, SxResampleBilinear);
+        ImageDrawRect(rows, bg, &rects.background, &dst, ResampleBilinear);
         return;
     }
     // The texture is made on transparent black. A texture with pixels,
@@ -141,56 +142,56 @@ void drawPaperRows(SxImageRgbaBytes* rows, const SxAgedPhotoLook& look, const Te
     // photo's rows gives the same pixels as a separate texture buffer copied
     // in afterwards, without the buffer and the copy.
     if (isEmpty(bg ? bg : border))
-        SxImageFill(rows, SxRgba(0, 0, 0, 0));
+        ImageFill(rows, Rgba(0, 0, 0, 0));
     if (bg) {
         if (isEmpty(border))
-            SxImageFill(borderLayer, SxRgba(0, 0, 0, 0));
-        SxImageDrawRect(rows, bg, &rects.background, &dst, SxResampleBilinear);
-        SxImageDrawRect(borderLayer, border, &rects.border, &dst, SxResampleBilinear);
-        SxImageSoftLight(rows, rows, borderLayer);
+            ImageFill(borderLayer, Rgba(0, 0, 0, 0));
+        ImageDrawRect(rows, bg, &rects.background, &dst, ResampleBilinear);
+        ImageDrawRect(borderLayer, border, &rects.border, &dst, ResampleBilinear);
+        ImageSoftLight(rows, rows, borderLayer);
     } else {
-        SxImageDrawRect(rows, border, &rects.border, &dst, SxResampleBilinear);
+        ImageDrawRect(rows, border, &rects.border, &dst, ResampleBilinear);
     }
     if (isEmpty(border))
         std::memset(borderMask->data, 0, borderMask->byteCount());
-    SxGreyDrawAlphaRect(borderMask, border, &rects.border, &dst, SxResampleBilinear);
+    GreyDrawAlphaRect(borderMask, border, &rects.border, &dst, ResampleBilinear);
 }
 
 } // namespace
 
-std::unique_ptr<SxImageGreyBytes> SxAgedPhotoDrawPaper(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
-                                                       int piece, int totalPieces, SxSize whole) {
+std::unique_ptr<ImageGreyBytes> AgedPhotoDrawPaper(ImageRgbaBytes* image, const AgedPhotoLook& look,
+                                                   int piece, int totalPieces, Size whole) {
     const int w = image->width, h = image->height;
     const TextureRects rects = textureRects(look, w, h, piece, totalPieces, whole);
     const bool both = look.background && look.border;
-    SxImageRgbaBytes borderLayer(both ? w : 0, both ? h : 0);
-    std::unique_ptr<SxImageGreyBytes> borderMask;
+    ImageRgbaBytes borderLayer(both ? w : 0, both ? h : 0);
+    std::unique_ptr<ImageGreyBytes> borderMask;
     if (look.border)
-        borderMask = std::make_unique<SxImageGreyBytes>(w, h);
+        borderMask = std::make_unique<ImageGreyBytes>(w, h);
     drawPaperRows(image, look, rects, 0, h, &borderLayer, borderMask.get());
     return borderMask;
 }
 
-void SxAgedPhotoRecolourPaper(SxImageRgbaBytes* image, const SxPaperRecolour& paper, float textureStrength) {
-    SxImageColorize(image, paper.rampColour, paper.rampAmount);
-    SxImageBlendColor(image, paper.washColour, washAmount(textureStrength));
+void AgedPhotoRecolourPaper(ImageRgbaBytes* image, const PaperRecolour& paper, float textureStrength) {
+    ImageColorize(image, paper.rampColour, paper.rampAmount);
+    ImageBlendColor(image, paper.washColour, washAmount(textureStrength));
 }
 
-void SxAgedPhotoMerge(SxImageRgbaBytes* image, SxImageRgbaBytes* photoLayer, int mergeStyle) {
+void AgedPhotoMerge(ImageRgbaBytes* image, ImageRgbaBytes* photoLayer, int mergeStyle) {
     if (mergeStyle == 0) {
-        SxImageCompositeOver(image, photoLayer);
+        ImageCompositeOver(image, photoLayer);
         return;
     }
-    SxImageFadeAlpha(photoLayer, 0.5f);
-    SxImageCompositeOver(image, photoLayer);
-    SxImageMultiply(image, image, photoLayer);
+    ImageFadeAlpha(photoLayer, 0.5f);
+    ImageCompositeOver(image, photoLayer);
+    ImageMultiply(image, image, photoLayer);
 }
 
-void SxAgedPhotoCutToBorder(SxImageRgbaBytes* image, const SxImageGreyBytes* borderMask) {
-    SxParallelRows(image->height, size_t(image->width), [&](int rowFirst, int rowEnd) {
+void AgedPhotoCutToBorder(ImageRgbaBytes* image, const ImageGreyBytes* borderMask) {
+    ParallelRows(image->height, size_t(image->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
-            SxRgbaBytes* px = SxImageRow(image, y);
-            const uint8_t* m = SxGreyRow(borderMask, y);
+            RgbaBytes* px = ImageRow(image, y);
+            const uint8_t* m = GreyRow(borderMask, y);
             int x = 0;
 #if SX_HAVE_PIXEL_SIMD
             // Four pixels at a time: mask 0 clears the word, 255 keeps it,
@@ -215,7 +216,7 @@ void SxAgedPhotoCutToBorder(SxImageRgbaBytes* image, const SxImageGreyBytes* bor
                 if (m[x] == 255)
                     continue;
                 if (m[x] == 0)
-                    px[x] = SxRgba(0, 0, 0, 0);
+                    px[x] = Rgba(0, 0, 0, 0);
                 else
                     px[x].alpha = m[x];
             }
@@ -232,22 +233,23 @@ constexpr size_t kStripePixels = 64 * 1024;
 
 // What every run of rows of one render shares.
 struct RenderJob {
-    SxImageRgbaBytes* image;
-    const SxAgedPhotoLook& look;
-    const SxImageGreyBytes* grain; // covers the image, or null
+    ImageRgbaBytes* image;
+    const AgedPhotoLook& look;
+    const ImageGreyBytes* grain; // covers the image, or null
     float docScale;
-    SxEllipse vignette; // in the image's pixel coordinates
+    Ellipse vignette; // in the image's pixel coordinates
     TextureRects rects;
     // Stage outputs kept over the whole image (a cache's), or null: each
     // run of rows makes its own.
-    const SxImageGreyBytes* keptVignette = nullptr;
-    const SxImageRgbaBytes* keptPaper = nullptr;      // drawn and recoloured
-    const SxImageGreyBytes* keptBorderMask = nullptr; // with keptPaper and a border
+    const ImageGreyBytes* keptVignette = nullptr;
+    const ImageRgbaBytes* keptPaper = nullptr;      // drawn and recoloured
+    const ImageGreyBytes* keptBorderMask = nullptr; // with keptPaper and a border
 
-    RenderJob(SxImageRgbaBytes* img, const SxAgedPhotoLook& l, const SxImageGreyBytes* g, float scale, int piece,
-              int totalPieces, SxSize whole)
+    RenderJob(ImageRgbaBytes* img, const AgedPhotoLook& l, const ImageGreyBytes* g, float scale, int piece,
+              int totalPieces, Size whole)
         : image(img), look(l), grain(g), docScale(scale),
-          vignette(SxAgedPhotoVignetteEllipse(l.imageFadeOut, img->width, img->height, piece, totalPieces, whole)),
+          vignette(
+              AgedPhotoVignetteEllipse(l.imageFadeOut, img->width, img->height, piece, totalPieces, whole)),
           rects(textureRects(l, img->width, img->height, piece, totalPieces, whole)) {
         // The grain operation would skip a map smaller than the image; rows
         // of it are taken before that check could see the whole map.
@@ -259,15 +261,16 @@ struct RenderJob {
 // The working rows of one band of a render, reused by each of its runs:
 // only the buffers the job does not supply. photoLayer may be handed in.
 struct RowBuffers {
-    SxImageRgbaBytes ownPhotoLayer, borderLayer;
-    SxImageGreyBytes vignette, borderMask;
-    SxRgbaBytes* photoLayer;
+    ImageRgbaBytes ownPhotoLayer, borderLayer;
+    ImageGreyBytes vignette, borderMask;
+    RgbaBytes* photoLayer;
 
     static int widthIf(bool needed, int w) { return needed ? w : 0; }
 
-    RowBuffers(const RenderJob& job, int rows, SxImageRgbaBytes* givenPhotoLayer = nullptr)
+    RowBuffers(const RenderJob& job, int rows, ImageRgbaBytes* givenPhotoLayer = nullptr)
         : ownPhotoLayer(widthIf(!givenPhotoLayer, job.image->width), rows),
-          borderLayer(widthIf(!job.keptPaper && job.look.background && job.look.border, job.image->width), rows),
+          borderLayer(widthIf(!job.keptPaper && job.look.background && job.look.border, job.image->width),
+                      rows),
           vignette(widthIf(!job.keptVignette, job.image->width), rows),
           borderMask(widthIf(!job.keptPaper && job.look.border, job.image->width), rows),
           photoLayer(givenPhotoLayer ? givenPhotoLayer->pixels : ownPhotoLayer.pixels) {}
@@ -276,56 +279,57 @@ struct RowBuffers {
 // Rows y0 .. y0 + n - 1 of the job's image through every stage: the one
 // sequence of the render, whatever rows it covers.
 void renderRows(const RenderJob& job, int y0, int n, RowBuffers& buffers) {
-    const SxAgedPhotoLook& look = job.look;
+    const AgedPhotoLook& look = job.look;
     const int w = job.image->width, h = job.image->height;
-    const SxBorrowedRows borrowed;
+    const BorrowedRows borrowed;
     const size_t rowOffset = size_t(y0) * size_t(w);
-    SxImageRgbaBytes rows(w, n, SxImageRow(job.image, y0), borrowed);
+    ImageRgbaBytes rows(w, n, ImageRow(job.image, y0), borrowed);
 
     // 1. and 2. Vignette and photo layer.
-    SxImageRgbaBytes photoLayer(w, n, buffers.photoLayer, borrowed);
-    std::memcpy(photoLayer.pixels, rows.pixels, rows.pixelCount() * sizeof(SxRgbaBytes));
-    SxImageGreyBytes vignette(w, n, job.keptVignette ? job.keptVignette->data + rowOffset : buffers.vignette.data,
-                              borrowed);
+    ImageRgbaBytes photoLayer(w, n, buffers.photoLayer, borrowed);
+    std::memcpy(photoLayer.pixels, rows.pixels, rows.pixelCount() * sizeof(RgbaBytes));
+    ImageGreyBytes vignette(
+        w, n, job.keptVignette ? job.keptVignette->data + rowOffset : buffers.vignette.data, borrowed);
     if (!job.keptVignette) {
-        SxEllipse ellipse = job.vignette;
+        Ellipse ellipse = job.vignette;
         ellipse.center.y -= float(y0);
-        SxEllipseDrawMask(ellipse, vignette, true);
+        EllipseDrawMask(ellipse, vignette, true);
     }
-    SxAgedPhotoMakePhotoLayer(&photoLayer, look, &vignette);
+    AgedPhotoMakePhotoLayer(&photoLayer, look, &vignette);
 
     // 3. and 4. Paper, recoloured when textured.
-    SxImageGreyBytes borderMask(w, look.border ? n : 0,
-                                job.keptPaper ? (job.keptBorderMask ? job.keptBorderMask->data + rowOffset : nullptr)
-                                              : buffers.borderMask.data,
-                                borrowed);
+    ImageGreyBytes borderMask(w, look.border ? n : 0,
+                              job.keptPaper
+                                  ? (job.keptBorderMask ? job.keptBorderMask->data + rowOffset : nullptr)
+                                  : buffers.borderMask.data,
+                              borrowed);
     if (job.keptPaper) {
-        std::memcpy(rows.pixels, job.keptPaper->pixels + rowOffset, rows.pixelCount() * sizeof(SxRgbaBytes));
+        std::memcpy(rows.pixels, job.keptPaper->pixels + rowOffset, rows.pixelCount() * sizeof(RgbaBytes));
     } else if (!look.background && !look.border) {
-        SxImageFill(&rows, look.ageColor);
+        ImageFill(&rows, look.ageColor);
     } else {
-        SxImageRgbaBytes borderLayer(buffers.borderLayer.width, buffers.borderLayer.width ? n : 0,
-                                     buffers.borderLayer.pixels, borrowed);
+        ImageRgbaBytes borderLayer(buffers.borderLayer.width, buffers.borderLayer.width ? n : 0,
+                                   buffers.borderLayer.pixels, borrowed);
         drawPaperRows(&rows, look, job.rects, y0, h, &borderLayer, &borderMask);
-        SxAgedPhotoRecolourPaper(&rows, look.paper, look.textureStrength);
+        AgedPhotoRecolourPaper(&rows, look.paper, look.textureStrength);
     }
 
     // 5. Merge.
-    SxAgedPhotoMerge(&rows, &photoLayer, look.mergeStyle);
+    AgedPhotoMerge(&rows, &photoLayer, look.mergeStyle);
 
     // 6. Grain.
     if (job.grain) {
-        const SxImageGreyBytes grain(job.grain->width, n, job.grain->data + size_t(y0) * size_t(job.grain->width),
-                                     borrowed);
-        SxImageAddGrain(&rows, &grain, 0, 6.0f, job.docScale, 0.125f);
+        const ImageGreyBytes grain(job.grain->width, n,
+                                   job.grain->data + size_t(y0) * size_t(job.grain->width), borrowed);
+        ImageAddGrain(&rows, &grain, 0, 6.0f, job.docScale, 0.125f);
     }
 
     // 7. Cut to the border.
     if (look.border)
-        SxAgedPhotoCutToBorder(&rows, &borderMask);
+        AgedPhotoCutToBorder(&rows, &borderMask);
 }
 
-bool isValidPiece(int w, int h, int piece, int totalPieces, SxSize whole) {
+bool isValidPiece(int w, int h, int piece, int totalPieces, Size whole) {
     if (w <= 0 || h <= 0)
         return false;
     return totalPieces == 1 || (piece >= 1 && piece <= 4 && whole.width > 0.0 && whole.height > 0.0);
@@ -333,16 +337,15 @@ bool isValidPiece(int w, int h, int piece, int totalPieces, SxSize whole) {
 
 // Whether moving the picture up by whole rows keeps every coordinate the
 // kernels compute exact: small integers, and a centre on a half pixel.
-bool stripesExact(const SxEllipse& ellipse, int h) {
+bool stripesExact(const Ellipse& ellipse, int h) {
     const float cy = ellipse.center.y;
     return h < (1 << 22) && std::fabs(cy) < float(1 << 22) && std::floor(2.0f * cy) == 2.0f * cy;
 }
 
 } // namespace
 
-void SxAgedPhotoRenderWhole(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
-                            const SxImageGreyBytes* grain, float docScale, int piece, int totalPieces,
-                            SxSize whole) {
+void AgedPhotoRenderWhole(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,
+                          float docScale, int piece, int totalPieces, Size whole) {
     if (!isValidPiece(image->width, image->height, piece, totalPieces, whole))
         return;
     const RenderJob job(image, look, grain, docScale, piece, totalPieces, whole);
@@ -350,27 +353,27 @@ void SxAgedPhotoRenderWhole(SxImageRgbaBytes* image, const SxAgedPhotoLook& look
     renderRows(job, 0, image->height, buffers);
 }
 
-void SxAgedPhotoRenderInStripes(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
-                                const SxImageGreyBytes* grain, float docScale, int stripeRows) {
+void AgedPhotoRenderInStripes(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,
+                              float docScale, int stripeRows) {
     const int w = image->width, h = image->height;
     if (w <= 0 || h <= 0)
         return;
-    const RenderJob job(image, look, grain, docScale, 1, 1, SxSize{double(w), double(h)});
+    const RenderJob job(image, look, grain, docScale, 1, 1, Size{double(w), double(h)});
     if (stripeRows < 1 || !stripesExact(job.vignette, h)) {
         RowBuffers buffers(job, h);
         renderRows(job, 0, h, buffers);
         return;
     }
     // Bands of rows on the pool; inside a band the kernels run on its thread.
-    SxParallelRows(h, size_t(w), [&](int first, int end) {
-        RowBuffers buffers(job, SxMinInt(stripeRows, end - first));
+    ParallelRows(h, size_t(w), [&](int first, int end) {
+        RowBuffers buffers(job, MinInt(stripeRows, end - first));
         for (int y0 = first; y0 < end; y0 += stripeRows)
-            renderRows(job, y0, SxMinInt(stripeRows, end - y0), buffers);
+            renderRows(job, y0, MinInt(stripeRows, end - y0), buffers);
     });
 }
 
-void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxImageGreyBytes* grain,
-                       float docScale, int piece, int totalPieces, SxSize whole, SxAgedPhotoCache* cache) {
+void AgedPhotoRender(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,
+                     float docScale, int piece, int totalPieces, Size whole, AgedPhotoCache* cache) {
     const int w = image->width, h = image->height;
     if (!isValidPiece(w, h, piece, totalPieces, whole))
         return;
@@ -380,7 +383,7 @@ void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, con
         RenderJob job(image, look, grain, docScale, piece, totalPieces, whole);
         job.keptVignette = cache->VignetteMask(job.vignette, w, h);
         if (look.background || look.border) {
-            const SxAgedPhotoCache::Paper paper = cache->TexturedPaper(look, w, h, piece, totalPieces, whole);
+            const AgedPhotoCache::Paper paper = cache->TexturedPaper(look, w, h, piece, totalPieces, whole);
             job.keptPaper = paper.recoloured;
             job.keptBorderMask = paper.borderMask;
         }
@@ -389,10 +392,12 @@ void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, con
         return;
     }
     if (isQuadrant(totalPieces)) {
-        SxAgedPhotoRenderWhole(image, look, grain, docScale, piece, totalPieces, whole);
+        AgedPhotoRenderWhole(image, look, grain, docScale, piece, totalPieces, whole);
         return;
     }
     // Stripes small enough for a core's cache: the stages pass over them
     // there instead of over full-size buffers in memory.
-    SxAgedPhotoRenderInStripes(image, look, grain, docScale, SxMaxInt(1, int(kStripePixels / size_t(w))));
+    AgedPhotoRenderInStripes(image, look, grain, docScale, MaxInt(1, int(kStripePixels / size_t(w))));
 }
+
+} // namespace sx

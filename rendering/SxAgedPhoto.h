@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The old-photograph render both effects share, and its stages:
 //
 //   1. vignette: a soft ellipse mask, 255 in the middle of the picture;
@@ -6,7 +7,7 @@
 //   3. paper: flat ageColor, or the background and/or border stretched over
 //      the picture (soft-light merged when both are set);
 //   4. paper recolouring (textured paper only) - the one stage in which the
-//      effects differ, described by SxPaperRecolour;
+//      effects differ, described by PaperRecolour;
 //   5. merge: photo over paper, or at half opacity and multiplied in;
 //   6. grain from a grain map (SxGrainMap.h);
 //   7. cut to the border's alpha.
@@ -39,28 +40,30 @@
 #include <cstdint>
 #include <memory>
 
-class SxAgedPhotoCache;
+namespace sx {
+
+class AgedPhotoCache;
 
 // Step 4: the textured paper moves by rampAmount toward a black - rampColour
 // - white ramp of its own brightness, then, alpha included, toward
 // washColour by (1 - textureStrength) * 0.85.
-struct SxPaperRecolour {
-    SxRgbaBytes rampColour;
+struct PaperRecolour {
+    RgbaBytes rampColour;
     float rampAmount;
-    SxRgbaBytes washColour;
+    RgbaBytes washColour;
 };
 
 // Everything a render reads.
-struct SxAgedPhotoLook {
-    SxRgbaBytes ageColor;               // photo ramp and flat paper
+struct AgedPhotoLook {
+    RgbaBytes ageColor;                 // photo ramp and flat paper
     float strength;                     // photo recolouring: 0.75 * strength + 0.25
     float imageFade;                    // photo alpha kept: 1 - ((1 - imageFade) * 0.65 + 0.05)
     float imageFadeOut;                 // vignette half-axes: (0.95 * imageFadeOut + 0.25) * size
     float textureStrength;              // paper wash: (1 - textureStrength) * 0.85
     int mergeStyle;                     // 0 over; other: half opacity, then multiply
-    const SxImageRgbaBytes* background; // any size, or null
-    const SxImageRgbaBytes* border;     // any size, or null: also cuts the result
-    SxPaperRecolour paper;
+    const ImageRgbaBytes* background;   // any size, or null
+    const ImageRgbaBytes* border;       // any size, or null: also cuts the result
+    PaperRecolour paper;
     // The textures' content generations (SxTexture.h), by which a cache
     // knows them; 0: unknown, and a cache keeps nothing made from it.
     uint64_t backgroundGeneration = 0;
@@ -68,64 +71,63 @@ struct SxAgedPhotoLook {
 };
 
 // Tintaglow's paper: a full ageColor duotone washed toward ageColor.
-SxPaperRecolour SxTintaglowPaperRecolour(SxRgbaBytes ageColor);
+PaperRecolour TintaglowPaperRecolour(RgbaBytes ageColor);
 // Antique's paper: ramp amount 0.75 * paperAge + 0.25; wash colour opaque
 // mid-grey (127) moved toward paperAgeColor by paperAge, alpha included.
-SxPaperRecolour SxAntiquePaperRecolour(SxRgbaBytes paperAgeColor, float paperAge);
+PaperRecolour AntiquePaperRecolour(RgbaBytes paperAgeColor, float paperAge);
 
 // The whole render. grain: a map covering the image, read from its top-left
 // corner (null, or smaller than the image: no grain); docScale only reaches
 // the grain operation, where a given map makes it irrelevant. With a cache
 // (SxAgedPhotoCache.h) the render reuses and keeps what the parameters it
 // depends on leave unchanged; the bytes are the same. Without one, a whole
-// picture is rendered in stripes (SxAgedPhotoRenderInStripes), a piece in
-// one run of rows. SxAgedPhotoContext (SxAgedPhotoContext.h) supplies grain
+// picture is rendered in stripes (AgedPhotoRenderInStripes), a piece in
+// one run of rows. AgedPhotoContext (SxAgedPhotoContext.h) supplies grain
 // map and cache.
-void SxAgedPhotoRender(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, const SxImageGreyBytes* grain,
-                       float docScale, int piece, int totalPieces, SxSize whole,
-                       SxAgedPhotoCache* cache = nullptr);
+void AgedPhotoRender(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,
+                     float docScale, int piece, int totalPieces, Size whole, AgedPhotoCache* cache = nullptr);
 
 // The same render without a cache, each stage over all the image's rows in
 // turn: the reference the banded render is checked against.
-void SxAgedPhotoRenderWhole(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
-                            const SxImageGreyBytes* grain, float docScale, int piece, int totalPieces,
-                            SxSize whole);
+void AgedPhotoRenderWhole(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,
+                          float docScale, int piece, int totalPieces, Size whole);
 
 // A whole picture's render (no quadrant) taking stripeRows rows at a time
 // through every stage, each band of the thread pool reusing stripe-sized
-// buffers: the same bytes as SxAgedPhotoRenderWhole. SxAgedPhotoRender uses
+// buffers: the same bytes as AgedPhotoRenderWhole. AgedPhotoRender uses
 // it without a cache; the stripe height is a parameter for the tests.
-void SxAgedPhotoRenderInStripes(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
-                                const SxImageGreyBytes* grain, float docScale, int stripeRows);
+void AgedPhotoRenderInStripes(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,
+                              float docScale, int stripeRows);
 
 // The stages, for the render and its tests. w and h are the image's size.
 
-// Step 1's ellipse (prepared by SxEllipseDrawMask): centred on the whole
+// Step 1's ellipse (prepared by EllipseDrawMask): centred on the whole
 // picture, in the piece's own pixel coordinates.
-SxEllipse SxAgedPhotoVignetteEllipse(float imageFadeOut, int w, int h, int piece, int totalPieces,
-                                     SxSize whole);
+Ellipse AgedPhotoVignetteEllipse(float imageFadeOut, int w, int h, int piece, int totalPieces, Size whole);
 
 // Step 2 on a copy of the photo.
-void SxAgedPhotoMakePhotoLayer(SxImageRgbaBytes* layer, const SxAgedPhotoLook& look,
-                               const SxImageGreyBytes* vignetteMask);
+void AgedPhotoMakePhotoLayer(ImageRgbaBytes* layer, const AgedPhotoLook& look,
+                             const ImageGreyBytes* vignetteMask);
 
 // The source rectangle of a texture of texW x texH for this piece: the
 // full rectangle for a whole picture, else the piece's share.
-SxRect SxAgedPhotoTextureRect(int texW, int texH, int w, int h, int piece, int totalPieces, SxSize whole);
+Rect AgedPhotoTextureRect(int texW, int texH, int w, int h, int piece, int totalPieces, Size whole);
 
 // Step 3 into the image; returns the border's alpha stretched to the image
 // (null without a border). Requires a background or a border. With a
 // background alone the image is drawn over: an empty background leaves it
 // as it was.
-std::unique_ptr<SxImageGreyBytes> SxAgedPhotoDrawPaper(SxImageRgbaBytes* image, const SxAgedPhotoLook& look,
-                                                       int piece, int totalPieces, SxSize whole);
+std::unique_ptr<ImageGreyBytes> AgedPhotoDrawPaper(ImageRgbaBytes* image, const AgedPhotoLook& look,
+                                                   int piece, int totalPieces, Size whole);
 
 // Step 4.
-void SxAgedPhotoRecolourPaper(SxImageRgbaBytes* image, const SxPaperRecolour& paper, float textureStrength);
+void AgedPhotoRecolourPaper(ImageRgbaBytes* image, const PaperRecolour& paper, float textureStrength);
 
 // Step 5; photoLayer is changed (its alpha halved) for mergeStyle != 0.
-void SxAgedPhotoMerge(SxImageRgbaBytes* image, SxImageRgbaBytes* photoLayer, int mergeStyle);
+void AgedPhotoMerge(ImageRgbaBytes* image, ImageRgbaBytes* photoLayer, int mergeStyle);
 
 // Step 7: mask 255 keeps the pixel, 0 makes it transparent black, anything
 // between becomes its alpha.
-void SxAgedPhotoCutToBorder(SxImageRgbaBytes* image, const SxImageGreyBytes* borderMask);
+void AgedPhotoCutToBorder(ImageRgbaBytes* image, const ImageGreyBytes* borderMask);
+
+} // namespace sx

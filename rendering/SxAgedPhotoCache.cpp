@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxAgedPhotoCache.h"
 
 #include "SxAgedPhoto.h"
 
 #include <bit>
+
+namespace sx {
 
 namespace {
 
@@ -13,13 +16,13 @@ uint64_t bitsOf(double v) {
     return std::bit_cast<uint64_t>(v);
 }
 
-bool hasSize(const SxImageRgbaBytes* img, int w, int h) {
+bool hasSize(const ImageRgbaBytes* img, int w, int h) {
     return img && img->width == w && img->height == h;
 }
 
 } // namespace
 
-void SxAgedPhotoCache::Clear() {
+void AgedPhotoCache::Clear() {
     vignette_.reset();
     rawPaper_.reset();
     borderMask_.reset();
@@ -27,18 +30,18 @@ void SxAgedPhotoCache::Clear() {
     photoLayer_.reset();
 }
 
-size_t SxAgedPhotoCache::ByteCount() const {
+size_t AgedPhotoCache::ByteCount() const {
     size_t bytes = 0;
     for (const auto* img : {rawPaper_.get(), recolouredPaper_.get(), photoLayer_.get()})
         if (img)
-            bytes += size_t(img->width) * size_t(img->height) * sizeof(SxRgbaBytes);
+            bytes += size_t(img->width) * size_t(img->height) * sizeof(RgbaBytes);
     for (const auto* map : {vignette_.get(), borderMask_.get()})
         if (map)
             bytes += map->byteCount();
     return bytes;
 }
 
-const SxImageGreyBytes* SxAgedPhotoCache::VignetteMask(const SxEllipse& e, int w, int h) {
+const ImageGreyBytes* AgedPhotoCache::VignetteMask(const Ellipse& e, int w, int h) {
     const VignetteKey key{bitsOf(e.center.x),
                           bitsOf(e.center.y),
                           bitsOf(e.radius.x),
@@ -50,17 +53,17 @@ const SxImageGreyBytes* SxAgedPhotoCache::VignetteMask(const SxEllipse& e, int w
     if (vignette_ && key == vignetteKey_)
         return vignette_.get();
     vignette_.reset();
-    auto mask = std::make_unique<SxImageGreyBytes>(w, h);
-    SxEllipse ellipse = e;
-    SxEllipseDrawMask(ellipse, *mask, true);
+    auto mask = std::make_unique<ImageGreyBytes>(w, h);
+    Ellipse ellipse = e;
+    EllipseDrawMask(ellipse, *mask, true);
     vignette_ = std::move(mask);
     vignetteKey_ = key;
     return vignette_.get();
 }
 
-SxAgedPhotoCache::Paper SxAgedPhotoCache::TexturedPaper(const SxAgedPhotoLook& look, int w, int h, int piece,
-                                                        int totalPieces, SxSize whole) {
-    const SxImageRgbaBytes* bg = look.background;
+AgedPhotoCache::Paper AgedPhotoCache::TexturedPaper(const AgedPhotoLook& look, int w, int h, int piece,
+                                                    int totalPieces, Size whole) {
+    const ImageRgbaBytes* bg = look.background;
     const bool emptyBackgroundAlone = !look.border && bg && (bg->width <= 0 || bg->height <= 0);
     const bool unknownTexture =
         (bg && look.backgroundGeneration == 0) || (look.border && look.borderGeneration == 0);
@@ -92,28 +95,30 @@ SxAgedPhotoCache::Paper SxAgedPhotoCache::TexturedPaper(const SxAgedPhotoLook& l
         borderMask_.reset();
         if (!hasSize(rawPaper_.get(), w, h)) {
             rawPaper_.reset();
-            rawPaper_ = std::make_unique<SxImageRgbaBytes>(w, h);
+            rawPaper_ = std::make_unique<ImageRgbaBytes>(w, h);
         }
-        borderMask_ = SxAgedPhotoDrawPaper(rawPaper_.get(), look, piece, totalPieces, whole);
+        borderMask_ = AgedPhotoDrawPaper(rawPaper_.get(), look, piece, totalPieces, whole);
         placementKey_ = placement;
     }
 
-    const RecolourKey recolour{SxRgbaWord(look.paper.rampColour), SxRgbaWord(look.paper.washColour),
+    const RecolourKey recolour{RgbaWord(look.paper.rampColour), RgbaWord(look.paper.washColour),
                                bitsOf(look.paper.rampAmount), bitsOf(look.textureStrength)};
     if (!recolouredPaper_ || !(recolour == recolourKey_)) {
         if (!recolouredPaper_)
-            recolouredPaper_ = std::make_unique<SxImageRgbaBytes>(w, h);
-        SxImageCopyPixels(recolouredPaper_.get(), rawPaper_.get());
-        SxAgedPhotoRecolourPaper(recolouredPaper_.get(), look.paper, look.textureStrength);
+            recolouredPaper_ = std::make_unique<ImageRgbaBytes>(w, h);
+        ImageCopyPixels(recolouredPaper_.get(), rawPaper_.get());
+        AgedPhotoRecolourPaper(recolouredPaper_.get(), look.paper, look.textureStrength);
         recolourKey_ = recolour;
     }
     return Paper{recolouredPaper_.get(), borderMask_.get()};
 }
 
-SxImageRgbaBytes* SxAgedPhotoCache::PhotoLayer(int w, int h) {
+ImageRgbaBytes* AgedPhotoCache::PhotoLayer(int w, int h) {
     if (!hasSize(photoLayer_.get(), w, h)) {
         photoLayer_.reset();
-        photoLayer_ = std::make_unique<SxImageRgbaBytes>(w, h);
+        photoLayer_ = std::make_unique<ImageRgbaBytes>(w, h);
     }
     return photoLayer_.get();
 }
+
+} // namespace sx

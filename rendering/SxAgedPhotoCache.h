@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a preview render keeps between calls, so that a slider step redoes
 // only the stages the step changes: the vignette mask for the current
 // fade-out, the paper (background and border stretched to the image and
@@ -7,8 +8,8 @@
 // Every entry is keyed by everything it is computed from, compared exactly
 // (floats by their bits), so a cached render gives the same bytes as an
 // uncached one. Textures are keyed by their content generation
-// (SxAgedPhotoLook, SxTexture.h) and size, never by address: a texture
-// replaced or edited through SxTexture is seen as new, wherever it lives.
+// (AgedPhotoLook, SxTexture.h) and size, never by address: a texture
+// replaced or edited through Texture is seen as new, wherever it lives.
 // Nothing made from a texture of generation 0 (no known identity) is kept.
 // Clear only gives the memory back.
 //
@@ -22,10 +23,12 @@
 #include <cstdint>
 #include <memory>
 
-struct SxAgedPhotoLook;
-struct SxPaperRecolour;
+namespace sx {
 
-class SxAgedPhotoCache {
+struct AgedPhotoLook;
+struct PaperRecolour;
+
+class AgedPhotoCache {
   public:
     // Drops every entry and frees its memory.
     void Clear();
@@ -34,20 +37,20 @@ class SxAgedPhotoCache {
     size_t ByteCount() const;
 
     // The vignette mask of ellipse e on a w x h map.
-    const SxImageGreyBytes* VignetteMask(const SxEllipse& e, int w, int h);
+    const ImageGreyBytes* VignetteMask(const Ellipse& e, int w, int h);
 
     // The recoloured paper for a look with a background and/or border, and
     // the border's alpha map (null without a border). Both null when the
     // paper cannot be kept: an empty background alone (the photo itself is
     // the paper then) or a texture of generation 0.
     struct Paper {
-        const SxImageRgbaBytes* recoloured;
-        const SxImageGreyBytes* borderMask;
+        const ImageRgbaBytes* recoloured;
+        const ImageGreyBytes* borderMask;
     };
-    Paper TexturedPaper(const SxAgedPhotoLook& look, int w, int h, int piece, int totalPieces, SxSize whole);
+    Paper TexturedPaper(const AgedPhotoLook& look, int w, int h, int piece, int totalPieces, Size whole);
 
     // A w x h buffer of unspecified contents, kept for the next call.
-    SxImageRgbaBytes* PhotoLayer(int w, int h);
+    ImageRgbaBytes* PhotoLayer(int w, int h);
 
   private:
     struct PlacementKey {
@@ -73,13 +76,15 @@ class SxAgedPhotoCache {
     };
 
     VignetteKey vignetteKey_;
-    std::unique_ptr<SxImageGreyBytes> vignette_;
+    std::unique_ptr<ImageGreyBytes> vignette_;
 
     PlacementKey placementKey_;
-    std::unique_ptr<SxImageRgbaBytes> rawPaper_;
-    std::unique_ptr<SxImageGreyBytes> borderMask_;
+    std::unique_ptr<ImageRgbaBytes> rawPaper_;
+    std::unique_ptr<ImageGreyBytes> borderMask_;
     RecolourKey recolourKey_;
-    std::unique_ptr<SxImageRgbaBytes> recolouredPaper_;
+    std::unique_ptr<ImageRgbaBytes> recolouredPaper_;
 
-    std::unique_ptr<SxImageRgbaBytes> photoLayer_;
+    std::unique_ptr<ImageRgbaBytes> photoLayer_;
 };
+
+} // namespace sx

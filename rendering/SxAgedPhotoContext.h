@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What renders of the old-photograph look own: the grain map for the size
 // of the picture they render, and for previews the stages a slider step
 // leaves unchanged (SxAgedPhotoCache.h). A render reads and writes only its
@@ -26,23 +27,25 @@
 
 #include <memory>
 
-class SxAgedPhotoContext {
+namespace sx {
+
+class AgedPhotoContext {
   public:
     enum class Purpose { Preview, Export };
 
-    explicit SxAgedPhotoContext(Purpose purpose) : purpose_(purpose) {}
-    SxAgedPhotoContext(const SxAgedPhotoContext&) = delete;
-    SxAgedPhotoContext& operator=(const SxAgedPhotoContext&) = delete;
+    explicit AgedPhotoContext(Purpose purpose) : purpose_(purpose) {}
+    AgedPhotoContext(const AgedPhotoContext&) = delete;
+    AgedPhotoContext& operator=(const AgedPhotoContext&) = delete;
 
-    // SxAgedPhotoRender of image with the grain of its picture: the image
+    // AgedPhotoRender of image with the grain of its picture: the image
     // itself (totalPieces 1) or the whole picture of size whole.
-    void Render(SxImageRgbaBytes* image, const SxAgedPhotoLook& look, float docScale, int piece = 1,
-                int totalPieces = 1, SxSize whole = SxSize{0, 0});
+    void Render(ImageRgbaBytes* image, const AgedPhotoLook& look, float docScale, int piece = 1,
+                int totalPieces = 1, Size whole = Size{0, 0});
 
-    // The grain map of a width x height picture (SxMakeGrainMap), made now
+    // The grain map of a width x height picture (MakeGrainMap), made now
     // unless it is the one kept; it stays valid until the next call for
     // another size or Clear.
-    const SxImageGreyBytes* GrainMap(int width, int height);
+    const ImageGreyBytes* GrainMap(int width, int height);
 
     // Frees the grain map and every kept stage.
     void Clear();
@@ -54,6 +57,8 @@ class SxAgedPhotoContext {
 
   private:
     Purpose purpose_;
-    std::unique_ptr<SxImageGreyBytes> grain_;
-    SxAgedPhotoCache stages_; // Preview only
+    std::unique_ptr<ImageGreyBytes> grain_;
+    AgedPhotoCache stages_; // Preview only
 };
+
+} // namespace sx

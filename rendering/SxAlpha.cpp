@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxAlpha.h"
 
 #include "SxBilinearPlace.h"
@@ -7,6 +8,8 @@
 
 #include <cstring>
 
+namespace sx {
+
 namespace {
 
 inline uint8_t ClampToByte(int v) {
@@ -15,7 +18,7 @@ inline uint8_t ClampToByte(int v) {
 
 // Source indices i of a box-average footprint, first <= i < end: int(lo) <= i
 // and float(i) < hi, hi raised to lo + 1 when not above lo (at least one pixel
-// when enlarging) and lowered to limit. The same rule SxImageDrawRect uses.
+// when enlarging) and lowered to limit. The same rule ImageDrawRect uses.
 struct Span {
     int first;
     int end;
@@ -33,18 +36,18 @@ Span BoxSpan(float lo, float hi, int limit) {
     return Span{first, end};
 }
 
-void CopySameSize(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect& S, const SxRect& D) {
+void CopySameSize(ImageGreyBytes* map, const ImageRgbaBytes* src, const Rect& S, const Rect& D) {
     const int sx0 = int(S.left), sy0 = int(S.top);
     const int shiftX = int(D.left) - sx0, shiftY = int(D.top) - sy0;
-    for (int sy = SxMaxInt(sy0, 0); sy < src->height && float(sy) < S.bottom; ++sy) {
+    for (int sy = MaxInt(sy0, 0); sy < src->height && float(sy) < S.bottom; ++sy) {
         const int my = sy + shiftY;
         if (my < 0)
             continue;
         if (my >= map->height)
             break;
-        const SxRgbaBytes* row = SxImageRow(src, sy);
-        uint8_t* out = SxGreyRow(map, my);
-        for (int sx = SxMaxInt(sx0, 0); sx < src->width && float(sx) < S.right; ++sx) {
+        const RgbaBytes* row = ImageRow(src, sy);
+        uint8_t* out = GreyRow(map, my);
+        for (int sx = MaxInt(sx0, 0); sx < src->width && float(sx) < S.right; ++sx) {
             const int mx = sx + shiftX;
             if (mx < 0)
                 continue;
@@ -78,15 +81,15 @@ inline __m128i WithAlpha(__m128i px, __m128 v) {
 } // namespace
 #endif
 
-void SxImageMaskAlpha(SxImageRgbaBytes* img, const SxImageGreyBytes* map) {
+void ImageMaskAlpha(ImageRgbaBytes* img, const ImageGreyBytes* map) {
     if (map->width != img->width || map->height != img->height)
         return;
     float scale[256];
     for (int m = 0; m < 256; ++m)
         scale[m] = float(m) / 255.0f;
     const size_t w = size_t(img->width);
-    SxParallelRows(img->height, w, [&](int rowFirst, int rowEnd) {
-        SxRgbaBytes* p = img->pixels;
+    ParallelRows(img->height, w, [&](int rowFirst, int rowEnd) {
+        RgbaBytes* p = img->pixels;
         const uint8_t* m = map->data;
         size_t i = size_t(rowFirst) * w;
         const size_t end = size_t(rowEnd) * w;
@@ -110,14 +113,14 @@ void SxImageMaskAlpha(SxImageRgbaBytes* img, const SxImageGreyBytes* map) {
     });
 }
 
-void SxImageFadeAlpha(SxImageRgbaBytes* img, float fade) {
+void ImageFadeAlpha(ImageRgbaBytes* img, float fade) {
     const float k = 1.0f - fade;
     uint8_t faded[256];
     for (int a = 0; a < 256; ++a)
         faded[a] = ClampToByte(int(float(a) * k));
     const size_t w = size_t(img->width);
-    SxParallelRows(img->height, w, [&](int rowFirst, int rowEnd) {
-        SxRgbaBytes* p = img->pixels;
+    ParallelRows(img->height, w, [&](int rowFirst, int rowEnd) {
+        RgbaBytes* p = img->pixels;
         size_t i = size_t(rowFirst) * w;
         const size_t end = size_t(rowEnd) * w;
 #if SX_HAVE_PIXEL_SIMD
@@ -133,55 +136,55 @@ void SxImageFadeAlpha(SxImageRgbaBytes* img, float fade) {
     });
 }
 
-void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, const SxRect* srcRect,
-                         const SxRect* dstRect, int mode) {
-    const SxRect S = *srcRect;
-    const SxRect D = *dstRect;
+void GreyDrawAlphaRect(ImageGreyBytes* map, const ImageRgbaBytes* src, const Rect* srcRect,
+                       const Rect* dstRect, int mode) {
+    const Rect S = *srcRect;
+    const Rect D = *dstRect;
     if (int(S.right - S.left) == int(D.right - D.left) && int(S.bottom - S.top) == int(D.bottom - D.top)) {
         CopySameSize(map, src, S, D);
         return;
     }
-    if (mode < 0 || mode > SxResampleBoxAverage)
+    if (mode < 0 || mode > ResampleBoxAverage)
         return;
-    const int x0 = SxMaxInt(int(D.left), 0);
-    const int y0 = SxMaxInt(int(D.top), 0);
-    const int x1 = SxMinInt(int(D.right), map->width - 1);
-    const int y1 = SxMinInt(int(D.bottom), map->height - 1);
+    const int x0 = MaxInt(int(D.left), 0);
+    const int y0 = MaxInt(int(D.top), 0);
+    const int x1 = MinInt(int(D.right), map->width - 1);
+    const int y1 = MinInt(int(D.bottom), map->height - 1);
     const float sw = S.right - S.left;
     const float sh = S.bottom - S.top;
-    const int wd = SxMaxInt(int(D.right - D.left), 1);
-    const int hd = SxMaxInt(int(D.bottom - D.top), 1);
+    const int wd = MaxInt(int(D.right - D.left), 1);
+    const int hd = MaxInt(int(D.bottom - D.top), 1);
 
     if (mode == 0) { // nearest
         for (int y = y0; y <= y1; ++y) {
             const int sy = int(S.top + ((float(y) - D.top) * sh) / float(hd));
-            uint8_t* out = SxGreyRow(map, y);
+            uint8_t* out = GreyRow(map, y);
             for (int x = x0; x <= x1; ++x)
-                out[x] = SxImageGetPixel(src, int(S.left + ((float(x) - D.left) * sw) / float(wd)), sy).alpha;
+                out[x] = ImageGetPixel(src, int(S.left + ((float(x) - D.left) * sw) / float(wd)), sy).alpha;
         }
         return;
     }
 
-    if (mode == SxResampleBilinear) {
+    if (mode == ResampleBilinear) {
         if (x1 < x0 || y1 < y0)
             return;
         if (src->width <= 0 || src->height <= 0) { // every sample of an empty image is 0
             for (int y = y0; y <= y1; ++y)
-                std::memset(SxGreyRow(map, y) + x0, 0, size_t(x1 - x0 + 1));
+                std::memset(GreyRow(map, y) + x0, 0, size_t(x1 - x0 + 1));
             return;
         }
-        SxGreyDrawAlphaBilinearSpan(map, src, S, D, x0, y0, x1, y1);
+        GreyDrawAlphaBilinearSpan(map, src, S, D, x0, y0, x1, y1);
         return;
     }
-    if (mode == SxResampleBicubic) {
+    if (mode == ResampleBicubic) {
         const float invW = 1.0f / float(wd);
         const float invH = 1.0f / float(hd);
-        SxParallelRows(y1 - y0 + 1, size_t(x1 - x0 + 1), [&](int rowFirst, int rowEnd) {
+        ParallelRows(y1 - y0 + 1, size_t(x1 - x0 + 1), [&](int rowFirst, int rowEnd) {
             for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
                 const float fy = ((float(y) - D.top) * sh) * invH + S.top;
-                uint8_t* out = SxGreyRow(map, y);
+                uint8_t* out = GreyRow(map, y);
                 for (int x = x0; x <= x1; ++x)
-                    out[x] = SxImageSample(src, mode, S.left + ((float(x) - D.left) * sw) * invW, fy).alpha;
+                    out[x] = ImageSample(src, mode, S.left + ((float(x) - D.left) * sw) * invW, fy).alpha;
             }
         });
         return;
@@ -191,12 +194,12 @@ void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, con
     // source adding 0 but counted, the mean truncated.
     const float invW = 1.0f / (D.right - D.left);
     const float invH = 1.0f / (D.bottom - D.top);
-    SxParallelRows(y1 - y0 + 1, size_t(x1 - x0 + 1), [&](int rowFirst, int rowEnd) {
+    ParallelRows(y1 - y0 + 1, size_t(x1 - x0 + 1), [&](int rowFirst, int rowEnd) {
         for (int y = y0 + rowFirst; y < y0 + rowEnd; ++y) {
             const Span rows = BoxSpan(S.top + ((float(y) - D.top) * sh) * invH,
                                       S.top + ((float(y + 1) - D.top) * sh) * invH, src->height);
             const int rowCount = rows.end > rows.first ? rows.end - rows.first : 0;
-            uint8_t* out = SxGreyRow(map, y);
+            uint8_t* out = GreyRow(map, y);
             for (int x = x0; x <= x1; ++x) {
                 const Span cols = BoxSpan(S.left + ((float(x) - D.left) * sw) * invW,
                                           S.left + ((float(x + 1) - D.left) * sw) * invW, src->width);
@@ -206,9 +209,9 @@ void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, con
                     continue;
                 }
                 float sum = 0.0f;
-                for (int r = SxMaxInt(rows.first, 0); r < rows.end; ++r) {
-                    const SxRgbaBytes* row = SxImageRow(src, r);
-                    for (int c = SxMaxInt(cols.first, 0); c < cols.end; ++c)
+                for (int r = MaxInt(rows.first, 0); r < rows.end; ++r) {
+                    const RgbaBytes* row = ImageRow(src, r);
+                    for (int c = MaxInt(cols.first, 0); c < cols.end; ++c)
                         sum += float(row[c].alpha);
                 }
                 out[x] = ClampToByte(int(sum * (1.0f / float(n))));
@@ -216,3 +219,5 @@ void SxGreyDrawAlphaRect(SxImageGreyBytes* map, const SxImageRgbaBytes* src, con
         }
     });
 }
+
+} // namespace sx

@@ -1,11 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Masking and fading alpha one pixel at a time, as SxAlpha.h defines them.
-// The tuned SxImageMaskAlpha and SxImageFadeAlpha (four pixels at a time)
+// The tuned ImageMaskAlpha and ImageFadeAlpha (four pixels at a time)
 // must match them bit for bit; the tests compare the two. Same contract as
-// SxAlpha.h. (SxGreyDrawAlphaRect is checked against the alpha of
-// SxImageDrawRectReference.)
+// SxAlpha.h. (GreyDrawAlphaRect is checked against the alpha of
+// ImageDrawRectReference.)
 #pragma once
 
 #include "SxImage.h"
 
-void SxImageMaskAlphaReference(SxImageRgbaBytes* img, const SxImageGreyBytes* map);
-void SxImageFadeAlphaReference(SxImageRgbaBytes* img, float fade);
+namespace sx {
+
+void ImageMaskAlphaReference(ImageRgbaBytes* img, const ImageGreyBytes* map);
+void ImageFadeAlphaReference(ImageRgbaBytes* img, float fade);
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxComposite.h"
 
 #include "SxBlend.h"
@@ -6,6 +7,8 @@
 #include "SxWideSimd.h"
 
 #include <memory>
+
+namespace sx {
 
 namespace {
 
@@ -34,9 +37,9 @@ const uint8_t* SoftLightTable() {
     return table.get();
 }
 
-inline SxRgbaBytes SoftLightPixel(const uint8_t* table, SxRgbaBytes a, SxRgbaBytes b) {
-    return SxRgbaBytes{a.alpha, table[b.red * 256 + a.red], table[b.green * 256 + a.green],
-                       table[b.blue * 256 + a.blue]};
+inline RgbaBytes SoftLightPixel(const uint8_t* table, RgbaBytes a, RgbaBytes b) {
+    return RgbaBytes{a.alpha, table[b.red * 256 + a.red], table[b.green * 256 + a.green],
+                     table[b.blue * 256 + a.blue]};
 }
 
 #if defined(SX_HAVE_PIXEL_SIMD)
@@ -59,7 +62,7 @@ inline __m128i SoftLightx8(__m128i a, __m128i b) {
 
 // SoftLightPixel for four pixels: the channels computed (never above 255),
 // the layer's alpha kept.
-inline void SoftLightFour(SxRgbaBytes* out, const SxRgbaBytes* l, const SxRgbaBytes* b) {
+inline void SoftLightFour(RgbaBytes* out, const RgbaBytes* l, const RgbaBytes* b) {
     const __m128i z = _mm_setzero_si128();
     const __m128i lv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l));
     const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
@@ -73,10 +76,10 @@ inline void SoftLightFour(SxRgbaBytes* out, const SxRgbaBytes* l, const SxRgbaBy
 #endif
 
 // opacity[a] is float(a) / 255, the layer's alpha as the mix amount.
-inline SxRgbaBytes MultiplyPixel(const float* opacity, SxRgbaBytes d, SxRgbaBytes b, SxRgbaBytes l) {
-    const SxRgbaBytes m{b.alpha, uint8_t((l.red * b.red) >> 8), uint8_t((l.green * b.green) >> 8),
-                        uint8_t((l.blue * b.blue) >> 8)};
-    SxBlendPixelToward(&d, m, opacity[l.alpha]);
+inline RgbaBytes MultiplyPixel(const float* opacity, RgbaBytes d, RgbaBytes b, RgbaBytes l) {
+    const RgbaBytes m{b.alpha, uint8_t((l.red * b.red) >> 8), uint8_t((l.green * b.green) >> 8),
+                      uint8_t((l.blue * b.blue) >> 8)};
+    BlendPixelToward(&d, m, opacity[l.alpha]);
     return d;
 }
 
@@ -86,7 +89,7 @@ inline SxRgbaBytes MultiplyPixel(const float* opacity, SxRgbaBytes d, SxRgbaByte
 // line up with them as t with no lane shuffling. Byte k of a pixel in memory
 // is bits 8k..8k+7 of its little-endian lane. The splitting is done mostly
 // with masks and the joining with packs, to spare the float units' ports.
-inline void MultiplyFour(SxRgbaBytes* d, const SxRgbaBytes* b, const SxRgbaBytes* l) {
+inline void MultiplyFour(RgbaBytes* d, const RgbaBytes* b, const RgbaBytes* l) {
     const __m128i lv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l));
     const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
     const __m128i low8 = _mm_set1_epi32(0xFF), even8 = _mm_set1_epi32(0x00FF00FF);
@@ -112,7 +115,7 @@ inline void MultiplyFour(SxRgbaBytes* d, const SxRgbaBytes* b, const SxRgbaBytes
     const __m128 t = _mm_div_ps(floats(layerAlpha), _mm_set1_ps(255.0f));
     const __m128 u = _mm_sub_ps(_mm_set1_ps(1.0f), t);
 
-    // SxBlendPixelToward's d * u + m * t, in its order, truncated.
+    // BlendPixelToward's d * u + m * t, in its order, truncated.
     const __m128i dOdd = _mm_srli_epi16(dv, 8);
     auto mix = [&](__m128i dc, __m128 mc) {
         return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(floats(dc), u), _mm_mul_ps(mc, t)));
@@ -123,7 +126,7 @@ inline void MultiplyFour(SxRgbaBytes* d, const SxRgbaBytes* b, const SxRgbaBytes
     const __m128i bl = mix(_mm_srli_epi32(dOdd, 16), mB);
 
     // Back to pixels, clamped to 0..255 by the saturating packs as
-    // SxSimdTruncateTo4Pixels does: [a r] and [g b] words per pixel, then
+    // SimdTruncateTo4Pixels does: [a r] and [g b] words per pixel, then
     // pixels 0-1 and 2-3 side by side.
     const __m128i ag = _mm_packs_epi32(a, g), rb = _mm_packs_epi32(r, bl);
     const __m128i ar = _mm_unpacklo_epi16(ag, rb), gb = _mm_unpackhi_epi16(ag, rb);
@@ -145,8 +148,8 @@ __attribute__((target("avx2"))) inline __m256i Mix8(__m256i dc, __m256 mc, __m25
 // MultiplyFour for eight pixels: the same operations on 256-bit vectors.
 // Packs and unpacks work within each 128-bit half, so each half goes
 // through exactly MultiplyFour's steps for its four pixels.
-__attribute__((target("avx2"))) inline void MultiplyEight(SxRgbaBytes* d, const SxRgbaBytes* b,
-                                                          const SxRgbaBytes* l) {
+__attribute__((target("avx2"))) inline void MultiplyEight(RgbaBytes* d, const RgbaBytes* b,
+                                                          const RgbaBytes* l) {
     const __m256i lv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l));
     const __m256i bv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
     const __m256i low8 = _mm256_set1_epi32(0xFF), even8 = _mm256_set1_epi32(0x00FF00FF);
@@ -178,8 +181,8 @@ __attribute__((target("avx2"))) inline void MultiplyEight(SxRgbaBytes* d, const 
 }
 
 // Columns 0 .. lw - 1 of a row, eight at a time; returns the columns done.
-__attribute__((target("avx2"))) int MultiplyRowAvx2(SxRgbaBytes* out, const SxRgbaBytes* b,
-                                                    const SxRgbaBytes* l, int lw) {
+__attribute__((target("avx2"))) int MultiplyRowAvx2(RgbaBytes* out, const RgbaBytes* b, const RgbaBytes* l,
+                                                    int lw) {
     int x = 0;
     for (; x + 8 <= lw; x += 8)
         MultiplyEight(out + x, b + x, l + x);
@@ -187,28 +190,28 @@ __attribute__((target("avx2"))) int MultiplyRowAvx2(SxRgbaBytes* out, const SxRg
 }
 #endif
 
-bool DstCoversBase(const SxImageRgbaBytes* dst, const SxImageRgbaBytes* base) {
+bool DstCoversBase(const ImageRgbaBytes* dst, const ImageRgbaBytes* base) {
     return dst->width >= base->width && dst->height >= base->height;
 }
 
 // Columns of row y for which layer has a pixel (the rest read as all-zero).
-int LayerColumns(const SxImageRgbaBytes* layer, const SxImageRgbaBytes* base, int y) {
-    return y < layer->height ? SxMinInt(layer->width, base->width) : 0;
+int LayerColumns(const ImageRgbaBytes* layer, const ImageRgbaBytes* base, int y) {
+    return y < layer->height ? MinInt(layer->width, base->width) : 0;
 }
 
 } // namespace
 
-void SxImageSoftLight(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const SxImageRgbaBytes* layer) {
+void ImageSoftLight(ImageRgbaBytes* dst, const ImageRgbaBytes* base, const ImageRgbaBytes* layer) {
     if (!DstCoversBase(dst, base))
         return;
     const uint8_t* table = SoftLightTable();
-    const SxRgbaBytes none{0, 0, 0, 0};
-    SxParallelRows(base->height, size_t(base->width), [&](int rowFirst, int rowEnd) {
+    const RgbaBytes none{0, 0, 0, 0};
+    ParallelRows(base->height, size_t(base->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
-            const SxRgbaBytes* b = SxImageRow(base, y);
+            const RgbaBytes* b = ImageRow(base, y);
             const int lw = LayerColumns(layer, base, y);
-            const SxRgbaBytes* l = lw > 0 ? SxImageRow(layer, y) : nullptr;
-            SxRgbaBytes* out = SxImageRow(dst, y);
+            const RgbaBytes* l = lw > 0 ? ImageRow(layer, y) : nullptr;
+            RgbaBytes* out = ImageRow(dst, y);
             int x = 0;
 #if defined(SX_HAVE_PIXEL_SIMD)
             for (; x + 4 <= lw; x += 4)
@@ -222,20 +225,20 @@ void SxImageSoftLight(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const
     });
 }
 
-void SxImageMultiply(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const SxImageRgbaBytes* layer) {
+void ImageMultiply(ImageRgbaBytes* dst, const ImageRgbaBytes* base, const ImageRgbaBytes* layer) {
     if (!DstCoversBase(dst, base))
         return;
     float opacity[256];
     for (int a = 0; a < 256; ++a)
         opacity[a] = float(a) / 255.0f;
-    const SxRgbaBytes none{0, 0, 0, 0};
-    [[maybe_unused]] const bool wide = SxUseAvx2();
-    SxParallelRows(base->height, size_t(base->width), [&](int rowFirst, int rowEnd) {
+    const RgbaBytes none{0, 0, 0, 0};
+    [[maybe_unused]] const bool wide = UseAvx2();
+    ParallelRows(base->height, size_t(base->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
-            const SxRgbaBytes* b = SxImageRow(base, y);
+            const RgbaBytes* b = ImageRow(base, y);
             const int lw = LayerColumns(layer, base, y);
-            const SxRgbaBytes* l = lw > 0 ? SxImageRow(layer, y) : nullptr;
-            SxRgbaBytes* out = SxImageRow(dst, y);
+            const RgbaBytes* l = lw > 0 ? ImageRow(layer, y) : nullptr;
+            RgbaBytes* out = ImageRow(dst, y);
             int x = 0;
 #if defined(SX_HAVE_AVX2_DISPATCH)
             if (wide)
@@ -252,3 +255,5 @@ void SxImageMultiply(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const 
         }
     });
 }
+
+} // namespace sx

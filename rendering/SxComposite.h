@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merges of one image onto another: soft light and multiply.
 //
 // Contract: images use the SxImage.h layout (alpha, red, green, blue bytes,
@@ -10,14 +11,18 @@
 
 #include "SxImage.h"
 
+namespace sx {
+
 // Soft light, (1 - b) * multiply + b * screen weighted by the base b, in
 // integer arithmetic with the rounded shift form of division by 255:
 // D(v) = (t + (t >> 8)) >> 8, t = v + 128. Colours from the merge, alpha from
 // layer. Layer 0 on base 200 gives 157, layer 255 on base 200 gives 243.
-void SxImageSoftLight(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const SxImageRgbaBytes* layer);
+void ImageSoftLight(ImageRgbaBytes* dst, const ImageRgbaBytes* base, const ImageRgbaBytes* layer);
 
-// dst moves toward base x layer by layer.alpha / 255 (SxBlendPixelToward,
+// dst moves toward base x layer by layer.alpha / 255 (BlendPixelToward,
 // all four channels). The product divides by 256, not 255, so it never
 // exceeds 254; its alpha is base's. Layer 100 (opaque) on 200 gives 78; a
 // transparent layer leaves dst unchanged.
-void SxImageMultiply(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base, const SxImageRgbaBytes* layer);
+void ImageMultiply(ImageRgbaBytes* dst, const ImageRgbaBytes* base, const ImageRgbaBytes* layer);
+
+} // namespace sx

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxCompositeReference.h"
 
 #include "SxBlend.h"
+
+namespace sx {
 
 namespace {
 
@@ -19,36 +22,36 @@ uint8_t SoftLightChannel(int l, int b) {
 
 } // namespace
 
-void SxImageSoftLightReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base,
-                               const SxImageRgbaBytes* layer) {
+void ImageSoftLightReference(ImageRgbaBytes* dst, const ImageRgbaBytes* base, const ImageRgbaBytes* layer) {
     if (dst->width < base->width || dst->height < base->height)
         return;
     for (int y = 0; y < base->height; ++y)
         for (int x = 0; x < base->width; ++x) {
-            SxRgbaBytes l{0, 0, 0, 0}, b{0, 0, 0, 0};
-            SxImageReadPixel(layer, &l, x, y);
-            SxImageReadPixel(base, &b, x, y);
-            SxImageSetPixel(dst,
-                            SxRgbaBytes{l.alpha, SoftLightChannel(l.red, b.red),
-                                        SoftLightChannel(l.green, b.green), SoftLightChannel(l.blue, b.blue)},
-                            x, y);
+            RgbaBytes l{0, 0, 0, 0}, b{0, 0, 0, 0};
+            ImageReadPixel(layer, &l, x, y);
+            ImageReadPixel(base, &b, x, y);
+            ImageSetPixel(dst,
+                          RgbaBytes{l.alpha, SoftLightChannel(l.red, b.red),
+                                    SoftLightChannel(l.green, b.green), SoftLightChannel(l.blue, b.blue)},
+                          x, y);
         }
 }
 
-void SxImageMultiplyReference(SxImageRgbaBytes* dst, const SxImageRgbaBytes* base,
-                              const SxImageRgbaBytes* layer) {
+void ImageMultiplyReference(ImageRgbaBytes* dst, const ImageRgbaBytes* base, const ImageRgbaBytes* layer) {
     if (dst->width < base->width || dst->height < base->height)
         return;
     for (int y = 0; y < base->height; ++y)
         for (int x = 0; x < base->width; ++x) {
-            SxRgbaBytes l{0, 0, 0, 0}, b{0, 0, 0, 0}, d{0, 0, 0, 0};
-            SxImageReadPixel(layer, &l, x, y);
-            SxImageReadPixel(base, &b, x, y);
-            SxImageReadPixel(dst, &d, x, y);
+            RgbaBytes l{0, 0, 0, 0}, b{0, 0, 0, 0}, d{0, 0, 0, 0};
+            ImageReadPixel(layer, &l, x, y);
+            ImageReadPixel(base, &b, x, y);
+            ImageReadPixel(dst, &d, x, y);
             // Divides by 256, not 255: never above 254.
-            const SxRgbaBytes m{b.alpha, uint8_t((l.red * b.red) >> 8), uint8_t((l.green * b.green) >> 8),
-                                uint8_t((l.blue * b.blue) >> 8)};
-            SxBlendPixelToward(&d, m, float(l.alpha) / 255.0f);
-            SxImageSetPixel(dst, d, x, y);
+            const RgbaBytes m{b.alpha, uint8_t((l.red * b.red) >> 8), uint8_t((l.green * b.green) >> 8),
+                              uint8_t((l.blue * b.blue) >> 8)};
+            BlendPixelToward(&d, m, float(l.alpha) / 255.0f);
+            ImageSetPixel(dst, d, x, y);
         }
 }
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxEllipse.h"
 #include "SxParallel.h"
 #include "SxPixelSimd.h"
@@ -5,15 +6,17 @@
 #include <cstring>
 #include <vector>
 
-void SxEllipsePrepare(SxEllipse& e) {
+namespace sx {
+
+void EllipsePrepare(Ellipse& e) {
     e.forwardCos = std::cos(e.angle);
     e.forwardSin = std::sin(e.angle);
     e.backwardCos = std::cos(e.angle);
     e.backwardSin = std::sin(-e.angle);
     e.invRadiusX = 1.0 / double(e.radius.x);
     e.invRadiusY = 1.0 / double(e.radius.y);
-    e.yAxis = SxPoint{-float(e.forwardSin), float(e.forwardCos)};
-    e.xAxis = SxPoint{float(e.forwardCos), float(e.forwardSin)};
+    e.yAxis = Point{-float(e.forwardSin), float(e.forwardCos)};
+    e.xAxis = Point{float(e.forwardCos), float(e.forwardSin)};
 }
 
 namespace {
@@ -28,8 +31,8 @@ struct Falloff {
 
     uint8_t operator()(double d) const {
         float t = noCore ? float(d) : float((d - inner) / span);
-        t = SxMaxFloat(t, 0.0f); // a NaN becomes 0 here
-        t = SxMinFloat(1.0f, t);
+        t = MaxFloat(t, 0.0f); // a NaN becomes 0 here
+        t = MinFloat(1.0f, t);
         // Smoothstep, in this order: t*t, then (t*-2 + 3), then the product.
         const float tt = t * t;
         float s = tt * (t * -2.0f + 3.0f);
@@ -68,7 +71,7 @@ std::vector<int> RepeatSources(const std::vector<double>& term, float c) {
 #if defined(SX_HAVE_PIXEL_SIMD)
 // Falloff for four distances sqrt(xTerm[k] + yTerm): the same double root and
 // division, then the same float operations, lane by lane (maxps and minps
-// pick their second operand on NaN exactly as SxMaxFloat and SxMinFloat do).
+// pick their second operand on NaN exactly as MaxFloat and MinFloat do).
 // Truncated to int; the caller's saturating packs do the clamp.
 inline __m128i FalloffFour(const double* xTerm, __m128d yTerm, const Falloff& f) {
     __m128d d0 = _mm_sqrt_pd(_mm_add_pd(_mm_loadu_pd(xTerm), yTerm));
@@ -136,11 +139,11 @@ void RepeatColumns(uint8_t* out, const std::vector<int>& source, int first, bool
         out[x] = out[source[size_t(x)]];
 }
 
-void DrawUnrotated(const SxEllipse& e, SxImageGreyBytes& map, const Falloff& f) {
+void DrawUnrotated(const Ellipse& e, ImageGreyBytes& map, const Falloff& f) {
     const int w = map.width, h = map.height;
     // The distance's x term depends on the column only and its y term on
     // the row only, so each is squared once; the sum and root are
-    // SxEllipseDistance's own operations.
+    // EllipseDistance's own operations.
     std::vector<double> xTerm(static_cast<size_t>(w)), yTerm(static_cast<size_t>(h));
     for (int x = 0; x < w; ++x) {
         const double a = double(float(x) - e.center.x) * e.invRadiusX;
@@ -169,26 +172,26 @@ void DrawUnrotated(const SxEllipse& e, SxImageGreyBytes& map, const Falloff& f) 
     for (int y = 0; y < h; ++y)
         (rowSource[size_t(y)] == y ? computedRows : copiedRows).push_back(y);
 
-    SxParallelRows(int(computedRows.size()), size_t(w), [&](int first, int end) {
+    ParallelRows(int(computedRows.size()), size_t(w), [&](int first, int end) {
         for (int i = first; i < end; ++i) {
             const int y = computedRows[size_t(i)];
-            uint8_t* out = SxGreyRow(&map, y);
+            uint8_t* out = GreyRow(&map, y);
             FalloffRow(out, xTerm.data(), yTerm[size_t(y)], computedColumns, f);
             RepeatColumns(out, columnSource, computedColumns, mirrored);
         }
     });
-    SxParallelRows(int(copiedRows.size()), size_t(w), [&](int first, int end) {
+    ParallelRows(int(copiedRows.size()), size_t(w), [&](int first, int end) {
         for (int i = first; i < end; ++i) {
             const int y = copiedRows[size_t(i)];
-            std::memcpy(SxGreyRow(&map, y), SxGreyRow(&map, rowSource[size_t(y)]), size_t(w));
+            std::memcpy(GreyRow(&map, y), GreyRow(&map, rowSource[size_t(y)]), size_t(w));
         }
     });
 }
 
 } // namespace
 
-void SxEllipseDrawMask(SxEllipse& e, SxImageGreyBytes& map, bool invert) {
-    SxEllipsePrepare(e);
+void EllipseDrawMask(Ellipse& e, ImageGreyBytes& map, bool invert) {
+    EllipsePrepare(e);
     const Falloff f{e.innerRadius, 1.0 - e.innerRadius, e.innerRadius == 0.0, invert};
     if (map.width <= 0 || map.height <= 0)
         return;
@@ -196,11 +199,13 @@ void SxEllipseDrawMask(SxEllipse& e, SxImageGreyBytes& map, bool invert) {
         DrawUnrotated(e, map, f);
         return;
     }
-    SxParallelRows(map.height, size_t(map.width), [&](int rowFirst, int rowEnd) {
+    ParallelRows(map.height, size_t(map.width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
-            uint8_t* out = SxGreyRow(&map, y);
+            uint8_t* out = GreyRow(&map, y);
             for (int x = 0; x < map.width; ++x)
-                out[x] = f(SxEllipseDistance(e, SxPoint{float(x), float(y)}));
+                out[x] = f(EllipseDistance(e, Point{float(x), float(y)}));
         }
     });
 }
+
+} // namespace sx

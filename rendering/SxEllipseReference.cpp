@@ -1,14 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxEllipseReference.h"
 
-void SxEllipseDrawMaskReference(SxEllipse& e, SxImageGreyBytes& map, bool invert) {
-    SxEllipsePrepare(e);
+namespace sx {
+
+void EllipseDrawMaskReference(Ellipse& e, ImageGreyBytes& map, bool invert) {
+    EllipsePrepare(e);
     for (int y = 0; y < map.height; ++y) {
-        uint8_t* out = SxGreyRow(&map, y);
+        uint8_t* out = GreyRow(&map, y);
         for (int x = 0; x < map.width; ++x) {
-            const double d = SxEllipseDistance(e, SxPoint{float(x), float(y)});
+            const double d = EllipseDistance(e, Point{float(x), float(y)});
             float t = float((d - e.innerRadius) / (1.0 - e.innerRadius));
-            t = SxMaxFloat(t, 0.0f); // a NaN becomes 0 here
-            t = SxMinFloat(1.0f, t);
+            t = MaxFloat(t, 0.0f); // a NaN becomes 0 here
+            t = MinFloat(1.0f, t);
             const float tt = t * t;
             float s = tt * (t * -2.0f + 3.0f);
             if (invert)
@@ -18,3 +21,5 @@ void SxEllipseDrawMaskReference(SxEllipse& e, SxImageGreyBytes& map, bool invert
         }
     }
 }
+
+} // namespace sx

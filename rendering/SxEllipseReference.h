@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vignette mask written for clarity: every pixel's distance taken on its
-// own with SxEllipseDistance, then the falloff step by step. The tuned
-// SxEllipseDrawMask (shared terms, mirrored rows and columns, SIMD) must
+// own with EllipseDistance, then the falloff step by step. The tuned
+// EllipseDrawMask (shared terms, mirrored rows and columns, SIMD) must
 // match it bit for bit; the tests compare the two. Same contract as
-// SxEllipseDrawMask.
+// EllipseDrawMask.
 #pragma once
 
 #include "SxEllipse.h"
 
-void SxEllipseDrawMaskReference(SxEllipse& e, SxImageGreyBytes& map, bool invert);
+namespace sx {
+
+void EllipseDrawMaskReference(Ellipse& e, ImageGreyBytes& map, bool invert);
+
+} // namespace sx

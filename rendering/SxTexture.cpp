@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxTexture.h"
 
 #include <atomic>
+
+namespace sx {
 
 namespace {
 
@@ -14,24 +17,26 @@ uint64_t newGeneration() {
 
 } // namespace
 
-SxTexture::SxTexture(std::unique_ptr<SxImageRgbaBytes> image) {
+Texture::Texture(std::unique_ptr<ImageRgbaBytes> image) {
     *this = std::move(image);
 }
 
-SxTexture& SxTexture::operator=(std::unique_ptr<SxImageRgbaBytes> image) {
+Texture& Texture::operator=(std::unique_ptr<ImageRgbaBytes> image) {
     image_ = std::move(image);
     generation_ = image_ ? newGeneration() : 0;
     return *this;
 }
 
-SxTexture& SxTexture::operator=(std::nullptr_t) {
+Texture& Texture::operator=(std::nullptr_t) {
     image_.reset();
     generation_ = 0;
     return *this;
 }
 
-SxImageRgbaBytes* SxTexture::edit() {
+ImageRgbaBytes* Texture::edit() {
     if (image_)
         generation_ = newGeneration();
     return image_.get();
 }
+
+} // namespace sx

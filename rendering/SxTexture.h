@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A texture image an effect holds (its paper background or its border),
 // with a generation number that identifies its content: every replacement
 // of the image, and every access that may change its pixels, takes a new
@@ -19,33 +20,37 @@
 #include <cstdint>
 #include <memory>
 
-class SxTexture {
+namespace sx {
+
+class Texture {
   public:
-    SxTexture() = default;
-    SxTexture(std::unique_ptr<SxImageRgbaBytes> image); // implicit: a loader's result as is
-    SxTexture(std::nullptr_t) {}
-    SxTexture(SxTexture&&) = default;
-    SxTexture& operator=(SxTexture&&) = default;
+    Texture() = default;
+    Texture(std::unique_ptr<ImageRgbaBytes> image); // implicit: a loader's result as is
+    Texture(std::nullptr_t) {}
+    Texture(Texture&&) = default;
+    Texture& operator=(Texture&&) = default;
 
     // Replaces the image (null: none), with a new generation.
-    SxTexture& operator=(std::unique_ptr<SxImageRgbaBytes> image);
-    SxTexture& operator=(std::nullptr_t);
+    Texture& operator=(std::unique_ptr<ImageRgbaBytes> image);
+    Texture& operator=(std::nullptr_t);
     void reset() { *this = nullptr; }
 
-    const SxImageRgbaBytes* get() const { return image_.get(); }
-    const SxImageRgbaBytes* operator->() const { return image_.get(); }
-    const SxImageRgbaBytes& operator*() const { return *image_; }
+    const ImageRgbaBytes* get() const { return image_.get(); }
+    const ImageRgbaBytes* operator->() const { return image_.get(); }
+    const ImageRgbaBytes& operator*() const { return *image_; }
     explicit operator bool() const { return image_ != nullptr; }
-    friend bool operator==(const SxTexture& t, std::nullptr_t) { return !t.image_; }
+    friend bool operator==(const Texture& t, std::nullptr_t) { return !t.image_; }
 
     // The pixels for writing in place; the content gets a new generation.
     // Null without an image.
-    SxImageRgbaBytes* edit();
+    ImageRgbaBytes* edit();
 
     // 0 without an image.
     uint64_t generation() const { return generation_; }
 
   private:
-    std::unique_ptr<SxImageRgbaBytes> image_;
+    std::unique_ptr<ImageRgbaBytes> image_;
     uint64_t generation_ = 0;
 };
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxTone.h"
 
 #include "SxBlend.h"
@@ -13,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+namespace sx {
+
 namespace {
 
 inline uint8_t ClampToByte(int v) {
@@ -20,12 +23,12 @@ inline uint8_t ClampToByte(int v) {
 }
 
 #if !SX_HAVE_PIXEL_SIMD
-// The 256 results of SxBlendPixelToward's channel mix of every byte toward
+// The 256 results of BlendPixelToward's channel mix of every byte toward
 // one fixed byte: a whole-image mix then costs a lookup per channel.
 void MixTable(uint8_t toward, float t, uint8_t* out) {
     for (int v = 0; v < 256; ++v) {
-        SxRgbaBytes px{uint8_t(v), 0, 0, 0};
-        SxBlendPixelToward(&px, SxRgbaBytes{toward, 0, 0, 0}, t);
+        RgbaBytes px{uint8_t(v), 0, 0, 0};
+        BlendPixelToward(&px, RgbaBytes{toward, 0, 0, 0}, t);
         out[v] = px.alpha;
     }
 }
@@ -49,8 +52,8 @@ std::shared_ptr<const std::vector<uint8_t>> GrainTable(float amount) {
     for (int g = 0; g < 256; ++g) {
         const float e = float(g - 127);
         for (int c = 0; c < 256; ++c) {
-            SxRgbaBytes n{ClampToByte(int(float(c) + e)), 0, 0, 0};
-            SxBlendPixelToward(&n, SxRgbaBytes{uint8_t(c), 0, 0, 0}, u);
+            RgbaBytes n{ClampToByte(int(float(c) + e)), 0, 0, 0};
+            BlendPixelToward(&n, RgbaBytes{uint8_t(c), 0, 0, 0}, u);
             table[size_t(g) * 256 + size_t(c)] = n.alpha;
         }
     }
@@ -63,8 +66,8 @@ std::shared_ptr<const std::vector<uint8_t>> GrainTable(float amount) {
 
 #if defined(SX_HAVE_AVX2_DISPATCH)
 // The colourise mix of two pixels, one per 128-bit half: the four-lane SSE2
-// mix of SxImageColorize on each.
-__attribute__((target("avx2"))) inline __m256 ColorizeTwo(const SxRgbaBytes* p, const float (*rampShare)[4],
+// mix of ImageColorize on each.
+__attribute__((target("avx2"))) inline __m256 ColorizeTwo(const RgbaBytes* p, const float (*rampShare)[4],
                                                           __m256 keep, __m256 amount, __m256 alphaLanes) {
     uint64_t bytes;
     std::memcpy(&bytes, p, 8);
@@ -77,7 +80,7 @@ __attribute__((target("avx2"))) inline __m256 ColorizeTwo(const SxRgbaBytes* p, 
 }
 
 // Eight pixels at a time; returns how many of the row's pixels it did.
-__attribute__((target("avx2"))) int ColorizeRowAvx2(SxRgbaBytes* row, int width, const float (*rampShare)[4],
+__attribute__((target("avx2"))) int ColorizeRowAvx2(RgbaBytes* row, int width, const float (*rampShare)[4],
                                                     float keepShare, float amount) {
     const __m256 keep = _mm256_set1_ps(keepShare), amountV = _mm256_set1_ps(amount);
     const __m256 alphaLanes = _mm256_castsi256_ps(_mm256_set_epi32(0, 0, 0, -1, 0, 0, 0, -1));
@@ -90,7 +93,7 @@ __attribute__((target("avx2"))) int ColorizeRowAvx2(SxRgbaBytes* row, int width,
         const __m256 v45 = ColorizeTwo(row + x + 4, rampShare, keep, amountV, alphaLanes);
         const __m256 v67 = ColorizeTwo(row + x + 6, rampShare, keep, amountV, alphaLanes);
         // Truncated, then clamped to 0..255 by the saturating packs as
-        // SxSimdTruncateTo4Pixels does.
+        // SimdTruncateTo4Pixels does.
         const __m256i w0 = _mm256_packs_epi32(_mm256_cvttps_epi32(v01), _mm256_cvttps_epi32(v23));
         const __m256i w1 = _mm256_packs_epi32(_mm256_cvttps_epi32(v45), _mm256_cvttps_epi32(v67));
         const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w0, w1), order);
@@ -100,25 +103,25 @@ __attribute__((target("avx2"))) int ColorizeRowAvx2(SxRgbaBytes* row, int width,
 }
 #endif
 
-void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
+void ImageColorize(ImageRgbaBytes* img, RgbaBytes colour, float amount) {
     // The ramp colour depends on the brightness sum only (0..765), so it is
     // tabulated; the final mix float(c) * (1 - amount) + float(ramp.c) * amount
-    // is then formed per pixel exactly as SxBlendPixelToward does, with the
+    // is then formed per pixel exactly as BlendPixelToward does, with the
     // ramp's share tabulated too and the ramp's alpha being the pixel's own.
     const float keepShare = 1.0f - amount;
     float rampShare[766][4]; // alpha, red, green, blue; alpha 0, supplied per pixel
     for (int sum = 0; sum <= 765; ++sum) {
         const float L = float(sum) / 765.0f;
-        SxRgbaBytes r;
+        RgbaBytes r;
         float t;
         if (L <= 0.5f) {
-            r = SxRgbaBytes{255, 0, 0, 0};
+            r = RgbaBytes{255, 0, 0, 0};
             t = L + L;
         } else {
-            r = SxRgbaBytes{255, 255, 255, 255};
+            r = RgbaBytes{255, 255, 255, 255};
             t = (L - 0.5f) * -2.0f + 1.0f;
         }
-        SxBlendPixelToward(&r, colour, t);
+        BlendPixelToward(&r, colour, t);
         rampShare[sum][0] = 0.0f;
         rampShare[sum][1] = float(r.red) * amount;
         rampShare[sum][2] = float(r.green) * amount;
@@ -131,16 +134,16 @@ void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
     const __m128 keepV = _mm_set1_ps(keepShare);
     const __m128 amountV = _mm_set1_ps(amount);
     const __m128 alphaLane = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0, -1));
-    auto mix = [&](SxRgbaBytes p, __m128 v) {
+    auto mix = [&](RgbaBytes p, __m128 v) {
         // The ramp's alpha share is float(alpha) * amount; its colour shares come from the table.
         const __m128 share = _mm_or_ps(_mm_loadu_ps(rampShare[p.red + p.green + p.blue]),
                                        _mm_and_ps(_mm_mul_ps(v, amountV), alphaLane));
         return _mm_add_ps(_mm_mul_ps(v, keepV), share);
     };
-    [[maybe_unused]] const bool wide = SxUseAvx2();
-    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+    [[maybe_unused]] const bool wide = UseAvx2();
+    ParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
-            SxRgbaBytes* row = SxImageRow(img, y);
+            RgbaBytes* row = ImageRow(img, y);
             int x = 0;
 #if defined(SX_HAVE_AVX2_DISPATCH)
             if (wide)
@@ -148,13 +151,13 @@ void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
 #endif
             for (; x + 4 <= img->width; x += 4) {
                 __m128 v[4];
-                SxSimdLoad4Pixels(row + x, v);
+                SimdLoad4Pixels(row + x, v);
                 for (int k = 0; k < 4; ++k)
                     v[k] = mix(row[x + k], v[k]);
-                SxSimdTruncateTo4Pixels(row + x, v);
+                SimdTruncateTo4Pixels(row + x, v);
             }
             for (; x < img->width; ++x)
-                row[x] = SxSimdTruncateToPixel(mix(row[x], SxSimdPixelToFloats(row[x])));
+                row[x] = SimdTruncateToPixel(mix(row[x], SimdPixelToFloats(row[x])));
         }
     });
 #else
@@ -164,15 +167,15 @@ void SxImageColorize(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
         keep[v] = float(v) * keepShare;
         alphaOut[v] = ClampToByte(int(keep[v] + float(v) * amount));
     }
-    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+    ParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
-            SxRgbaBytes* row = SxImageRow(img, y);
+            RgbaBytes* row = ImageRow(img, y);
             for (int x = 0; x < img->width; ++x) {
-                const SxRgbaBytes p = row[x];
+                const RgbaBytes p = row[x];
                 const float* s = rampShare[p.red + p.green + p.blue];
-                row[x] = SxRgbaBytes{alphaOut[p.alpha], ClampToByte(int(keep[p.red] + s[1])),
-                                     ClampToByte(int(keep[p.green] + s[2])),
-                                     ClampToByte(int(keep[p.blue] + s[3]))};
+                row[x] =
+                    RgbaBytes{alphaOut[p.alpha], ClampToByte(int(keep[p.red] + s[1])),
+                              ClampToByte(int(keep[p.green] + s[2])), ClampToByte(int(keep[p.blue] + s[3]))};
             }
         }
     });
@@ -190,7 +193,7 @@ inline uint8_t EighthGrainChannel(uint8_t c, uint8_t g) {
     return uint8_t((n + 7 * int(c)) >> 3);
 }
 
-void AddEighthGrainRow(SxRgbaBytes* row, const uint8_t* g, int width) {
+void AddEighthGrainRow(RgbaBytes* row, const uint8_t* g, int width) {
     int x = 0;
 #if SX_HAVE_PIXEL_SIMD
     const __m128i zero = _mm_setzero_si128();
@@ -218,29 +221,29 @@ void AddEighthGrainRow(SxRgbaBytes* row, const uint8_t* g, int width) {
     }
 #endif
     for (; x < width; ++x) {
-        SxRgbaBytes& p = row[x];
-        p = SxRgbaBytes{p.alpha, EighthGrainChannel(p.red, g[x]), EighthGrainChannel(p.green, g[x]),
-                        EighthGrainChannel(p.blue, g[x])};
+        RgbaBytes& p = row[x];
+        p = RgbaBytes{p.alpha, EighthGrainChannel(p.red, g[x]), EighthGrainChannel(p.green, g[x]),
+                      EighthGrainChannel(p.blue, g[x])};
     }
 }
 
 } // namespace
 
-void SxImageAddGrain(SxImageRgbaBytes* img, const SxImageGreyBytes* grain, int seed, float scale,
-                     float detail, float amount) {
-    std::unique_ptr<SxImageGreyBytes> made;
+void ImageAddGrain(ImageRgbaBytes* img, const ImageGreyBytes* grain, int seed, float scale, float detail,
+                   float amount) {
+    std::unique_ptr<ImageGreyBytes> made;
     if (!grain) {
-        made.reset(new SxImageGreyBytes(img->width, img->height));
-        SxGreyFillNoise(made.get(), seed, scale, detail);
-        SxGreyBlur(made.get(), made.get(), detail * 1.5f);
+        made.reset(new ImageGreyBytes(img->width, img->height));
+        GreyFillNoise(made.get(), seed, scale, detail);
+        GreyBlur(made.get(), made.get(), detail * 1.5f);
         grain = made.get();
     }
     if (grain->width < img->width || grain->height < img->height)
         return;
     if (std::bit_cast<uint32_t>(amount) == std::bit_cast<uint32_t>(0.125f)) {
-        SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+        ParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
             for (int y = rowFirst; y < rowEnd; ++y)
-                AddEighthGrainRow(SxImageRow(img, y), SxGreyRow(grain, y), img->width);
+                AddEighthGrainRow(ImageRow(img, y), GreyRow(grain, y), img->width);
         });
         return;
     }
@@ -251,45 +254,44 @@ void SxImageAddGrain(SxImageRgbaBytes* img, const SxImageGreyBytes* grain, int s
     const float u = 1.0f - amount;
     uint8_t alphaOut[256]; // alpha is kept, then mixed toward itself
     for (int a = 0; a < 256; ++a) {
-        SxRgbaBytes n{uint8_t(a), 0, 0, 0};
-        SxBlendPixelToward(&n, n, u);
+        RgbaBytes n{uint8_t(a), 0, 0, 0};
+        BlendPixelToward(&n, n, u);
         alphaOut[a] = n.alpha;
     }
 
-    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+    ParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
-            SxRgbaBytes* row = SxImageRow(img, y);
-            const uint8_t* g = SxGreyRow(grain, y);
+            RgbaBytes* row = ImageRow(img, y);
+            const uint8_t* g = GreyRow(grain, y);
             for (int x = 0; x < img->width; ++x) {
-                const SxRgbaBytes p = row[x];
+                const RgbaBytes p = row[x];
                 const uint8_t* t = table->data() + size_t(g[x]) * 256;
-                row[x] = SxRgbaBytes{alphaOut[p.alpha], t[p.red], t[p.green], t[p.blue]};
+                row[x] = RgbaBytes{alphaOut[p.alpha], t[p.red], t[p.green], t[p.blue]};
             }
         }
     });
 }
 
-void SxImageBlendColor(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) {
+void ImageBlendColor(ImageRgbaBytes* img, RgbaBytes colour, float amount) {
 #if SX_HAVE_PIXEL_SIMD
-    // SxBlendPixelToward's float(c) * u + float(colour.c) * t, four pixels at
+    // BlendPixelToward's float(c) * u + float(colour.c) * t, four pixels at
     // a time; the colour's share is the same for every pixel, so it is
     // formed once (the same product), the rest lane by lane in order.
     const __m128 keep = _mm_set1_ps(1.0f - amount);
-    const __m128 share = _mm_mul_ps(SxSimdPixelToFloats(colour), _mm_set1_ps(amount));
-    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+    const __m128 share = _mm_mul_ps(SimdPixelToFloats(colour), _mm_set1_ps(amount));
+    ParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
-            SxRgbaBytes* row = SxImageRow(img, y);
+            RgbaBytes* row = ImageRow(img, y);
             int x = 0;
             for (; x + 4 <= img->width; x += 4) {
                 __m128 v[4];
-                SxSimdLoad4Pixels(row + x, v);
+                SimdLoad4Pixels(row + x, v);
                 for (int k = 0; k < 4; ++k)
                     v[k] = _mm_add_ps(_mm_mul_ps(v[k], keep), share);
-                SxSimdTruncateTo4Pixels(row + x, v);
+                SimdTruncateTo4Pixels(row + x, v);
             }
             for (; x < img->width; ++x)
-                row[x] =
-                    SxSimdTruncateToPixel(_mm_add_ps(_mm_mul_ps(SxSimdPixelToFloats(row[x]), keep), share));
+                row[x] = SimdTruncateToPixel(_mm_add_ps(_mm_mul_ps(SimdPixelToFloats(row[x]), keep), share));
         }
     });
 #else
@@ -298,14 +300,16 @@ void SxImageBlendColor(SxImageRgbaBytes* img, SxRgbaBytes colour, float amount) 
     MixTable(colour.red, amount, r);
     MixTable(colour.green, amount, g);
     MixTable(colour.blue, amount, b);
-    SxParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
+    ParallelRows(img->height, size_t(img->width), [&](int rowFirst, int rowEnd) {
         for (int y = rowFirst; y < rowEnd; ++y) {
-            SxRgbaBytes* row = SxImageRow(img, y);
+            RgbaBytes* row = ImageRow(img, y);
             for (int x = 0; x < img->width; ++x) {
-                const SxRgbaBytes p = row[x];
-                row[x] = SxRgbaBytes{a[p.alpha], r[p.red], g[p.green], b[p.blue]};
+                const RgbaBytes p = row[x];
+                row[x] = RgbaBytes{a[p.alpha], r[p.red], g[p.green], b[p.blue]};
             }
         }
     });
 #endif
 }
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a decoded raster into the final buffer: ICC profile to sRGB (lcms2),
 // or the plain conversions when there is no usable profile, then
 // premultiplication and orientation.
@@ -7,6 +8,8 @@
 
 #include <memory>
 #include <vector>
+
+namespace sx {
 
 namespace {
 
@@ -41,28 +44,28 @@ std::string profileDescription(cmsHPROFILE profile) {
 
 // The lcms2 input format of a raster's samples (colour channels only; the
 // alpha byte is skipped as an extra channel and handled here).
-cmsUInt32Number inputFormat(const SxRaster& r) {
+cmsUInt32Number inputFormat(const Raster& r) {
     switch (r.model) {
-    case SxRasterModel::Grey:
+    case RasterModel::Grey:
         return r.hasAlpha ? TYPE_GRAYA_8 : TYPE_GRAY_8;
-    case SxRasterModel::RGB:
+    case RasterModel::RGB:
         return r.hasAlpha ? TYPE_RGBA_8 : TYPE_RGB_8;
-    case SxRasterModel::CMYK:
+    case RasterModel::CMYK:
         return r.cmykInverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
-    case SxRasterModel::ARGB:
+    case RasterModel::ARGB:
         return TYPE_ARGB_8;
     }
     return 0;
 }
 
-cmsColorSpaceSignature modelSpace(SxRasterModel m) {
+cmsColorSpaceSignature modelSpace(RasterModel m) {
     switch (m) {
-    case SxRasterModel::Grey:
+    case RasterModel::Grey:
         return cmsSigGrayData;
-    case SxRasterModel::CMYK:
+    case RasterModel::CMYK:
         return cmsSigCmykData;
-    case SxRasterModel::RGB:
-    case SxRasterModel::ARGB:
+    case RasterModel::RGB:
+    case RasterModel::ARGB:
         break;
     }
     return cmsSigRgbData;
@@ -70,7 +73,7 @@ cmsColorSpaceSignature modelSpace(SxRasterModel m) {
 
 // A transform from the embedded profile to sRGB, or null when there is no
 // profile, it does not parse, or it describes another colour model.
-Transform makeTransform(const SxRaster& r, SxDecodeInfo* info) {
+Transform makeTransform(const Raster& r, DecodeInfo* info) {
     if (r.icc.empty())
         return nullptr;
     cmsContext ctx = nullptr;
@@ -91,27 +94,27 @@ Transform makeTransform(const SxRaster& r, SxDecodeInfo* info) {
 
 // Plain conversions, taken when no profile applies: grey is neutral sRGB,
 // CMYK is converted naively through its ink complements.
-void convertRowPlain(const SxRaster& r, const uint8_t* in, SxRgbaBytes* out, int width) {
+void convertRowPlain(const Raster& r, const uint8_t* in, RgbaBytes* out, int width) {
     switch (r.model) {
-    case SxRasterModel::Grey:
+    case RasterModel::Grey:
         if (r.hasAlpha) {
             for (int x = 0; x < width; ++x, in += 2)
-                out[x] = SxRgba(in[1], in[0], in[0], in[0]);
+                out[x] = Rgba(in[1], in[0], in[0], in[0]);
         } else {
             for (int x = 0; x < width; ++x, ++in)
-                out[x] = SxRgba(255, in[0], in[0], in[0]);
+                out[x] = Rgba(255, in[0], in[0], in[0]);
         }
         break;
-    case SxRasterModel::RGB:
+    case RasterModel::RGB:
         if (r.hasAlpha) {
             for (int x = 0; x < width; ++x, in += 4)
-                out[x] = SxRgba(in[3], in[0], in[1], in[2]);
+                out[x] = Rgba(in[3], in[0], in[1], in[2]);
         } else {
             for (int x = 0; x < width; ++x, in += 3)
-                out[x] = SxRgba(255, in[0], in[1], in[2]);
+                out[x] = Rgba(255, in[0], in[1], in[2]);
         }
         break;
-    case SxRasterModel::CMYK:
+    case RasterModel::CMYK:
         for (int x = 0; x < width; ++x, in += 4) {
             unsigned c = in[0], m = in[1], y = in[2], k = in[3];
             if (!r.cmykInverted) {
@@ -121,24 +124,24 @@ void convertRowPlain(const SxRaster& r, const uint8_t* in, SxRgbaBytes* out, int
                 k = 255 - k;
             }
             // Now each value is the complement of its ink: white is 255.
-            out[x] = SxRgba(255, premul(c, k), premul(m, k), premul(y, k));
+            out[x] = Rgba(255, premul(c, k), premul(m, k), premul(y, k));
         }
         break;
-    case SxRasterModel::ARGB:
+    case RasterModel::ARGB:
         break;
     }
 }
 
 // The alpha byte of sample row `in` for pixel x.
-inline uint8_t alphaAt(const SxRaster& r, const uint8_t* in, int x) {
-    if (r.model == SxRasterModel::Grey)
+inline uint8_t alphaAt(const Raster& r, const uint8_t* in, int x) {
+    if (r.model == RasterModel::Grey)
         return in[size_t(x) * 2 + 1];
     return in[size_t(x) * 4 + 3];
 }
 
-void premultiplyRow(SxRgbaBytes* row, int width) {
+void premultiplyRow(RgbaBytes* row, int width) {
     for (int x = 0; x < width; ++x) {
-        SxRgbaBytes& p = row[x];
+        RgbaBytes& p = row[x];
         if (p.alpha == 255)
             continue;
         p.red = premul(p.red, p.alpha);
@@ -147,9 +150,9 @@ void premultiplyRow(SxRgbaBytes* row, int width) {
     }
 }
 
-void unpremultiplyRow(SxRgbaBytes* row, int width) {
+void unpremultiplyRow(RgbaBytes* row, int width) {
     for (int x = 0; x < width; ++x) {
-        SxRgbaBytes& p = row[x];
+        RgbaBytes& p = row[x];
         if (p.alpha == 255)
             continue;
         p.red = unpremul(p.red, p.alpha);
@@ -160,7 +163,7 @@ void unpremultiplyRow(SxRgbaBytes* row, int width) {
 
 } // namespace
 
-SxImageRgbaBytes* SxRasterFinish(SxRaster& r, SxDecodeInfo* info) {
+ImageRgbaBytes* RasterFinish(Raster& r, DecodeInfo* info) {
     if (info) {
         info->hasColorProfile = !r.icc.empty();
         info->orientation = r.orientation;
@@ -170,13 +173,13 @@ SxImageRgbaBytes* SxRasterFinish(SxRaster& r, SxDecodeInfo* info) {
     if (info)
         info->colorProfileApplied = transform != nullptr;
 
-    std::unique_ptr<SxImageRgbaBytes> img;
+    std::unique_ptr<ImageRgbaBytes> img;
     const int w = r.width, h = r.height;
-    if (r.model == SxRasterModel::ARGB) {
+    if (r.model == RasterModel::ARGB) {
         img = std::move(r.image);
         const bool alpha = r.hasAlpha;
         for (int y = 0; y < h; ++y) {
-            SxRgbaBytes* row = SxImageRow(img.get(), y);
+            RgbaBytes* row = ImageRow(img.get(), y);
             if (transform) {
                 // Profiles describe straight colours.
                 if (alpha && r.premultiplied)
@@ -187,13 +190,13 @@ SxImageRgbaBytes* SxRasterFinish(SxRaster& r, SxDecodeInfo* info) {
                 premultiplyRow(row, w);
         }
     } else {
-        img = std::make_unique<SxImageRgbaBytes>(w, h);
+        img = std::make_unique<ImageRgbaBytes>(w, h);
         std::vector<uint8_t> straight;
         if (r.premultiplied && r.hasAlpha && transform)
             straight.resize(r.rowBytes());
         for (int y = 0; y < h; ++y) {
             const uint8_t* in = r.row(y);
-            SxRgbaBytes* out = SxImageRow(img.get(), y);
+            RgbaBytes* out = ImageRow(img.get(), y);
             if (transform) {
                 if (!straight.empty()) {
                     // Only RGBA rasters arrive premultiplied.
@@ -225,8 +228,10 @@ SxImageRgbaBytes* SxRasterFinish(SxRaster& r, SxDecodeInfo* info) {
     }
 
     if (r.orientation >= 2 && r.orientation <= 8) {
-        SxImageRgbaBytes* turned = SxImageApplyOrientation(img.get(), r.orientation);
+        ImageRgbaBytes* turned = ImageApplyOrientation(img.get(), r.orientation);
         return turned;
     }
     return img.release();
 }
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HEIF/HEIC and AVIF through libheif: the primary image, with the file's own
 // rotation and mirroring applied by the library.
 #include "SxRaster.h"
@@ -5,6 +6,8 @@
 #include <libheif/heif.h>
 
 #include <cstring>
+
+namespace sx {
 
 namespace {
 
@@ -28,7 +31,7 @@ std::string heifReason(const heif_error& err) {
 
 } // namespace
 
-bool SxDecodeHeif(const uint8_t* data, size_t size, SxRaster& raster) {
+bool DecodeHeif(const uint8_t* data, size_t size, Raster& raster) {
     std::unique_ptr<heif_context, ContextFree> ctx(heif_context_alloc());
     if (!ctx)
         throw std::bad_alloc();
@@ -46,7 +49,7 @@ bool SxDecodeHeif(const uint8_t* data, size_t size, SxRaster& raster) {
     }
     const int w = heif_image_handle_get_width(handle.get());
     const int h = heif_image_handle_get_height(handle.get());
-    if (w < 0 || h < 0 || !SxRasterCheckSize(uint64_t(w), uint64_t(h), raster))
+    if (w < 0 || h < 0 || !RasterCheckSize(uint64_t(w), uint64_t(h), raster))
         return false;
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     raster.fileHasAlpha = alpha;
@@ -74,10 +77,12 @@ bool SxDecodeHeif(const uint8_t* data, size_t size, SxRaster& raster) {
         raster.reason = "HEIF image cannot be decoded";
         return false;
     }
-    SxRasterAllocate(raster, w, h, SxRasterModel::RGB, true);
+    RasterAllocate(raster, w, h, RasterModel::RGB, true);
     for (int y = 0; y < h; ++y)
         std::memcpy(raster.row(y), plane + size_t(y) * size_t(stride), size_t(w) * 4);
     // libheif fills alpha with 255 for images without an alpha plane.
     raster.hasAlpha = true;
     return true;
 }
+
+} // namespace sx

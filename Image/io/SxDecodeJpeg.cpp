@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG through libjpeg-turbo. libjpeg reports fatal errors by calling
 // error_exit, which must not return: it longjmps back into the C-style phase
 // functions below, which hold no C++ objects, so no destructor is skipped.
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
+
+namespace sx {
 
 namespace {
 
@@ -120,7 +123,7 @@ std::string failure(const JpegJob& job) {
 
 } // namespace
 
-bool SxDecodeJpeg(const uint8_t* data, size_t size, SxRaster& raster) {
+bool DecodeJpeg(const uint8_t* data, size_t size, Raster& raster) {
     // Zeroed plain C state; lives in the heap so a longjmp never unwinds it.
     auto* job = static_cast<JpegJob*>(std::calloc(1, sizeof(JpegJob)));
     if (!job)
@@ -136,7 +139,7 @@ bool SxDecodeJpeg(const uint8_t* data, size_t size, SxRaster& raster) {
         return false;
     }
     jpeg_decompress_struct& ci = job->cinfo;
-    if (!SxRasterCheckSize(ci.image_width, ci.image_height, raster))
+    if (!RasterCheckSize(ci.image_width, ci.image_height, raster))
         return false;
     // Every 8 x 8 block of the full-resolution component takes at least one
     // bit of scan data (its DC code); a file too short for that lacks its
@@ -149,7 +152,7 @@ bool SxDecodeJpeg(const uint8_t* data, size_t size, SxRaster& raster) {
 
     for (jpeg_saved_marker_ptr m = ci.marker_list; m; m = m->next) {
         if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
-            raster.orientation = SxExifOrientation(m->data, m->data_length);
+            raster.orientation = ExifOrientation(m->data, m->data_length);
             break;
         }
     }
@@ -164,16 +167,16 @@ bool SxDecodeJpeg(const uint8_t* data, size_t size, SxRaster& raster) {
     J_COLOR_SPACE space = JCS_EXT_ARGB;
     if (ci.jpeg_color_space == JCS_CMYK || ci.jpeg_color_space == JCS_YCCK) {
         // Adobe's encoders store inverted CMYK and say so with their APP14 marker.
-        SxRasterAllocate(raster, w, h, SxRasterModel::CMYK, false);
+        RasterAllocate(raster, w, h, RasterModel::CMYK, false);
         raster.cmykInverted = ci.saw_Adobe_marker;
         space = JCS_CMYK;
     } else if (ci.jpeg_color_space == JCS_GRAYSCALE && !raster.icc.empty()) {
         // Kept grey so that a grey profile can be applied.
-        SxRasterAllocate(raster, w, h, SxRasterModel::Grey, false);
+        RasterAllocate(raster, w, h, RasterModel::Grey, false);
         space = JCS_GRAYSCALE;
     } else {
         // libjpeg writes the final layout itself, opaque alpha included.
-        SxRasterAllocate(raster, w, h, SxRasterModel::ARGB, false);
+        RasterAllocate(raster, w, h, RasterModel::ARGB, false);
     }
     if (!readPixels(job, space, raster.row(0), space == JCS_EXT_ARGB ? size_t(w) * 4 : raster.rowBytes())) {
         raster.reason = failure(*job);
@@ -181,3 +184,5 @@ bool SxDecodeJpeg(const uint8_t* data, size_t size, SxRaster& raster) {
     }
     return true;
 }
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG through libpng. libpng reports fatal errors by longjmp to the setjmp of
 // png_jmpbuf; the phase functions below hold no C++ objects across it.
 #include "SxRaster.h"
@@ -5,6 +6,8 @@
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
+
+namespace sx {
 
 namespace {
 
@@ -73,7 +76,7 @@ std::string failure(const PngJob& job) {
 
 } // namespace
 
-bool SxDecodePng(const uint8_t* data, size_t size, SxRaster& raster) {
+bool DecodePng(const uint8_t* data, size_t size, Raster& raster) {
     PngJob job{};
     job.data = data;
     job.size = size;
@@ -91,7 +94,7 @@ bool SxDecodePng(const uint8_t* data, size_t size, SxRaster& raster) {
     }
     const png_uint_32 w = png_get_image_width(job.png, job.info);
     const png_uint_32 h = png_get_image_height(job.png, job.info);
-    if (!SxRasterCheckSize(w, h, raster))
+    if (!RasterCheckSize(w, h, raster))
         return false;
     const int colorType = png_get_color_type(job.png, job.info);
     const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
@@ -106,7 +109,7 @@ bool SxDecodePng(const uint8_t* data, size_t size, SxRaster& raster) {
     if (png_get_iCCP(job.png, job.info, &name, &compression, &profile, &profileLen) && profile)
         raster.icc.assign(reinterpret_cast<const char*>(profile), profileLen);
 
-    SxRasterAllocate(raster, int(w), int(h), grey ? SxRasterModel::Grey : SxRasterModel::RGB, alpha);
+    RasterAllocate(raster, int(w), int(h), grey ? RasterModel::Grey : RasterModel::RGB, alpha);
     if (png_get_rowbytes(job.png, job.info) != raster.rowBytes()) {
         raster.reason = "PNG layout is not supported";
         return false;
@@ -122,6 +125,8 @@ bool SxDecodePng(const uint8_t* data, size_t size, SxRaster& raster) {
     png_bytep exif = nullptr;
     png_uint_32 exifLen = 0;
     if (png_get_eXIf_1(job.png, job.info, &exifLen, &exif) && exif)
-        raster.orientation = SxExifOrientation(exif, exifLen);
+        raster.orientation = ExifOrientation(exif, exifLen);
     return true;
 }
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PSD (the composited image, its planes read here), GIF (the first frame) and BMP
 // through stb_image.
 #include "SxRaster.h"
@@ -15,6 +16,8 @@
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
+
+namespace sx {
 
 namespace {
 
@@ -199,7 +202,7 @@ std::string readPsdPlanes(const uint8_t* data, size_t size, std::vector<uint8_t>
 // colours matted onto white; the matte is removed as stb does, in float,
 // truncating, and clamped to 0..255 where the stored colour is lighter than
 // the matte allows.
-std::string decodePsd(const uint8_t* data, size_t size, int w, int h, SxRaster& raster) {
+std::string decodePsd(const uint8_t* data, size_t size, int w, int h, Raster& raster) {
     std::vector<uint8_t> planes;
     if (std::string problem = readPsdPlanes(data, size, &planes); !problem.empty())
         return problem;
@@ -207,7 +210,7 @@ std::string decodePsd(const uint8_t* data, size_t size, int w, int h, SxRaster& 
     const size_t count = size_t(w) * size_t(h);
     const auto plane = [&](uint32_t c) { return c < channels ? planes.data() + c * count : nullptr; };
     const uint8_t *r = plane(0), *g = plane(1), *b = plane(2), *a = plane(3);
-    SxRasterAllocate(raster, w, h, SxRasterModel::RGB, true);
+    RasterAllocate(raster, w, h, RasterModel::RGB, true);
     uint8_t* p = raster.row(0);
     for (size_t i = 0; i < count; ++i, p += 4) {
         p[0] = r ? r[i] : 0;
@@ -230,7 +233,7 @@ std::string decodePsd(const uint8_t* data, size_t size, int w, int h, SxRaster& 
 
 } // namespace
 
-bool SxDecodeStb(const uint8_t* data, size_t size, SxRaster& raster) {
+bool DecodeStb(const uint8_t* data, size_t size, Raster& raster) {
     if (size > size_t(INT_MAX)) {
         raster.reason = "file is too large";
         return false;
@@ -240,7 +243,7 @@ bool SxDecodeStb(const uint8_t* data, size_t size, SxRaster& raster) {
         raster.reason = stbReason();
         return false;
     }
-    if (!SxRasterCheckSize(uint64_t(w), uint64_t(h), raster))
+    if (!RasterCheckSize(uint64_t(w), uint64_t(h), raster))
         return false;
     const bool psd = size >= 4 && std::memcmp(data, "8BPS", 4) == 0;
     std::string problem = psd                               ? psdProblem(data, size)
@@ -268,7 +271,7 @@ bool SxDecodeStb(const uint8_t* data, size_t size, SxRaster& raster) {
         raster.reason = "image cannot be decoded (inconsistent size)";
         return false;
     }
-    SxRasterAllocate(raster, w, h, SxRasterModel::RGB, true);
+    RasterAllocate(raster, w, h, RasterModel::RGB, true);
     std::memcpy(raster.row(0), pixels, raster.rowBytes() * size_t(h));
     // stb reports four channels for every GIF and PSD; what counts is whether
     // any pixel is actually transparent.
@@ -278,3 +281,5 @@ bool SxDecodeStb(const uint8_t* data, size_t size, SxRaster& raster) {
         raster.fileHasAlpha = p[i * 4 + 3] != 255;
     return true;
 }
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TIFF through libtiff, from memory. The first page only. libtiff's RGBA
 // reader covers every photometric interpretation, compression, bit depth,
 // strip and tile layout it supports; its result is 8-bit RGBA with
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <tiffio.h>
+
+namespace sx {
 
 namespace {
 
@@ -91,7 +94,7 @@ std::string corrupt(const std::string& message) {
 
 } // namespace
 
-bool SxDecodeTiff(const uint8_t* data, size_t size, SxRaster& raster) {
+bool DecodeTiff(const uint8_t* data, size_t size, Raster& raster) {
     MemFile file{data, size, 0};
     std::string message;
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
@@ -112,12 +115,12 @@ bool SxDecodeTiff(const uint8_t* data, size_t size, SxRaster& raster) {
         raster.reason = corrupt(message);
         return false;
     }
-    if (!SxRasterCheckSize(w, h, raster))
+    if (!RasterCheckSize(w, h, raster))
         return false;
     // libtiff decodes whole tiles, which may reach far beyond the picture.
     uint32_t tileW = 0, tileH = 0;
     if (TIFFIsTiled(tif.get()) && TIFFGetField(tif.get(), TIFFTAG_TILEWIDTH, &tileW) &&
-        TIFFGetField(tif.get(), TIFFTAG_TILELENGTH, &tileH) && !SxRasterCheckSize(tileW, tileH, raster)) {
+        TIFFGetField(tif.get(), TIFFTAG_TILELENGTH, &tileH) && !RasterCheckSize(tileW, tileH, raster)) {
         raster.reason = "TIFF tiles of " + std::to_string(tileW) + " x " + std::to_string(tileH) +
                         " pixels are larger than the pixel limit";
         return false;
@@ -153,7 +156,7 @@ bool SxDecodeTiff(const uint8_t* data, size_t size, SxRaster& raster) {
     raster.fileHasAlpha = img.alpha != 0;
 
     // TIFFRGBAImageGet packs R, G, B, A into each 32-bit word (R lowest).
-    SxRasterAllocate(raster, int(w), int(h), SxRasterModel::RGB, true);
+    RasterAllocate(raster, int(w), int(h), RasterModel::RGB, true);
     raster.premultiplied = true;
     static_assert(sizeof(uint32_t) == 4);
     if (!TIFFRGBAImageGet(&img, reinterpret_cast<uint32_t*>(raster.row(0)), w, h)) {
@@ -175,3 +178,5 @@ bool SxDecodeTiff(const uint8_t* data, size_t size, SxRaster& raster) {
     }
     return true;
 }
+
+} // namespace sx

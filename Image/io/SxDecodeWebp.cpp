@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WebP through libwebp, straight into the final layout (premultiplied ARGB).
 #include "SxRaster.h"
 
 #include <webp/decode.h>
 
-bool SxDecodeWebp(const uint8_t* data, size_t size, SxRaster& raster) {
+namespace sx {
+
+bool DecodeWebp(const uint8_t* data, size_t size, Raster& raster) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) {
         raster.reason = "WebP decoder is unavailable";
@@ -22,11 +25,11 @@ bool SxDecodeWebp(const uint8_t* data, size_t size, SxRaster& raster) {
         raster.reason = "animated WebP is not supported";
         return false;
     }
-    if (!SxRasterCheckSize(uint64_t(config.input.width), uint64_t(config.input.height), raster))
+    if (!RasterCheckSize(uint64_t(config.input.width), uint64_t(config.input.height), raster))
         return false;
     raster.fileHasAlpha = config.input.has_alpha != 0;
-    SxRasterAllocate(raster, config.input.width, config.input.height, SxRasterModel::ARGB,
-                     config.input.has_alpha != 0);
+    RasterAllocate(raster, config.input.width, config.input.height, RasterModel::ARGB,
+                   config.input.has_alpha != 0);
     raster.premultiplied = true;
     config.output.colorspace = MODE_Argb; // alpha first, premultiplied
     config.output.is_external_memory = 1;
@@ -45,3 +48,5 @@ bool SxDecodeWebp(const uint8_t* data, size_t size, SxRaster& raster) {
     }
     return true;
 }
+
+} // namespace sx

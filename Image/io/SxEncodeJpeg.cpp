@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG through libjpeg-turbo, into memory, then replaced on disk in one step.
 // Errors longjmp back into the C-style function that holds no C++ objects.
 #include "SxImageEncode.h"
@@ -12,6 +13,8 @@
 #include <exception>
 #include <jpeglib.h>
 #include <new>
+
+namespace sx {
 
 namespace {
 
@@ -43,14 +46,14 @@ constexpr int kBatchRows = 64;
 // would make them. False, with the reason in message, when that fails.
 // Called between encoder calls, so no object here lives across the error
 // longjmp.
-bool flattenRows(const SxImageRgbaBytes* img, int first, int n, SxRgbaBytes* scratch, char* message,
+bool flattenRows(const ImageRgbaBytes* img, int first, int n, RgbaBytes* scratch, char* message,
                  size_t messageSize) {
     try {
-        const SxBorrowedRows borrowed;
-        SxImageRgbaBytes rows(img->width, n, const_cast<SxRgbaBytes*>(SxImageRow(img, first)), borrowed);
-        SxImageRgbaBytes flat(img->width, n, scratch, borrowed);
-        SxImageFill(&flat, SxRgba(255, 255, 255, 255));
-        SxImageCompositeOver(&flat, &rows);
+        const BorrowedRows borrowed;
+        ImageRgbaBytes rows(img->width, n, const_cast<RgbaBytes*>(ImageRow(img, first)), borrowed);
+        ImageRgbaBytes flat(img->width, n, scratch, borrowed);
+        ImageFill(&flat, Rgba(255, 255, 255, 255));
+        ImageCompositeOver(&flat, &rows);
         return true;
     } catch (const std::bad_alloc&) {
         std::snprintf(message, messageSize, "out of memory");
@@ -63,7 +66,7 @@ bool flattenRows(const SxImageRgbaBytes* img, int first, int n, SxRgbaBytes* scr
 // C-style: no C++ objects between setjmp and the longjmp in onError.
 // flatScratch, when given (kBatchRows rows of the image's width), makes the
 // encoder take the rows flattened onto white.
-bool compress(JpegWriteJob* job, const SxImageRgbaBytes* img, int quality, SxRgbaBytes* flatScratch) {
+bool compress(JpegWriteJob* job, const ImageRgbaBytes* img, int quality, RgbaBytes* flatScratch) {
     job->cinfo.err = jpeg_std_error(&job->mgr);
     job->mgr.error_exit = onError;
     job->mgr.output_message = onOutput;
@@ -93,7 +96,7 @@ bool compress(JpegWriteJob* job, const SxImageRgbaBytes* img, int quality, SxRgb
         JDIMENSION n = job->cinfo.image_height - first;
         if (n > JDIMENSION(kBatchRows))
             n = kBatchRows;
-        const uint8_t* pixels = reinterpret_cast<const uint8_t*>(SxImageRow(img, int(first)));
+        const uint8_t* pixels = reinterpret_cast<const uint8_t*>(ImageRow(img, int(first)));
         if (flatScratch) {
             if (!flattenRows(img, int(first), int(n), flatScratch, job->message, sizeof job->message))
                 return false;
@@ -111,7 +114,7 @@ bool compress(JpegWriteJob* job, const SxImageRgbaBytes* img, int quality, SxRgb
 
 namespace {
 
-bool writeJpeg(const SxImageRgbaBytes* img, const std::string& path, float quality, bool overWhite,
+bool writeJpeg(const ImageRgbaBytes* img, const std::string& path, float quality, bool overWhite,
                std::string* reason) {
     if (!img || img->width <= 0 || img->height <= 0 || img->width > 65500 || img->height > 65500) {
         if (reason)
@@ -125,10 +128,9 @@ bool writeJpeg(const SxImageRgbaBytes* img, const std::string& path, float quali
     const int q = int(std::lround(quality * 100.0f));
 
     auto* job = static_cast<JpegWriteJob*>(std::calloc(1, sizeof(JpegWriteJob)));
-    SxRgbaBytes* flatScratch =
-        overWhite
-            ? static_cast<SxRgbaBytes*>(std::malloc(size_t(img->width) * kBatchRows * sizeof(SxRgbaBytes)))
-            : nullptr;
+    RgbaBytes* flatScratch =
+        overWhite ? static_cast<RgbaBytes*>(std::malloc(size_t(img->width) * kBatchRows * sizeof(RgbaBytes)))
+                  : nullptr;
     if (!job || (overWhite && !flatScratch)) {
         std::free(job);
         std::free(flatScratch);
@@ -144,7 +146,7 @@ bool writeJpeg(const SxImageRgbaBytes* img, const std::string& path, float quali
         if (reason)
             *reason = std::string("JPEG encoder failed: ") + job->message;
     } else {
-        written = SxWriteFileAtomically(path, job->out, job->outSize, reason);
+        written = WriteFileAtomically(path, job->out, job->outSize, reason);
     }
     std::free(job->out);
     std::free(job);
@@ -154,11 +156,13 @@ bool writeJpeg(const SxImageRgbaBytes* img, const std::string& path, float quali
 
 } // namespace
 
-bool SxWriteJPEG(const SxImageRgbaBytes* img, const std::string& path, float quality, std::string* reason) {
+bool WriteJPEG(const ImageRgbaBytes* img, const std::string& path, float quality, std::string* reason) {
     return writeJpeg(img, path, quality, false, reason);
 }
 
-bool SxWriteJPEGOverWhite(const SxImageRgbaBytes* img, const std::string& path, float quality,
-                          std::string* reason) {
+bool WriteJPEGOverWhite(const ImageRgbaBytes* img, const std::string& path, float quality,
+                        std::string* reason) {
     return writeJpeg(img, path, quality, true, reason);
 }
+
+} // namespace sx

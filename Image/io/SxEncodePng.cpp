@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG through libpng, into memory, then replaced on disk in one step. Errors
 // longjmp back into the C-style function that holds no C++ objects.
 #include "SxImageEncode.h"
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <png.h>
+
+namespace sx {
 
 namespace {
 
@@ -66,7 +69,7 @@ bool compress(PngWriteJob* job, const uint8_t* pixels, int width, int height) {
 
 } // namespace
 
-bool SxWritePNG(const SxImageRgbaBytes* img, const std::string& path, std::string* reason) {
+bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason) {
     if (!img || img->width <= 0 || img->height <= 0) {
         if (reason)
             *reason = "image has no pixels";
@@ -85,8 +88,10 @@ bool SxWritePNG(const SxImageRgbaBytes* img, const std::string& path, std::strin
         if (reason)
             *reason = std::string("PNG encoder failed: ") + (job.message[0] ? job.message : "out of memory");
     } else {
-        written = SxWriteFileAtomically(path, job.out, job.size, reason);
+        written = WriteFileAtomically(path, job.out, job.size, reason);
     }
     std::free(job.out);
     return written;
 }
+
+} // namespace sx

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TIFF through libtiff: 8-bit RGBA, unassociated alpha, LZW. libtiff writes
-// the temporary file of an SxAtomicFile, which is renamed into place only
+// the temporary file of an AtomicFile, which is renamed into place only
 // when every strip and the directory were written.
 #include "SxImageEncode.h"
 
@@ -10,6 +11,8 @@
 #include <memory>
 #include <tiffio.h>
 #include <vector>
+
+namespace sx {
 
 namespace {
 
@@ -33,13 +36,13 @@ struct OptionsDeleter {
 
 } // namespace
 
-bool SxWriteTIFF(const SxImageRgbaBytes* img, const std::string& path, std::string* reason) {
+bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason) {
     if (!img || img->width <= 0 || img->height <= 0) {
         if (reason)
             *reason = "image has no pixels";
         return false;
     }
-    SxAtomicFile file(path);
+    AtomicFile file(path);
     if (!file.open(reason))
         return false;
     std::string message;
@@ -69,7 +72,7 @@ bool SxWriteTIFF(const SxImageRgbaBytes* img, const std::string& path, std::stri
               TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
     std::vector<uint8_t> row(size_t(w) * 4);
     for (uint32_t y = 0; ok && y < h; ++y) {
-        const SxRgbaBytes* src = SxImageRow(img, int(y));
+        const RgbaBytes* src = ImageRow(img, int(y));
         uint8_t* dst = row.data();
         for (uint32_t x = 0; x < w; ++x, dst += 4) {
             dst[0] = src[x].red;
@@ -89,3 +92,5 @@ bool SxWriteTIFF(const SxImageRgbaBytes* img, const std::string& path, std::stri
     }
     return file.commit(reason);
 }
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxImageDecode.h"
 
 #include "SxFiles.h"
@@ -8,10 +9,12 @@
 #include <exception>
 #include <new>
 
+namespace sx {
+
 namespace {
 
-std::atomic<uint64_t> pixelLimit{SxDefaultDecodePixelLimit};
-thread_local uint64_t callPixelLimit = 0; // SxDecodeImageFileWithin's, 0 when none
+std::atomic<uint64_t> pixelLimit{DefaultDecodePixelLimit};
+thread_local uint64_t callPixelLimit = 0; // DecodeImageFileWithin's, 0 when none
 
 enum class Format { Unknown, Jpeg, Png, Tiff, Psd, Gif, Bmp, Webp, Heif, Avif };
 
@@ -86,23 +89,23 @@ const char* formatName(Format f) {
     return "";
 }
 
-bool decodeFormat(Format f, const uint8_t* data, size_t size, SxRaster& raster) {
+bool decodeFormat(Format f, const uint8_t* data, size_t size, Raster& raster) {
     switch (f) {
     case Format::Jpeg:
-        return SxDecodeJpeg(data, size, raster);
+        return DecodeJpeg(data, size, raster);
     case Format::Png:
-        return SxDecodePng(data, size, raster);
+        return DecodePng(data, size, raster);
     case Format::Tiff:
-        return SxDecodeTiff(data, size, raster);
+        return DecodeTiff(data, size, raster);
     case Format::Psd:
     case Format::Gif:
     case Format::Bmp:
-        return SxDecodeStb(data, size, raster);
+        return DecodeStb(data, size, raster);
     case Format::Webp:
-        return SxDecodeWebp(data, size, raster);
+        return DecodeWebp(data, size, raster);
     case Format::Heif:
     case Format::Avif:
-        return SxDecodeHeif(data, size, raster);
+        return DecodeHeif(data, size, raster);
     case Format::Unknown:
         break;
     }
@@ -110,13 +113,13 @@ bool decodeFormat(Format f, const uint8_t* data, size_t size, SxRaster& raster) 
     return false;
 }
 
-SxImageRgbaBytes* refuse(SxDecodeInfo* info, const std::string& reason) {
+ImageRgbaBytes* refuse(DecodeInfo* info, const std::string& reason) {
     if (info) {
         info->reason = reason;
         info->width = info->height = 0;
     }
     try {
-        return new SxImageRgbaBytes();
+        return new ImageRgbaBytes();
     } catch (const std::bad_alloc&) {
         return nullptr; // out of memory for even an empty buffer; nothing sensible is left
     }
@@ -124,19 +127,19 @@ SxImageRgbaBytes* refuse(SxDecodeInfo* info, const std::string& reason) {
 
 } // namespace
 
-void SxSetDecodePixelLimit(uint64_t pixels) {
+void SetDecodePixelLimit(uint64_t pixels) {
     pixelLimit.store(pixels);
 }
-uint64_t SxDecodePixelLimit() {
+uint64_t DecodePixelLimit() {
     return pixelLimit.load();
 }
 
-bool SxRasterCheckSize(uint64_t width, uint64_t height, SxRaster& out) {
+bool RasterCheckSize(uint64_t width, uint64_t height, Raster& out) {
     if (width == 0 || height == 0) {
         out.reason = "image has no pixels";
         return false;
     }
-    uint64_t limit = SxDecodePixelLimit();
+    uint64_t limit = DecodePixelLimit();
     if (callPixelLimit > 0 && callPixelLimit < limit)
         limit = callPixelLimit;
     uint64_t pixels = 0;
@@ -159,32 +162,32 @@ bool SxRasterCheckSize(uint64_t width, uint64_t height, SxRaster& out) {
     return true;
 }
 
-void SxRasterAllocate(SxRaster& out, int width, int height, SxRasterModel model, bool hasAlpha) {
+void RasterAllocate(Raster& out, int width, int height, RasterModel model, bool hasAlpha) {
     out.width = width;
     out.height = height;
     out.model = model;
     out.hasAlpha = hasAlpha;
     switch (model) {
-    case SxRasterModel::Grey:
+    case RasterModel::Grey:
         out.channels = hasAlpha ? 2 : 1;
         break;
-    case SxRasterModel::RGB:
+    case RasterModel::RGB:
         out.channels = hasAlpha ? 4 : 3;
         break;
-    case SxRasterModel::CMYK:
-    case SxRasterModel::ARGB:
+    case RasterModel::CMYK:
+    case RasterModel::ARGB:
         out.channels = 4;
         break;
     }
-    if (model == SxRasterModel::ARGB)
-        out.image = std::make_unique<SxImageRgbaBytes>(width, height);
+    if (model == RasterModel::ARGB)
+        out.image = std::make_unique<ImageRgbaBytes>(width, height);
     else
         out.samples.reset(new uint8_t[out.rowBytes() * size_t(height)]);
 }
 
-SxImageRgbaBytes* SxDecodeImageBytes(const void* data, size_t size, SxDecodeInfo* info) {
+ImageRgbaBytes* DecodeImageBytes(const void* data, size_t size, DecodeInfo* info) {
     if (info)
-        *info = SxDecodeInfo{};
+        *info = DecodeInfo{};
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (!bytes || size == 0)
         return refuse(info, "file is empty");
@@ -193,11 +196,11 @@ SxImageRgbaBytes* SxDecodeImageBytes(const void* data, size_t size, SxDecodeInfo
         info->format = formatName(format);
     if (format == Format::Unknown)
         return refuse(info, "not a supported image format");
-    SxRaster raster;
+    Raster raster;
     try {
         if (!decodeFormat(format, bytes, size, raster))
             return refuse(info, raster.reason.empty() ? "file is corrupt" : raster.reason);
-        SxImageRgbaBytes* img = SxRasterFinish(raster, info);
+        ImageRgbaBytes* img = RasterFinish(raster, info);
         if (info) {
             info->width = img->width;
             info->height = img->height;
@@ -212,27 +215,29 @@ SxImageRgbaBytes* SxDecodeImageBytes(const void* data, size_t size, SxDecodeInfo
     }
 }
 
-SxImageRgbaBytes* SxDecodeImageFile(const std::string& path, SxDecodeInfo* info) {
+ImageRgbaBytes* DecodeImageFile(const std::string& path, DecodeInfo* info) {
     std::string why;
     std::optional<std::string> bytes;
     try {
-        bytes = SxReadFile(path, &why);
+        bytes = ReadFile(path, &why);
     } catch (const std::bad_alloc&) {
         why = "file is too large to read";
     }
     if (!bytes) {
         if (info)
-            *info = SxDecodeInfo{};
-        return refuse(info, "cannot read " + SxPathLastComponent(path) + ": " + why);
+            *info = DecodeInfo{};
+        return refuse(info, "cannot read " + PathLastComponent(path) + ": " + why);
     }
-    return SxDecodeImageBytes(bytes->data(), bytes->size(), info);
+    return DecodeImageBytes(bytes->data(), bytes->size(), info);
 }
 
-SxImageRgbaBytes* SxDecodeImageFileWithin(const std::string& path, uint64_t maxPixels, SxDecodeInfo* info) {
+ImageRgbaBytes* DecodeImageFileWithin(const std::string& path, uint64_t maxPixels, DecodeInfo* info) {
     struct Scope {
         uint64_t previous = callPixelLimit;
         ~Scope() { callPixelLimit = previous; }
     } scope;
     callPixelLimit = maxPixels;
-    return SxDecodeImageFile(path, info);
+    return DecodeImageFile(path, info);
 }
+
+} // namespace sx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxImageResource.h"
 
 #include "SxFiles.h"
@@ -9,6 +10,8 @@
 #include <mutex>
 #include <new>
 
+namespace sx {
+
 namespace {
 
 std::mutex folderMutex;
@@ -17,8 +20,8 @@ std::string& folderSetting() {
     return folder;
 }
 
-std::unique_ptr<SxImageRgbaBytes> decode(const std::string& bytes) {
-    std::unique_ptr<SxImageRgbaBytes> img(SxDecodeImageBytes(bytes.data(), bytes.size()));
+std::unique_ptr<ImageRgbaBytes> decode(const std::string& bytes) {
+    std::unique_ptr<ImageRgbaBytes> img(DecodeImageBytes(bytes.data(), bytes.size()));
     if (img && img->width > 0 && img->height > 0)
         return img;
     return nullptr;
@@ -26,12 +29,12 @@ std::unique_ptr<SxImageRgbaBytes> decode(const std::string& bytes) {
 
 } // namespace
 
-void SxSetResourceFolder(const std::string& folder) {
+void SetResourceFolder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(folderMutex);
     folderSetting() = folder;
 }
 
-std::string SxResourceFolder() {
+std::string ResourceFolder() {
     {
         std::lock_guard<std::mutex> lock(folderMutex);
         if (!folderSetting().empty())
@@ -41,29 +44,31 @@ std::string SxResourceFolder() {
     return env ? std::string(env) : std::string();
 }
 
-SxImageRgbaBytes* SxLoadImageResource(const std::string& path) {
+ImageRgbaBytes* LoadImageResource(const std::string& path) {
     std::string file;
-    if (!path.empty() && path[0] == '/' && SxFileExists(path)) {
+    if (!path.empty() && path[0] == '/' && FileExists(path)) {
         file = path;
     } else {
-        const std::string folder = SxResourceFolder();
+        const std::string folder = ResourceFolder();
         if (folder.empty())
             return nullptr;
         // An absolute path that does not exist is looked up in the folder too.
         file = folder + "/" + path;
-        if (!SxFileExists(file))
+        if (!FileExists(file))
             return nullptr;
     }
     try {
-        auto bytes = SxReadFile(file);
+        auto bytes = ReadFile(file);
         if (!bytes)
             return nullptr;
         if (auto img = decode(*bytes))
             return img.release();
         for (char& c : *bytes)
-            c = char(uint8_t(c) - SxResourceScrambleShift);
+            c = char(uint8_t(c) - ResourceScrambleShift);
         return decode(*bytes).release();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
+
+} // namespace sx

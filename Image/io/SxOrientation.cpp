@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EXIF orientation: reading the tag (libexif) and turning the pixels.
 #include "SxRaster.h"
 
@@ -6,7 +7,9 @@
 #include <cstring>
 #include <string>
 
-int SxExifOrientation(const uint8_t* data, size_t size) {
+namespace sx {
+
+int ExifOrientation(const uint8_t* data, size_t size) {
     if (!data || size < 8 || size > 0xFFFFFF)
         return 1;
     // libexif wants the "Exif\0\0" header that JPEG's APP1 carries; PNG's eXIf
@@ -35,10 +38,10 @@ int SxExifOrientation(const uint8_t* data, size_t size) {
     return orientation;
 }
 
-SxImageRgbaBytes* SxImageApplyOrientation(const SxImageRgbaBytes* src, int orientation) {
+ImageRgbaBytes* ImageApplyOrientation(const ImageRgbaBytes* src, int orientation) {
     const ptrdiff_t w = src->width, h = src->height;
     const bool swap = orientation >= 5 && orientation <= 8;
-    auto* dst = new SxImageRgbaBytes(int(swap ? h : w), int(swap ? w : h));
+    auto* dst = new ImageRgbaBytes(int(swap ? h : w), int(swap ? w : h));
     const ptrdiff_t ow = dst->width;
     // Source pixel (x, y) lands at origin + x * dx + y * dy in the output.
     ptrdiff_t origin = 0, dx = 1, dy = ow;
@@ -67,12 +70,14 @@ SxImageRgbaBytes* SxImageApplyOrientation(const SxImageRgbaBytes* src, int orien
     default:
         break;
     }
-    SxRgbaBytes* out = dst->pixels;
+    RgbaBytes* out = dst->pixels;
     for (ptrdiff_t y = 0; y < h; ++y) {
-        const SxRgbaBytes* row = SxImageRow(src, int(y));
-        SxRgbaBytes* o = out + origin + y * dy;
+        const RgbaBytes* row = ImageRow(src, int(y));
+        RgbaBytes* o = out + origin + y * dy;
         for (ptrdiff_t x = 0; x < w; ++x, o += dx)
             *o = row[x];
     }
     return dst;
 }
+
+} // namespace sx

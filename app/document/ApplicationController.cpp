@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Construction, start-up and the wiring of the controller's parts.
 #include "ApplicationController.h"
 

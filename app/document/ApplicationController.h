@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application controller without any window. It owns the document
 // (TgDocument.h) and the four parts that drive it, each with one concern:
 // - RenderDriver: photographs are prepared into a preview copy, rendered

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the application controller needs from a window system, and
 // nothing more. The desktop implements it with its windows; the command line
 // and the tests use HeadlessApplicationHost, which records what it was asked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the application controller's parts share: the document, the host
 // and platform they reach the world through, whether an export is in
 // progress, and the token that deferred steps watch. The controller owns it;

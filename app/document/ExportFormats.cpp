@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExportFormats.h"
 
 #include "SxFiles.h"
@@ -5,7 +6,7 @@
 #include <strings.h>
 
 int TgExportFormatIndexForPath(const std::string& path) {
-    const std::string ext = SxPathExtension(path);
+    const std::string ext = sx::PathExtension(path);
     if (strcasecmp(ext.c_str(), "jpg") == 0)
         return 0;
     if (strcasecmp(ext.c_str(), "tiff") == 0 || strcasecmp(ext.c_str(), "tif") == 0)
@@ -27,5 +28,5 @@ std::string TgExportExtensionForIndex(int index) {
 }
 
 std::string TgExportNameForFormat(const std::string& path, int index) {
-    return SxPathLastComponent(SxPathDeletingExtension(path) + "." + TgExportExtensionForIndex(index));
+    return sx::PathLastComponent(sx::PathDeletingExtension(path) + "." + TgExportExtensionForIndex(index));
 }

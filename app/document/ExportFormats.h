@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export's format menu: index 0 JPEG, 1 TIFF, 2 PNG. The menu starts on
 // the photograph's own format and, when the user picks another, the name in
 // the save panel takes that format's upper-case extension. Extensions are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExportWriter.h"
 
 #include "SxBlend.h"
@@ -6,15 +7,15 @@
 
 #include <strings.h>
 
-std::unique_ptr<SxImageRgbaBytes> TgFlattenOntoWhite(const SxImageRgbaBytes& render) {
-    auto flat = std::make_unique<SxImageRgbaBytes>(render.width, render.height);
-    SxImageFill(flat.get(), SxRgba(255, 255, 255, 255));
-    SxImageCompositeOver(flat.get(), &render);
+std::unique_ptr<sx::ImageRgbaBytes> TgFlattenOntoWhite(const sx::ImageRgbaBytes& render) {
+    auto flat = std::make_unique<sx::ImageRgbaBytes>(render.width, render.height);
+    sx::ImageFill(flat.get(), sx::Rgba(255, 255, 255, 255));
+    sx::ImageCompositeOver(flat.get(), &render);
     return flat;
 }
 
-bool TgWriteExportFile(const SxImageRgbaBytes& render, const std::string& path, std::string* reason) {
-    if (strcasecmp(SxPathExtension(path).c_str(), "jpg") == 0)
-        return SxWriteJPEGOverWhite(&render, path, 1.0f, reason);
-    return SxImageSaveToFile(&render, path, reason);
+bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason) {
+    if (strcasecmp(sx::PathExtension(path).c_str(), "jpg") == 0)
+        return sx::WriteJPEGOverWhite(&render, path, 1.0f, reason);
+    return sx::ImageSaveToFile(&render, path, reason);
 }

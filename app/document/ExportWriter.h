@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing an export render to its file: the one step the desktop's save and
 // the command-line renderer share, so both produce the same bytes.
 //
@@ -14,8 +15,8 @@
 
 // A copy of render composited source-over onto opaque white: what a JPEG
 // export holds.
-std::unique_ptr<SxImageRgbaBytes> TgFlattenOntoWhite(const SxImageRgbaBytes& render);
+std::unique_ptr<sx::ImageRgbaBytes> TgFlattenOntoWhite(const sx::ImageRgbaBytes& render);
 
 // False, with a reason for the user, when the extension is not one of the
 // four or the file could not be written.
-bool TgWriteExportFile(const SxImageRgbaBytes& render, const std::string& path, std::string* reason);
+bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason);

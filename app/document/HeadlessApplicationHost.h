@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An ApplicationHost without a display, for the command line and the tests:
 // it keeps the state a window would show and counts the requests. The save
 // panel and yes/no questions answer with what the owner set beforehand

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floating window's panes, the heads-up display, the main buttons, the
 // save-preset sheet, the random preset, the preset browser's requests and
 // the web buttons.
@@ -152,7 +153,7 @@ std::string PanesAndPresets::productsWebsiteURL() {
 std::string PanesAndPresets::infoWebsiteURL() {
     if (const std::optional<std::string> address = state_.platform.stringForKey("InfoWebsiteURL"))
         return *address;
-    return TgFileUrl(SxPathJoin(state_.platform.resourceFolder(), "guide/index.html"));
+    return TgFileUrl(sx::PathJoin(state_.platform.resourceFolder(), "guide/index.html"));
 }
 
 void PanesAndPresets::productsWebsiteButton() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logic of the floating window's panes, the heads-up display and the
 // main buttons, the save-preset sheet, the random preset, the preset
 // browser's requests and the web buttons. Main thread only. While an export

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photo export: the full-resolution render, the save panel and the write.
 #include "PhotoExport.h"
 
@@ -48,7 +49,7 @@ bool PhotoExport::beginSavePhoto() {
     return true;
 }
 
-void PhotoExport::adoptHiResForSave(std::unique_ptr<SxImageRgbaBytes> render) {
+void PhotoExport::adoptHiResForSave(std::unique_ptr<sx::ImageRgbaBytes> render) {
     state_.doc.hiResForSave = std::move(render);
     state_.onMainThread([this] { savePhotoEnd(); });
 }
@@ -65,9 +66,9 @@ void PhotoExport::savePhotoEnd() {
     }
 
     const std::optional<std::string> stored = state_.platform.stringForKey(kLastDirectoryForSave);
-    const std::string startFolder = stored ? *stored : SxPathDeletingLastComponent(state_.doc.imagePath);
+    const std::string startFolder = stored ? *stored : sx::PathDeletingLastComponent(state_.doc.imagePath);
     const std::optional<std::string> path =
-        state_.host.runSavePanel(startFolder, SxPathLastComponent(state_.doc.imagePath),
+        state_.host.runSavePanel(startFolder, sx::PathLastComponent(state_.doc.imagePath),
                                  TgExportFormatIndexForPath(state_.doc.imagePath));
 
     // The source photograph is replaced only on an explicit yes.
@@ -75,11 +76,11 @@ void PhotoExport::savePhotoEnd() {
         path &&
         (!IsSameFile(*path, state_.doc.imagePath) ||
          state_.host.askYesNo("Replace the Original Photograph?",
-                              Quoted(SxPathLastComponent(*path)) +
+                              Quoted(sx::PathLastComponent(*path)) +
                                   " is the photograph you opened. Saving under this name replaces the "
                                   "original with the effect. Replace it?"));
     if (confirmed) {
-        state_.platform.setString(kLastDirectoryForSave, SxPathDeletingLastComponent(*path));
+        state_.platform.setString(kLastDirectoryForSave, sx::PathDeletingLastComponent(*path));
         state_.platform.synchronize();
         std::string why;
         bool written = false;
@@ -90,7 +91,7 @@ void PhotoExport::savePhotoEnd() {
         }
         if (!written)
             state_.host.showError(kCannotSave, "The photograph could not be saved as " +
-                                                   Quoted(SxPathLastComponent(*path)) + ": " + why + ".");
+                                                   Quoted(sx::PathLastComponent(*path)) + ": " + why + ".");
     }
     endExport();
 }

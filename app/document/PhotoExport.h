@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photo export: the full-resolution render, the save panel and the write.
 //
 // Contract:
@@ -31,7 +32,7 @@ class PhotoExport {
     // running), RenderHiResEffect runs on the worker, and adoptHiResForSave
     // takes its result (null if it failed) and queues savePhotoEnd.
     bool beginSavePhoto();
-    void adoptHiResForSave(std::unique_ptr<SxImageRgbaBytes> render);
+    void adoptHiResForSave(std::unique_ptr<sx::ImageRgbaBytes> render);
     // Hides the heads-up display, runs the save panel, writes the file
     // (asking first before replacing the photograph itself), frees the render
     // and enables the main buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photo intake: the three roads into loadImage, and the open panel's folder.
 #include "PhotoIntake.h"
 
@@ -19,16 +20,16 @@ bool PhotoIntake::loadImage(const std::string& path, std::string* reason) {
     if (state_.exporting) {
         why = "a photograph is being saved; open it again when saving is done";
     } else {
-        std::unique_ptr<SxImageRgbaBytes> photo;
-        SxDecodeInfo info;
+        std::unique_ptr<sx::ImageRgbaBytes> photo;
+        sx::DecodeInfo info;
         try {
-            photo.reset(SxDecodeImageFile(path, &info));
+            photo.reset(sx::DecodeImageFile(path, &info));
         } catch (const std::bad_alloc&) {
             why = "not enough memory";
         }
         if (photo && photo->width > 0 && photo->height > 0) {
             state_.doc.imagePath = path;
-            state_.host.setFileNameLabel(SxPathLastComponent(path));
+            state_.host.setFileNameLabel(sx::PathLastComponent(path));
             state_.doc.origPhoto = std::move(photo);
             state_.doc.scaledCropPhoto.reset(); // not renderable until prepared again
             panes_.enableMainButtons();
@@ -39,7 +40,7 @@ bool PhotoIntake::loadImage(const std::string& path, std::string* reason) {
         if (why.empty())
             why = info.reason.empty() ? "the file is not an image" : info.reason;
     }
-    state_.host.showError("Cannot Open Photograph", "The photograph \u201C" + SxPathLastComponent(path) +
+    state_.host.showError("Cannot Open Photograph", "The photograph \u201C" + sx::PathLastComponent(path) +
                                                         "\u201D could not be opened: " + why + ".");
     if (reason)
         *reason = why;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photo intake: the roads by which a photograph comes in (the open panel,
 // a drop on the document view, a file handed over by the system) and the
 // open panel's folder. Main thread only. While an export is in progress,

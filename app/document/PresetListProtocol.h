@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the preset browser asks of the application controller. Effects are
 // named by their index in the effect list; an index outside the list is
 // ignored. All calls come from the main thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The render driver: preparing a photograph, the preview and
 // full-resolution renders, the current effect and the Original button.
 #include "RenderDriver.h"
@@ -19,18 +20,18 @@ constexpr int kScaleDivisor = 2024;
 
 // The ellipse every render is handed: unit radius at the origin. Neither
 // effect reads it, so its derived fields are left zero.
-SxEllipse PlainEllipse() {
-    SxEllipse e{};
-    e.center = SxPoint{0.0f, 0.0f};
-    e.radius = SxPoint{1.0f, 1.0f};
+sx::Ellipse PlainEllipse() {
+    sx::Ellipse e{};
+    e.center = sx::Point{0.0f, 0.0f};
+    e.radius = sx::Point{1.0f, 1.0f};
     e.angle = 0.0;
     e.innerRadius = 0.0;
     e.flag = false;
     return e;
 }
 
-SxSize SizeOf(const SxImageRgbaBytes& img) {
-    return SxSize{double(img.width), double(img.height)};
+sx::Size SizeOf(const sx::ImageRgbaBytes& img) {
+    return sx::Size{double(img.width), double(img.height)};
 }
 } // namespace
 
@@ -45,27 +46,27 @@ void RenderDriver::finishPickingImage() {
         state_.defer(kDeferredDelay, [this] { finishPickingImage(); });
         return;
     }
-    const SxImageRgbaBytes* photo = state_.doc.origPhoto.get();
+    const sx::ImageRgbaBytes* photo = state_.doc.origPhoto.get();
     const int W = photo->width;
     const int H = photo->height;
 
-    SxRect fit{0.0f, 0.0f, float(W), float(H)};
-    const SxRect box{0.0f, 0.0f, 800.0f, 600.0f};
-    SxFitRectInRect(&fit, &box);
+    sx::Rect fit{0.0f, 0.0f, float(W), float(H)};
+    const sx::Rect box{0.0f, 0.0f, 800.0f, 600.0f};
+    sx::FitRectInRect(&fit, &box);
     // A very long, thin photograph would fit to a zero-pixel side; keep one.
-    const int w = SxMaxInt(1, int(fit.right - fit.left));
-    const int h = SxMaxInt(1, int(fit.bottom - fit.top));
+    const int w = sx::MaxInt(1, int(fit.right - fit.left));
+    const int h = sx::MaxInt(1, int(fit.bottom - fit.top));
 
-    auto crop = std::make_unique<SxImageRgbaBytes>(w, h);
-    SxImageFill(crop.get(), SxRgbaFromWord(255)); // opaque black
-    const SxRect source{0.0f, 0.0f, float(W), float(H)};
-    const SxRect destination{0.0f, 0.0f, float(w), float(h)};
-    SxImageDrawRect(crop.get(), photo, &source, &destination, SxResampleBoxAverage);
-    SxImageSharpen(crop.get(), crop.get(), 0.65f, 1.0f);
+    auto crop = std::make_unique<sx::ImageRgbaBytes>(w, h);
+    sx::ImageFill(crop.get(), sx::RgbaFromWord(255)); // opaque black
+    const sx::Rect source{0.0f, 0.0f, float(W), float(H)};
+    const sx::Rect destination{0.0f, 0.0f, float(w), float(h)};
+    sx::ImageDrawRect(crop.get(), photo, &source, &destination, sx::ResampleBoxAverage);
+    sx::ImageSharpen(crop.get(), crop.get(), 0.65f, 1.0f);
     state_.doc.scaledCropPhoto = std::move(crop);
 
-    const SxPoint photoSize{float(W), float(H)};
-    const SxPoint previewSize{float(w), float(h)};
+    const sx::Point photoSize{float(W), float(H)};
+    const sx::Point previewSize{float(w), float(h)};
     for (auto& effect : state_.doc.effects)
         effect->PhotoChanged(photoSize, previewSize);
     state_.doc.origWidth = W;
@@ -81,37 +82,37 @@ void RenderDriver::RenderEffect() {
         state_.redrawAfterExport = true;
         return;
     }
-    SxImageRgbaBytes* crop = state_.doc.scaledCropPhoto.get();
-    const int m = SxMaxInt(crop->width, crop->height);
+    sx::ImageRgbaBytes* crop = state_.doc.scaledCropPhoto.get();
+    const int m = sx::MaxInt(crop->width, crop->height);
     state_.doc.previewImage.reset();
-    state_.doc.previewImage.reset(SxImageDuplicate(crop));
-    const SxEllipse ellipse = PlainEllipse();
+    state_.doc.previewImage.reset(sx::ImageDuplicate(crop));
+    const sx::Ellipse ellipse = PlainEllipse();
     effect->RenderEffect(state_.doc.previewImage.get(), crop, float(m) / kScaleDivisor, ellipse, 1, 1, false,
                          SizeOf(*crop));
     state_.host.setImage(TgCreateDisplayImage(state_.doc.previewImage.get()));
 }
 
-std::unique_ptr<SxImageRgbaBytes> RenderDriver::RenderHiResEffect() {
+std::unique_ptr<sx::ImageRgbaBytes> RenderDriver::RenderHiResEffect() {
     return renderHiRes(false);
 }
 
-std::unique_ptr<SxImageRgbaBytes> RenderDriver::RenderHiResEffectConsumingPhoto() {
+std::unique_ptr<sx::ImageRgbaBytes> RenderDriver::RenderHiResEffectConsumingPhoto() {
     return renderHiRes(true);
 }
 
-std::unique_ptr<SxImageRgbaBytes> RenderDriver::renderHiRes(bool consumePhoto) {
+std::unique_ptr<sx::ImageRgbaBytes> RenderDriver::renderHiRes(bool consumePhoto) {
     GenericEffectController* effect = currentEffectController();
     if (!state_.doc.origPhoto || !state_.doc.scaledCropPhoto || !effect)
         return nullptr;
-    const int m = SxMaxInt(state_.doc.origWidth, state_.doc.origHeight);
-    const SxSize fullSize{double(state_.doc.origWidth), double(state_.doc.origHeight)};
-    std::unique_ptr<SxImageRgbaBytes> result;
+    const int m = sx::MaxInt(state_.doc.origWidth, state_.doc.origHeight);
+    const sx::Size fullSize{double(state_.doc.origWidth), double(state_.doc.origHeight)};
+    std::unique_ptr<sx::ImageRgbaBytes> result;
     try {
         if (consumePhoto)
             result = std::move(state_.doc.origPhoto);
         else
-            result.reset(SxImageDuplicate(state_.doc.origPhoto.get()));
-        const SxEllipse ellipse = PlainEllipse();
+            result.reset(sx::ImageDuplicate(state_.doc.origPhoto.get()));
+        const sx::Ellipse ellipse = PlainEllipse();
         effect->RenderEffect(result.get(), consumePhoto ? result.get() : state_.doc.origPhoto.get(),
                              float(m) / kScaleDivisor, ellipse, 1, 1, true, fullSize);
     } catch (const std::bad_alloc&) {
@@ -145,7 +146,7 @@ void RenderDriver::hideOriginal() {
         state_.host.setImage(state_.doc.renderedImage);
 }
 
-SxImageRgbaBytes* RenderDriver::getPreviewImage() {
+sx::ImageRgbaBytes* RenderDriver::getPreviewImage() {
     return state_.doc.previewImage.get();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's render driver: a loaded photograph is prepared into its
 // preview copy, the preview is rendered with the current effect and shown,
 // and the export asks it for the full-resolution render. It is what the
@@ -33,12 +34,12 @@ class RenderDriver : public GenericEffectViewProtocol {
     void RenderEffect();
     // The current effect's render of the whole photograph; the caller owns
     // it. Null without a prepared photograph. The shown preview is untouched.
-    std::unique_ptr<SxImageRgbaBytes> RenderHiResEffect();
+    std::unique_ptr<sx::ImageRgbaBytes> RenderHiResEffect();
     // The same render made in the photograph's own buffer, which leaves the
     // document without a photograph (nothing full-size is rendered until
     // the next one is loaded): for a caller that renders each photograph
     // once, such as the command line, it saves a full-size copy.
-    std::unique_ptr<SxImageRgbaBytes> RenderHiResEffectConsumingPhoto();
+    std::unique_ptr<sx::ImageRgbaBytes> RenderHiResEffectConsumingPhoto();
     void redrawPreview();
     // The Original button: while held, the view shows the unprocessed
     // preview copy; on release, the render that was shown before.
@@ -48,7 +49,7 @@ class RenderDriver : public GenericEffectViewProtocol {
     GenericEffectController* currentEffectController() const { return state_.currentEffect(); }
 
     // --- What the effects ask of the application ------------------------
-    SxImageRgbaBytes* getPreviewImage() override;
+    sx::ImageRgbaBytes* getPreviewImage() override;
     // Frees the other effects' cached data, makes this one current and puts
     // its panels into the panes.
     void setActiveEffect(GenericEffectController* effect) override;
@@ -59,7 +60,7 @@ class RenderDriver : public GenericEffectViewProtocol {
     void renderControls(GenericEffectController* effect) override;
 
   private:
-    std::unique_ptr<SxImageRgbaBytes> renderHiRes(bool consumePhoto);
+    std::unique_ptr<sx::ImageRgbaBytes> renderHiRes(bool consumePhoto);
 
     ControllerState& state_;
     PanesAndPresets& panes_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one open document of the application: the photograph at full
 // resolution, its prepared preview copy, the last preview render, an export's
 // render in progress, and the effects with the index of the current one.
@@ -25,10 +26,10 @@
 #include <vector>
 
 struct TgDocument {
-    std::unique_ptr<SxImageRgbaBytes> origPhoto;       // as decoded
-    std::unique_ptr<SxImageRgbaBytes> scaledCropPhoto; // fitted into 800 x 600, box-averaged, sharpened
-    std::unique_ptr<SxImageRgbaBytes> previewImage;    // same size as scaledCropPhoto
-    std::unique_ptr<SxImageRgbaBytes> hiResForSave;    // from the export's render to the end of its save
+    std::unique_ptr<sx::ImageRgbaBytes> origPhoto;       // as decoded
+    std::unique_ptr<sx::ImageRgbaBytes> scaledCropPhoto; // fitted into 800 x 600, box-averaged, sharpened
+    std::unique_ptr<sx::ImageRgbaBytes> previewImage;    // same size as scaledCropPhoto
+    std::unique_ptr<sx::ImageRgbaBytes> hiResForSave;    // from the export's render to the end of its save
     std::string imagePath;                             // the loaded photograph's file
     TgDisplayImage renderedImage;                      // the render parked while the original is shown
     int origWidth = 0;                                 // size of origPhoto, recorded by its preparation

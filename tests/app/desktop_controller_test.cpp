@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop application wired together: start-up, the three roads of a
 // photograph, a photograph that cannot be opened, the Original button, the
 // open dialog's types and the window's remembered geometry.
@@ -179,7 +180,7 @@ TEST_F(DesktopTest, DropLoadsTheLastAcceptableFile) {
 TEST_F(DesktopTest, APhotographThatCannotBeOpenedIsReportedAndTheCurrentOneStays) {
     ASSERT_TRUE(openAndRender(writePhoto("good.png")));
     const TgDisplayImage shown = desktop->image();
-    const SxImageRgbaBytes* photo = document().origPhoto.get();
+    const sx::ImageRgbaBytes* photo = document().origPhoto.get();
     const std::string broken = home() + "/broken.jpg";
     std::ofstream(broken) << "not a photograph";
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export through the desktop: the save dialog's start and its format menu,
 // the full-resolution render on a worker thread with everything that could
 // change the document locked, the file written in each format, and a write
@@ -160,8 +161,8 @@ TEST_P(ExportFormats, WritesTheChosenFormatWithEverythingLockedMeanwhile) {
     EXPECT_FALSE(duringDialog.closed) << "the window stays while the export is open";
 
     const std::string saved = TgPathFromQString(outFolder + "/" + c.savedName);
-    SxDecodeInfo info;
-    std::unique_ptr<SxImageRgbaBytes> written(SxDecodeImageFile(saved, &info));
+    sx::DecodeInfo info;
+    std::unique_ptr<sx::ImageRgbaBytes> written(sx::DecodeImageFile(saved, &info));
     ASSERT_TRUE(written && written->width == 120 && written->height == 90) << saved << ": " << info.reason;
     EXPECT_EQ(info.format, c.decodedAs);
     EXPECT_EQ(platform.platform().stringForKey("LastDirectoryForSave"), TgPathFromQString(outFolder));
@@ -189,7 +190,7 @@ TEST_F(ExportTest, TheWorkerWritesTheSameBytesAsTheRenderOnTheMainThread) {
     ASSERT_TRUE(openAndRender(writePhoto("same.jpg", 300, 200)));
     const std::string reference = home() + "/reference.png";
     {
-        std::unique_ptr<SxImageRgbaBytes> render = desktop->controller().renderer().RenderHiResEffect();
+        std::unique_ptr<sx::ImageRgbaBytes> render = desktop->controller().renderer().RenderHiResEffect();
         ASSERT_TRUE(render);
         std::string why;
         ASSERT_TRUE(TgWriteExportFile(*render, reference, &why)) << why;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixture of the desktop application's tests: the Qt services with
 // their settings, user data and home folder in temporary folders, the main
 // window with its DesktopController and the real effects, small photographs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effects' panel resources on the desktop: every control stores its
 // value in the effect and asks for the right render, setting controls from
 // the parameters fires nothing, and the panels find their panes.
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ChipCase {
     const char* effect;
     const char* chip;
-    std::function<SxRgbaBytes(AgedPhotoEffect&)> field;
+    std::function<sx::RgbaBytes(AgedPhotoEffect&)> field;
 };
 
 void PrintTo(const ChipCase& c, std::ostream* os) {
@@ -153,7 +154,7 @@ TEST_P(ChipStores, ChosenColourTruncatedToBytesAndRendersAtOnce) {
     ASSERT_NE(chip, nullptr);
 
     chip->chooseColor(QColor::fromRgbF(1.0f, 0.5f, 0.0f, 0.5f));
-    const SxRgbaBytes stored = GetParam().field(owner);
+    const sx::RgbaBytes stored = GetParam().field(owner);
     EXPECT_EQ(stored.alpha, 127) << "0.5 x 255 truncates to 127";
     EXPECT_EQ(stored.red, 255);
     EXPECT_EQ(stored.green, 127);
@@ -189,7 +190,7 @@ TEST_F(EffectPanels, ChipOpensTheSharedDialogWhichReportsOnlyWhenConfirmed) {
     EXPECT_EQ(delegate.counts->immediate, 0) << "nothing while the user is still choosing";
     dialog->accept();
     EXPECT_EQ(delegate.counts->immediate, 1);
-    EXPECT_EQ(tintaglow.settings.ageColor, SxRgba(255, 10, 20, 30));
+    EXPECT_EQ(tintaglow.settings.ageColor, sx::Rgba(255, 10, 20, 30));
     EXPECT_EQ(chip->color(), QColor(10, 20, 30));
 
     // The same dialog serves the next chip.
@@ -221,8 +222,8 @@ TEST_F(EffectPanels, RefreshSetsControlsFromParametersWithoutFiringThem) {
     antique.settings.strength = 0.25f;
     antique.settings.paperAge = 0.75f;
     antique.settings.mergeStyle = 0;
-    antique.settings.ageColor = SxRgba(127, 1, 2, 3);
-    antique.settings.paperColor = SxRgba(255, 200, 100, 50);
+    antique.settings.ageColor = sx::Rgba(127, 1, 2, 3);
+    antique.settings.paperColor = sx::Rgba(255, 200, 100, 50);
     auto* strength = control<QSlider>(antique, "strengthSlider");
     auto* panel = dynamic_cast<QtPanel*>(antique.view());
     ASSERT_NE(strength, nullptr);

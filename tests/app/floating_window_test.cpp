@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floating window's panes, the main window's buttons and heads-up
 // display, and the save-preset sheet.
 #include "FloatingWindow.h"

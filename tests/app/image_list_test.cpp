@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thumbnail lists: which files they show, in which order and where, when
 // they are built, what a tile reports, and the current choice's mark.
 #include "Antique.h"

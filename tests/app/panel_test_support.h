@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixtures of the panel tests: the Qt platform services installed for
 // one test, a resource folder made of tiny PNGs in a temporary folder, and a
 // delegate that does what the application does with an effect's requests
@@ -82,7 +83,7 @@ class TgRecordingDelegate : public GenericEffectViewProtocol {
     };
     std::shared_ptr<Counts> counts = std::make_shared<Counts>();
 
-    SxImageRgbaBytes* getPreviewImage() override { return nullptr; }
+    sx::ImageRgbaBytes* getPreviewImage() override { return nullptr; }
     void setActiveEffect(GenericEffectController*) override { ++counts->activations; }
     void cancelControls(GenericEffectController*) override { ++counts->cancels; }
     void closeControls(GenericEffectController*) override {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stand-ins for the application controller and the effects, for the preset
 // browser's tests.
 #pragma once

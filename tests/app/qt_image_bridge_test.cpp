@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtImageBridge.h"
 
 #include <QColor>
@@ -18,15 +19,15 @@ namespace {
 // 4 x 4 so first, middle and last rows and columns all differ; includes a
 // semi-transparent pixel and a fully transparent one with colour, which a
 // premultiplying conversion would change.
-std::unique_ptr<SxImageRgbaBytes> makeSample() {
-    auto img = std::make_unique<SxImageRgbaBytes>(4, 4);
+std::unique_ptr<sx::ImageRgbaBytes> makeSample() {
+    auto img = std::make_unique<sx::ImageRgbaBytes>(4, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            SxImageSetPixel(img.get(), SxRgba(255, uint8_t(x * 60), uint8_t(y * 70), uint8_t(10 + x + 4 * y)),
-                            x, y);
-    SxImageSetPixel(img.get(), SxRgba(128, 200, 100, 50), 1, 2);
-    SxImageSetPixel(img.get(), SxRgba(0, 10, 20, 30), 3, 3);
-    SxImageSetPixel(img.get(), SxRgba(1, 255, 0, 255), 0, 3);
+            sx::ImageSetPixel(img.get(),
+                              sx::Rgba(255, uint8_t(x * 60), uint8_t(y * 70), uint8_t(10 + x + 4 * y)), x, y);
+    sx::ImageSetPixel(img.get(), sx::Rgba(128, 200, 100, 50), 1, 2);
+    sx::ImageSetPixel(img.get(), sx::Rgba(0, 10, 20, 30), 3, 3);
+    sx::ImageSetPixel(img.get(), sx::Rgba(1, 255, 0, 255), 0, 3);
     return img;
 }
 
@@ -37,14 +38,14 @@ TEST(QtImageBridge, BitmapRepHasStraightArgbOfEveryPixel) {
     ASSERT_EQ(image.size(), QSize(4, 4));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
-            const SxRgbaBytes px = SxImageGetPixel(img.get(), x, y);
+            const sx::RgbaBytes px = sx::ImageGetPixel(img.get(), x, y);
             EXPECT_EQ(image.pixel(x, y), qRgba(px.red, px.green, px.blue, px.alpha)) << x << "," << y;
         }
 }
 
 TEST(QtImageBridge, RoundTripIsExact) {
     auto img = makeSample();
-    std::unique_ptr<SxImageRgbaBytes> back(TgBufferFromQImage(TgDisplayImageFromBuffer(img.get())));
+    std::unique_ptr<sx::ImageRgbaBytes> back(TgBufferFromQImage(TgDisplayImageFromBuffer(img.get())));
     ASSERT_TRUE(back);
     ASSERT_EQ(back->width, 4);
     ASSERT_EQ(back->height, 4);
@@ -54,7 +55,7 @@ TEST(QtImageBridge, RoundTripIsExact) {
 TEST(QtImageBridge, ImageIsIndependentOfTheBuffer) {
     auto img = makeSample();
     const QImage image = TgDisplayImageFromBuffer(img.get());
-    SxImageFill(img.get(), SxRgba(255, 1, 2, 3));
+    sx::ImageFill(img.get(), sx::Rgba(255, 1, 2, 3));
     img.reset();
     EXPECT_EQ(image.pixel(1, 2), qRgba(200, 100, 50, 128));
     EXPECT_EQ(image.pixel(0, 0), qRgba(0, 0, 10, 255));
@@ -63,15 +64,15 @@ TEST(QtImageBridge, ImageIsIndependentOfTheBuffer) {
 TEST(QtImageBridge, OtherFormatsConvertToStraightArgb) {
     QImage premultiplied(1, 1, QImage::Format_ARGB32_Premultiplied);
     premultiplied.setPixel(0, 0, qRgba(100, 50, 0, 200)); // already premultiplied by 200/255
-    std::unique_ptr<SxImageRgbaBytes> img(TgBufferFromQImage(premultiplied));
+    std::unique_ptr<sx::ImageRgbaBytes> img(TgBufferFromQImage(premultiplied));
     ASSERT_TRUE(img);
     const QRgb expected = qUnpremultiply(qRgba(100, 50, 0, 200));
-    EXPECT_EQ(SxImageGetPixel(img.get(), 0, 0),
-              SxRgba(200, uint8_t(qRed(expected)), uint8_t(qGreen(expected)), 0));
+    EXPECT_EQ(sx::ImageGetPixel(img.get(), 0, 0),
+              sx::Rgba(200, uint8_t(qRed(expected)), uint8_t(qGreen(expected)), 0));
 }
 
 TEST(QtImageBridge, EmptyBuffersGiveNullImages) {
-    SxImageRgbaBytes empty;
+    sx::ImageRgbaBytes empty;
     EXPECT_TRUE(TgDisplayImageFromBuffer(&empty).isNull());
     EXPECT_TRUE(TgDisplayImageFromBuffer(nullptr).isNull());
     EXPECT_EQ(TgBufferFromQImage(QImage()), nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixture of the command-line tests: runs the real tintaglow-cli
 // binary in a temporary folder whose own data, settings and home folders
 // stand in for the user's (the real ones are never touched), and writes small
@@ -35,15 +36,15 @@ inline std::string ShellQuoted(const std::string& text) {
 
 // A photograph of w x h: smooth ramps with a brighter square, so every
 // render stage has something to work on and JPEG keeps it well.
-inline std::unique_ptr<SxImageRgbaBytes> TestPhoto(int w, int h, int seed = 0) {
-    auto img = std::make_unique<SxImageRgbaBytes>(w, h);
+inline std::unique_ptr<sx::ImageRgbaBytes> TestPhoto(int w, int h, int seed = 0) {
+    auto img = std::make_unique<sx::ImageRgbaBytes>(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool square = x > w / 3 && x < w / 2 && y > h / 3 && y < h * 2 / 3;
-            SxImageSetPixel(img.get(),
-                            SxRgba(255, uint8_t(x * 255 / w), uint8_t((y * 255 / h + seed * 40) % 256),
-                                   uint8_t(square ? 230 : 60 + seed * 10)),
-                            x, y);
+            sx::ImageSetPixel(img.get(),
+                              sx::Rgba(255, uint8_t(x * 255 / w), uint8_t((y * 255 / h + seed * 40) % 256),
+                                       uint8_t(square ? 230 : 60 + seed * 10)),
+                              x, y);
         }
     return img;
 }
@@ -55,14 +56,14 @@ class CliTest : public ::testing::Test {
         ASSERT_NE(::mkdtemp(templ.data()), nullptr);
         root = templ;
         for (const char* folder : {"data", "config", "home"})
-            ASSERT_TRUE(SxCreateDirectory(path(folder)));
+            ASSERT_TRUE(sx::CreateDirectory(path(folder)));
     }
     void TearDown() override {
         if (root.rfind("/tmp/tg-cli-", 0) == 0)
             (void)std::system(("rm -rf " + ShellQuoted(root)).c_str());
     }
 
-    std::string path(const std::string& name) const { return SxPathJoin(root, name); }
+    std::string path(const std::string& name) const { return sx::PathJoin(root, name); }
 
     // Runs tintaglow-cli with args in the temporary folder.
     CliResult run(const std::vector<std::string>& args) const {
@@ -78,26 +79,26 @@ class CliTest : public ::testing::Test {
         CliResult result;
         const int raw = std::system(command.c_str());
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = SxReadFile(path(".out")).value_or("");
-        result.err = SxReadFile(path(".err")).value_or("");
+        result.out = sx::ReadFile(path(".out")).value_or("");
+        result.err = sx::ReadFile(path(".err")).value_or("");
         return result;
     }
 
     // Writes a test photograph; the extension picks the format.
     std::string writePhoto(const std::string& name, int w, int h, int seed = 0) const {
         const std::string file = path(name);
-        EXPECT_TRUE(SxImageSaveToFile(TestPhoto(w, h, seed).get(), file)) << file;
+        EXPECT_TRUE(sx::ImageSaveToFile(TestPhoto(w, h, seed).get(), file)) << file;
         return file;
     }
 
-    std::unique_ptr<SxImageRgbaBytes> decode(const std::string& name) const {
-        std::unique_ptr<SxImageRgbaBytes> img(SxDecodeImageFile(path(name)));
+    std::unique_ptr<sx::ImageRgbaBytes> decode(const std::string& name) const {
+        std::unique_ptr<sx::ImageRgbaBytes> img(sx::DecodeImageFile(path(name)));
         if (img && img->width == 0)
             img.reset();
         return img;
     }
 
-    std::string bytes(const std::string& name) const { return SxReadFile(path(name)).value_or(""); }
+    std::string bytes(const std::string& name) const { return sx::ReadFile(path(name)).value_or(""); }
 
     std::string root;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's full-resolution output is the desktop's export of the
 // same photograph with the same settings, byte for byte: here the desktop's
 // road is driven directly (panel actions, a background choice, the Save
@@ -22,7 +23,7 @@ class UserFolders {
                                            {"HOME", "home"}}) {
             const char* old = std::getenv(name);
             saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            ::setenv(name, SxPathJoin(root, folder).c_str(), 1);
+            ::setenv(name, sx::PathJoin(root, folder).c_str(), 1);
         }
     }
     ~UserFolders() {

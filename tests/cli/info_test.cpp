@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // info: what the application sees in a file, or why it cannot open it.
 #include "CliTestSupport.h"
 
@@ -5,9 +6,9 @@ namespace {
 
 TEST_F(CliTest, InfoTellsFormatSizeProfileAndTransparency) {
     writePhoto("photo.jpg", 64, 48);
-    SxImageRgbaBytes clear(10, 20);
-    SxImageFill(&clear, SxRgba(100, 10, 20, 30));
-    ASSERT_TRUE(SxWritePNG(&clear, path("clear.png")));
+    sx::ImageRgbaBytes clear(10, 20);
+    sx::ImageFill(&clear, sx::Rgba(100, 10, 20, 30));
+    ASSERT_TRUE(sx::WritePNG(&clear, path("clear.png")));
 
     const CliResult r = run({"info", "photo.jpg", "clear.png"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -21,7 +22,7 @@ TEST_F(CliTest, InfoTellsFormatSizeProfileAndTransparency) {
 
 TEST_F(CliTest, InfoNamesTheFilesItCannotOpen) {
     writePhoto("photo.png", 64, 48);
-    ASSERT_TRUE(SxWriteFileAtomically(path("notes.jpg"), std::string("not a picture")));
+    ASSERT_TRUE(sx::WriteFileAtomically(path("notes.jpg"), std::string("not a picture")));
     const CliResult r = run({"info", "notes.jpg", "photo.png", "absent.tif"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("photo.png: PNG, 64 x 48"), std::string::npos) << r.out;

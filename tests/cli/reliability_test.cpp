@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // render and friends under attack: signals, killed commands, files that are
 // not photographs, names that are not text, outputs that are inputs.
 #include "CliTestSupport.h"
@@ -91,7 +92,7 @@ class CliSignalTest : public CliTest {
     // The files in the folder apart from the fixture's own.
     std::vector<std::string> entries(const std::string& folder = "") const {
         std::vector<std::string> names;
-        for (const std::string& name : SxListDirectory(folder.empty() ? root : path(folder)))
+        for (const std::string& name : sx::ListDirectory(folder.empty() ? root : path(folder)))
             if (name != "data" && name != "config" && name != "home" && name != ".out" && name != ".err")
                 names.push_back(name);
         std::sort(names.begin(), names.end());
@@ -173,7 +174,7 @@ TEST_F(CliTest, OutputsFollowTheUmaskAndKeepAReplacedFilesMode) {
     ASSERT_EQ(::stat(path("private.png").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    ASSERT_TRUE(SxWriteFileAtomically(path("mine.png"), std::string("old")));
+    ASSERT_TRUE(sx::WriteFileAtomically(path("mine.png"), std::string("old")));
     ASSERT_EQ(::chmod(path("mine.png").c_str(), 0600), 0);
     r = run({"render", "in.png", "-o", "mine.png", "--overwrite"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -249,10 +250,10 @@ TEST_F(CliSignalTest, AnOutputNameAtTheFileSystemLimitIsWritten) {
 }
 
 TEST_F(CliTest, TheOutputFolderIsMadeOnlyWhenSomethingIsWritten) {
-    ASSERT_TRUE(SxWriteFileAtomically(path("bad.jpg"), std::string("not a photograph")));
+    ASSERT_TRUE(sx::WriteFileAtomically(path("bad.jpg"), std::string("not a photograph")));
     CliResult r = run({"render", "bad.jpg", "missing.png", "--out-dir", "new/folder"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(SxFileExists(path("new")));
+    EXPECT_FALSE(sx::FileExists(path("new")));
     writePhoto("in.png", 32, 24);
     r = run({"render", "in.png", "bad.jpg", "--out-dir", "new/folder"});
     EXPECT_EQ(r.status, 1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // render: batches with failures, refusing to replace files, the preview's
 // size, flattening for JPEG, and parallel workers giving the same bytes.
 #include "CliTestSupport.h"
@@ -7,23 +8,23 @@ namespace {
 TEST_F(CliTest, ACorruptPhotoFailsAloneAndIsNamed) {
     writePhoto("good1.png", 64, 48);
     writePhoto("good2.jpg", 48, 64, 1);
-    const std::string whole = SxReadFile(writePhoto("cut.jpg", 64, 48, 2)).value();
-    ASSERT_TRUE(SxWriteFileAtomically(path("cut.jpg"), whole.substr(0, whole.size() / 2)));
+    const std::string whole = sx::ReadFile(writePhoto("cut.jpg", 64, 48, 2)).value();
+    ASSERT_TRUE(sx::WriteFileAtomically(path("cut.jpg"), whole.substr(0, whole.size() / 2)));
 
     // Files that look like temporary files of cut.jpg's output - the user's
     // own, or another run's still being written: never this run's to remove.
-    ASSERT_TRUE(SxCreateDirectory(path("out")));
+    ASSERT_TRUE(sx::CreateDirectory(path("out")));
     const char* const lookalikes[] = {".cut.jpg.Ab12Cd.jpg", "..cut.jpg.Ab12Cd.jpg.tmp-Xy34Zw", ".cut.jpg.tmp-Qr56St",
                                       ".cut.jpg.notes"};
     for (const char* name : lookalikes)
-        ASSERT_TRUE(SxWriteFileAtomically(path(std::string("out/") + name), std::string("partial")));
+        ASSERT_TRUE(sx::WriteFileAtomically(path(std::string("out/") + name), std::string("partial")));
 
     const CliResult r =
         run({"render", "good1.png", "cut.jpg", "good2.jpg", "--out-dir", "out", "--jobs", "2"});
     EXPECT_EQ(r.status, 1);
     ASSERT_NE(decode("out/good1.png"), nullptr);
     ASSERT_NE(decode("out/good2.jpg"), nullptr);
-    EXPECT_FALSE(SxFileExists(path("out/cut.jpg")));
+    EXPECT_FALSE(sx::FileExists(path("out/cut.jpg")));
     for (const char* name : lookalikes)
         EXPECT_EQ(bytes(std::string("out/") + name), "partial") << name;
     EXPECT_NE(r.err.find("cut.jpg"), std::string::npos) << r.err;
@@ -35,7 +36,7 @@ TEST_F(CliTest, ACorruptPhotoFailsAloneAndIsNamed) {
 
 TEST_F(CliTest, AnExistingOutputIsReplacedOnlyWhenAsked) {
     writePhoto("a.png", 64, 48);
-    ASSERT_TRUE(SxWriteFileAtomically(path("old.png"), std::string("keep me")));
+    ASSERT_TRUE(sx::WriteFileAtomically(path("old.png"), std::string("keep me")));
 
     CliResult r = run({"render", "a.png", "-o", "old.png"});
     EXPECT_EQ(r.status, 1);
@@ -53,7 +54,7 @@ TEST_F(CliTest, AnInputIsNeverReplaced) {
 
     // Named directly, through another spelling of the path, and as the
     // output of --out-dir into its own folder.
-    const std::string roundabout = "../" + SxPathLastComponent(root) + "/a.png";
+    const std::string roundabout = "../" + sx::PathLastComponent(root) + "/a.png";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"render", "a.png", "-o", "a.png", "--overwrite"},
           std::vector<std::string>{"render", "a.png", "-o", roundabout, "--overwrite"},
@@ -67,7 +68,7 @@ TEST_F(CliTest, AnInputIsNeverReplaced) {
 
 TEST_F(CliTest, TwoInputsWithOneOutputNameDoNotOverwriteEachOther) {
     writePhoto("a.png", 64, 48);
-    ASSERT_TRUE(SxCreateDirectory(path("other")));
+    ASSERT_TRUE(sx::CreateDirectory(path("other")));
     writePhoto("other/a.jpg", 48, 64);
     const CliResult r =
         run({"render", "a.png", "other/a.jpg", "--out-dir", "out", "--format", "png", "--overwrite"});
@@ -119,28 +120,28 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PreviewSizeTest,
 // there.
 TEST_F(CliTest, JpegIsFlattenedOntoWhiteWhereTheBorderCutsThePicture) {
     writePhoto("p.png", 64, 48);
-    SxImageRgbaBytes border(16, 12);
-    SxImageFill(&border, SxRgba(255, 40, 40, 40));
+    sx::ImageRgbaBytes border(16, 12);
+    sx::ImageFill(&border, sx::Rgba(255, 40, 40, 40));
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
-            SxImageSetPixel(&border, SxRgba(0, 0, 0, 0), x, y);
-    ASSERT_TRUE(SxWritePNG(&border, path("frame.png")));
+            sx::ImageSetPixel(&border, sx::Rgba(0, 0, 0, 0), x, y);
+    ASSERT_TRUE(sx::WritePNG(&border, path("frame.png")));
 
     for (const char* out : {"out.png", "out.jpg", "out.tif"})
         ASSERT_EQ(run({"render", "p.png", "--border", "./frame.png", "-o", out}).status, 0) << out;
     const auto png = decode("out.png"), jpg = decode("out.jpg"), tif = decode("out.tif");
     ASSERT_TRUE(png && jpg && tif);
 
-    EXPECT_EQ(SxImageGetPixel(png.get(), 2, 2).alpha, 0);
-    EXPECT_EQ(SxImageGetPixel(tif.get(), 2, 2).alpha, 0);
-    const SxRgbaBytes corner = SxImageGetPixel(jpg.get(), 2, 2);
+    EXPECT_EQ(sx::ImageGetPixel(png.get(), 2, 2).alpha, 0);
+    EXPECT_EQ(sx::ImageGetPixel(tif.get(), 2, 2).alpha, 0);
+    const sx::RgbaBytes corner = sx::ImageGetPixel(jpg.get(), 2, 2);
     EXPECT_EQ(corner.alpha, 255);
     EXPECT_GE(corner.red, 250);
     EXPECT_GE(corner.green, 250);
     EXPECT_GE(corner.blue, 250);
     // Where the picture is opaque, the JPEG holds the render itself.
-    const SxRgbaBytes inside = SxImageGetPixel(png.get(), 48, 36),
-                      inJpeg = SxImageGetPixel(jpg.get(), 48, 36);
+    const sx::RgbaBytes inside = sx::ImageGetPixel(png.get(), 48, 36),
+                        inJpeg = sx::ImageGetPixel(jpg.get(), 48, 36);
     EXPECT_EQ(inside.alpha, 255);
     EXPECT_NEAR(inJpeg.red, inside.red, 4);
     EXPECT_NEAR(inJpeg.green, inside.green, 4);

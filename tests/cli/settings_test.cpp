@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Effect settings on the command line: options and records set the effect
 // alike, presets saved by save-preset come back, settings that cannot be
 // used and bad usage are refused before anything is written.
@@ -21,7 +22,7 @@ class RecordAndOptionsTest : public CliTest, public ::testing::WithParamInterfac
 TEST_P(RecordAndOptionsTest, GiveTheSameRender) {
     const SameSettingsCase& c = GetParam();
     writePhoto("p.png", 64, 48);
-    ASSERT_TRUE(SxWriteFileAtomically(path("look.pre"), std::string(c.record)));
+    ASSERT_TRUE(sx::WriteFileAtomically(path("look.pre"), std::string(c.record)));
 
     CliResult r = run({"render", "--effect", c.effect, "--record", "look.pre", "p.png", "-o", "record.png"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -82,7 +83,7 @@ class OddRecordTest : public CliTest, public ::testing::WithParamInterface<OddRe
 TEST_P(OddRecordTest, RendersAsTheDesktopReadsIt) {
     const OddRecordCase& c = GetParam();
     writePhoto("p.png", 64, 48);
-    ASSERT_TRUE(SxWriteFileAtomically(path("odd.pre"), c.record));
+    ASSERT_TRUE(sx::WriteFileAtomically(path("odd.pre"), c.record));
 
     const CliResult r = run({"render", "--effect", c.effect, "--record", "odd.pre", "p.png", "-o", "record.png"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -129,8 +130,8 @@ TEST_F(CliTest, APresetSavedFromOptionsRendersLikeTheOptions) {
     CliResult r = run(save);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string folder = path("data/Tintaglow/EffectPresets/Antique Photo");
-    EXPECT_TRUE(SxFileExists(folder + "/Cameo.pre"));
-    std::unique_ptr<SxImageRgbaBytes> thumb(SxDecodeImageFile(folder + "/Cameo.jpg"));
+    EXPECT_TRUE(sx::FileExists(folder + "/Cameo.pre"));
+    std::unique_ptr<sx::ImageRgbaBytes> thumb(sx::DecodeImageFile(folder + "/Cameo.jpg"));
     ASSERT_TRUE(thumb);
     EXPECT_EQ(thumb->width, 200);
 
@@ -155,7 +156,7 @@ TEST_F(CliTest, APresetNameIsRefusedWithTheStoragesReason) {
     const CliResult r = run({"save-preset", "--effect", "tintaglow", "../escape"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot contain \"/\""), std::string::npos) << r.err;
-    EXPECT_FALSE(SxFileExists(path("data/Tintaglow/escape.pre")));
+    EXPECT_FALSE(sx::FileExists(path("data/Tintaglow/escape.pre")));
 }
 
 struct SettingsFailureCase {
@@ -173,14 +174,14 @@ class SettingsFailureTest : public CliTest, public ::testing::WithParamInterface
 
 TEST_P(SettingsFailureTest, RendersNothingAndSaysWhy) {
     writePhoto("p.png", 64, 48);
-    ASSERT_TRUE(SxWriteFileAtomically(path("huge.pre"), std::string(2 << 20, '\n')));
+    ASSERT_TRUE(sx::WriteFileAtomically(path("huge.pre"), std::string(2 << 20, '\n')));
     std::vector<std::string> args = {"render", "p.png", "-o", "out.png"};
     args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
     const CliResult r = run(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(GetParam().named), std::string::npos) << r.err;
     EXPECT_EQ(CountLines(r.err), 1u) << r.err;
-    EXPECT_FALSE(SxFileExists(path("out.png")));
+    EXPECT_FALSE(sx::FileExists(path("out.png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,8 +213,8 @@ TEST_P(UsageTest, ExitsWithTwoAndWritesNothing) {
     const CliResult r = run(GetParam().args);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_FALSE(r.err.empty());
-    EXPECT_FALSE(SxFileExists(path("out.png")));
-    EXPECT_FALSE(SxFileExists(path("out")));
+    EXPECT_FALSE(sx::FileExists(path("out.png")));
+    EXPECT_FALSE(sx::FileExists(path("out")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

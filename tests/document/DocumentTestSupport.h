@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixtures of the document tests: a headless platform and host in
 // temporary folders, two recording effects in place of the real ones, and
 // photographs written as PNG files.
@@ -24,8 +25,8 @@
 struct EffectCall {
     std::string what; // "PhotoChanged", "Render", "DeleteCachedData", ...
     double time = 0;  // the platform clock when it came
-    SxPoint photoSize{}, previewSize{};
-    SxSize size{};              // the render's origImageSize
+    sx::Point photoSize{}, previewSize{};
+    sx::Size size{};            // the render's origImageSize
     int imageW = 0, imageH = 0; // the buffer rendered into
     float docScale = 0;
     bool hiRes = false;
@@ -43,14 +44,14 @@ class RecordingEffect : public GenericEffectController {
 
     std::string getEffectName() override { return name_; }
 
-    void PhotoChanged(const SxPoint& photoSize, const SxPoint& previewSize) override {
+    void PhotoChanged(const sx::Point& photoSize, const sx::Point& previewSize) override {
         EffectCall c = make("PhotoChanged");
         c.photoSize = photoSize;
         c.previewSize = previewSize;
         calls.push_back(c);
     }
-    void RenderEffect(SxImageRgbaBytes* image, SxImageRgbaBytes*, float docScale, const SxEllipse&, int piece,
-                      int totalPieces, bool isHiRes, SxSize origImageSize) override {
+    void RenderEffect(sx::ImageRgbaBytes* image, sx::ImageRgbaBytes*, float docScale, const sx::Ellipse&,
+                      int piece, int totalPieces, bool isHiRes, sx::Size origImageSize) override {
         EffectCall c = make("Render");
         c.imageW = image->width;
         c.imageH = image->height;
@@ -61,7 +62,7 @@ class RecordingEffect : public GenericEffectController {
         c.size = origImageSize;
         calls.push_back(c);
         for (int y = 0; y < image->height; ++y) {
-            SxRgbaBytes* row = SxImageRow(image, y);
+            sx::RgbaBytes* row = sx::ImageRow(image, y);
             for (int x = 0; x < image->width; ++x) {
                 row[x].red = uint8_t(255 - row[x].red);
                 if (clearFirstColumn && x == 0)
@@ -140,12 +141,12 @@ class RecordingEffect : public GenericEffectController {
 
 // A photograph whose pixels all differ a little from their neighbours, so
 // resampling and sharpening have something to work on.
-inline std::unique_ptr<SxImageRgbaBytes> MakePhoto(int w, int h) {
-    auto img = std::make_unique<SxImageRgbaBytes>(w, h);
+inline std::unique_ptr<sx::ImageRgbaBytes> MakePhoto(int w, int h) {
+    auto img = std::make_unique<sx::ImageRgbaBytes>(w, h);
     for (int y = 0; y < h; ++y) {
-        SxRgbaBytes* row = SxImageRow(img.get(), y);
+        sx::RgbaBytes* row = sx::ImageRow(img.get(), y);
         for (int x = 0; x < w; ++x)
-            row[x] = SxRgba(255, uint8_t((x * 7) & 255), uint8_t((y * 5) & 255), uint8_t((x + y) & 255));
+            row[x] = sx::Rgba(255, uint8_t((x * 7) & 255), uint8_t((y * 5) & 255), uint8_t((x + y) & 255));
     }
     return img;
 }
@@ -183,13 +184,13 @@ class DocumentFixture : public ::testing::Test {
     // one (one colour) is quick to write and read at any size.
     std::string writePhoto(const std::string& name, int w, int h, bool flat = false) {
         const std::string path = photos + "/" + name;
-        std::unique_ptr<SxImageRgbaBytes> img = MakePhoto(flat ? 1 : w, flat ? 1 : h);
+        std::unique_ptr<sx::ImageRgbaBytes> img = MakePhoto(flat ? 1 : w, flat ? 1 : h);
         if (flat) {
-            const SxRgbaBytes colour = SxImageGetPixel(img.get(), 0, 0);
-            img = std::make_unique<SxImageRgbaBytes>(w, h);
-            SxImageFill(img.get(), colour);
+            const sx::RgbaBytes colour = sx::ImageGetPixel(img.get(), 0, 0);
+            img = std::make_unique<sx::ImageRgbaBytes>(w, h);
+            sx::ImageFill(img.get(), colour);
         }
-        EXPECT_TRUE(SxWritePNG(img.get(), path));
+        EXPECT_TRUE(sx::WritePNG(img.get(), path));
         return path;
     }
     // Loads the photograph and runs the main loop until it is shown.
@@ -208,7 +209,7 @@ class DocumentFixture : public ::testing::Test {
     RecordingEffect* antique = nullptr;
 };
 
-inline bool SamePixels(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b) {
+inline bool SamePixels(const sx::ImageRgbaBytes& a, const sx::ImageRgbaBytes& b) {
     return a.width == b.width && a.height == b.height &&
-           std::memcmp(a.pixels, b.pixels, a.pixelCount() * sizeof(SxRgbaBytes)) == 0;
+           std::memcmp(a.pixels, b.pixels, a.pixelCount() * sizeof(sx::RgbaBytes)) == 0;
 }

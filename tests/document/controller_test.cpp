@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controller as owner: construction wires the effects to the render
 // driver in order, and start-up installs the panels and brings up the
 // preset browser later.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export: the format menu, flattening and writing, and the whole save road.
 #include "DocumentTestSupport.h"
 
@@ -52,16 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameCase{"/out/a", 2, "a.PNG"},
                       RenameCase{"/out/a.jpg", 7, "a.TIFF"}), // an unknown index
     [](const auto& info) {
-        return SafeName(SxPathLastComponent(info.param.path)) + "_to_" + std::to_string(info.param.index);
+        return SafeName(sx::PathLastComponent(info.param.path)) + "_to_" + std::to_string(info.param.index);
     });
 
 // A 4 x 1 render: transparent, half-transparent red, opaque blue, opaque grey.
-std::unique_ptr<SxImageRgbaBytes> TransparentRender() {
-    auto img = std::make_unique<SxImageRgbaBytes>(4, 1);
-    SxImageSetPixel(img.get(), SxRgba(0, 10, 20, 30), 0, 0);
-    SxImageSetPixel(img.get(), SxRgba(128, 255, 0, 0), 1, 0);
-    SxImageSetPixel(img.get(), SxRgba(255, 0, 0, 255), 2, 0);
-    SxImageSetPixel(img.get(), SxRgba(255, 90, 90, 90), 3, 0);
+std::unique_ptr<sx::ImageRgbaBytes> TransparentRender() {
+    auto img = std::make_unique<sx::ImageRgbaBytes>(4, 1);
+    sx::ImageSetPixel(img.get(), sx::Rgba(0, 10, 20, 30), 0, 0);
+    sx::ImageSetPixel(img.get(), sx::Rgba(128, 255, 0, 0), 1, 0);
+    sx::ImageSetPixel(img.get(), sx::Rgba(255, 0, 0, 255), 2, 0);
+    sx::ImageSetPixel(img.get(), sx::Rgba(255, 90, 90, 90), 3, 0);
     return img;
 }
 
@@ -70,13 +71,13 @@ class ExportWriterTest : public DocumentFixture {};
 TEST_F(ExportWriterTest, FlatteningPutsTheRenderOverWhite) {
     const auto render = TransparentRender();
     const auto flat = TgFlattenOntoWhite(*render);
-    EXPECT_EQ(SxImageGetPixel(flat.get(), 0, 0), SxRgba(255, 255, 255, 255));
-    const SxRgbaBytes half = SxImageGetPixel(flat.get(), 1, 0);
+    EXPECT_EQ(sx::ImageGetPixel(flat.get(), 0, 0), sx::Rgba(255, 255, 255, 255));
+    const sx::RgbaBytes half = sx::ImageGetPixel(flat.get(), 1, 0);
     EXPECT_EQ(half.alpha, 255);
     EXPECT_EQ(half.red, 255);
     EXPECT_NEAR(half.green, 127, 1);
-    EXPECT_EQ(SxImageGetPixel(flat.get(), 2, 0), SxRgba(255, 0, 0, 255));
-    EXPECT_EQ(SxImageGetPixel(flat.get(), 3, 0), SxRgba(255, 90, 90, 90));
+    EXPECT_EQ(sx::ImageGetPixel(flat.get(), 2, 0), sx::Rgba(255, 0, 0, 255));
+    EXPECT_EQ(sx::ImageGetPixel(flat.get(), 3, 0), sx::Rgba(255, 90, 90, 90));
 }
 
 TEST_F(ExportWriterTest, JpegIsFlattenedWhilePngAndTiffKeepAlpha) {
@@ -86,10 +87,10 @@ TEST_F(ExportWriterTest, JpegIsFlattenedWhilePngAndTiffKeepAlpha) {
         const std::string path = photos + "/" + name;
         std::string reason;
         ASSERT_TRUE(TgWriteExportFile(*render, path, &reason)) << reason;
-        SxDecodeInfo info;
-        std::unique_ptr<SxImageRgbaBytes> back(SxDecodeImageFile(path, &info));
+        sx::DecodeInfo info;
+        std::unique_ptr<sx::ImageRgbaBytes> back(sx::DecodeImageFile(path, &info));
         ASSERT_EQ(back->width, 4) << info.reason;
-        const SxRgbaBytes first = SxImageGetPixel(back.get(), 0, 0);
+        const sx::RgbaBytes first = sx::ImageGetPixel(back.get(), 0, 0);
         if (TgExportFormatIndexForPath(path) == 0) {
             EXPECT_EQ(info.format, "JPEG");
             EXPECT_EQ(first.alpha, 255);
@@ -98,8 +99,8 @@ TEST_F(ExportWriterTest, JpegIsFlattenedWhilePngAndTiffKeepAlpha) {
             EXPECT_GE(first.blue, 250);
         } else {
             EXPECT_EQ(first.alpha, 0);
-            EXPECT_EQ(SxImageGetPixel(back.get(), 1, 0).alpha, 128);
-            EXPECT_EQ(SxImageGetPixel(back.get(), 3, 0), SxRgba(255, 90, 90, 90));
+            EXPECT_EQ(sx::ImageGetPixel(back.get(), 1, 0).alpha, 128);
+            EXPECT_EQ(sx::ImageGetPixel(back.get(), 3, 0), sx::Rgba(255, 90, 90, 90));
         }
     }
 }
@@ -112,7 +113,7 @@ TEST_F(ExportWriterTest, RefusesUnknownExtensionsAndUnwritableFolders) {
         std::string reason;
         EXPECT_FALSE(TgWriteExportFile(*render, path, &reason));
         EXPECT_FALSE(reason.empty());
-        EXPECT_FALSE(SxFileExists(path));
+        EXPECT_FALSE(sx::FileExists(path));
     }
 }
 
@@ -149,9 +150,9 @@ TEST_F(ExportRoadTest, RendersThenSavesWhereTheUserSays) {
     EXPECT_FALSE(app->exporter().exportInProgress());
     EXPECT_TRUE(host->errors.empty());
 
-    std::unique_ptr<SxImageRgbaBytes> back(SxDecodeImageFile(saves + "/out.jpg"));
+    std::unique_ptr<sx::ImageRgbaBytes> back(sx::DecodeImageFile(saves + "/out.jpg"));
     ASSERT_EQ(back->width, 40);
-    const SxRgbaBytes corner = SxImageGetPixel(back.get(), 0, 15);
+    const sx::RgbaBytes corner = sx::ImageGetPixel(back.get(), 0, 15);
     EXPECT_GE(corner.green, 250) << "transparent pixels become white";
     EXPECT_EQ(platform->stringForKey("LastDirectoryForSave"), saves);
 
@@ -168,7 +169,7 @@ TEST_F(ExportRoadTest, CancelWritesNothing) {
     platform->runUntilIdle();
     EXPECT_EQ(host->savePanelRequests.size(), 1u);
     EXPECT_FALSE(platform->stringForKey("LastDirectoryForSave").has_value());
-    EXPECT_EQ(SxListDirectory(saves).size(), 0u);
+    EXPECT_EQ(sx::ListDirectory(saves).size(), 0u);
     EXPECT_EQ(host->mainButtonsEnabled, true);
     EXPECT_EQ(doc().hiResForSave, nullptr);
     EXPECT_TRUE(host->errors.empty());
@@ -185,20 +186,20 @@ TEST_F(ExportRoadTest, FailedWriteIsToldToTheUser) {
 }
 
 TEST_F(ExportRoadTest, ReplacingTheOpenedPhotographNeedsAYes) {
-    const std::optional<std::string> before = SxReadFile(photo);
+    const std::optional<std::string> before = sx::ReadFile(photo);
     host->savePanelAnswer = photos + "/./a.png"; // the same file by another spelling
 
     app->exporter().savePhotoButton();
     platform->runUntilIdle();
     EXPECT_EQ(host->questions.size(), 1u);
-    EXPECT_EQ(SxReadFile(photo), before);
+    EXPECT_EQ(sx::ReadFile(photo), before);
     EXPECT_TRUE(host->errors.empty());
 
     host->answerYes = true;
     app->exporter().savePhotoButton();
     platform->runUntilIdle();
     EXPECT_EQ(host->questions.size(), 2u);
-    EXPECT_NE(SxReadFile(photo), before);
+    EXPECT_NE(sx::ReadFile(photo), before);
 }
 
 TEST_F(ExportRoadTest, WorkWaitsWhileTheRenderIsOffTheMainThread) {

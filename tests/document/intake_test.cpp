@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The roads by which a photograph comes in, and the open panel's folder.
 #include "DocumentTestSupport.h"
 
@@ -44,11 +45,11 @@ TEST_F(IntakeTest, NewPhotographDropsThePreparedCopyButKeepsTheOldRenderShown) {
 TEST_F(IntakeTest, FailedIntakeKeepsThePhotographAndSaysWhy) {
     const std::string good = writePhoto("good.png", 40, 30);
     loadAndShow(good);
-    const SxImageRgbaBytes* photo = doc().origPhoto.get();
-    const SxImageRgbaBytes* crop = doc().scaledCropPhoto.get();
+    const sx::ImageRgbaBytes* photo = doc().origPhoto.get();
+    const sx::ImageRgbaBytes* crop = doc().scaledCropPhoto.get();
     const TgDisplayImage shown = host->image();
     const std::string broken = photos + "/broken.jpg";
-    ASSERT_TRUE(SxWriteFileAtomically(broken, std::string("\xFF\xD8\xFF\xE0 not really a JPEG")));
+    ASSERT_TRUE(sx::WriteFileAtomically(broken, std::string("\xFF\xD8\xFF\xE0 not really a JPEG")));
     // A FIFO with no writer: refused at once rather than waited on.
     const std::string fifo = photos + "/pipe.jpg";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -67,7 +68,7 @@ TEST_F(IntakeTest, FailedIntakeKeepsThePhotographAndSaysWhy) {
         EXPECT_EQ(host->fileNameLabel, "good.png");
         EXPECT_EQ(host->image(), shown);
         ASSERT_EQ(host->errors.size(), 1u);
-        EXPECT_NE(host->errors[0].second.find(SxPathLastComponent(path)), std::string::npos);
+        EXPECT_NE(host->errors[0].second.find(sx::PathLastComponent(path)), std::string::npos);
         EXPECT_NE(host->errors[0].second.find(reason), std::string::npos);
     }
     EXPECT_EQ(tintaglow->callsNamed("PhotoChanged").size(), 1u);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main buttons, panes, the save-preset sheet, random presets, the preset
 // browser's requests and the web buttons.
 #include "DocumentTestSupport.h"
@@ -209,8 +210,8 @@ TEST_F(RealPresetsTest, SavingBeforeAnyPreviewWritesARecordWithoutThumbnail) {
     const auto names = tintaglowEffect->listEffectPresets();
     EXPECT_NE(std::find(names.begin(), names.end(), "Warm"), names.end());
     EXPECT_EQ(realHost.presetBrowserRebuilds, 1);
-    EXPECT_TRUE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
-    EXPECT_FALSE(SxFileExists(tintaglowEffect->getBaseFolder() + "/Warm.jpg"));
+    EXPECT_TRUE(sx::FileExists(tintaglowEffect->getBaseFolder() + "/Warm.pre"));
+    EXPECT_FALSE(sx::FileExists(tintaglowEffect->getBaseFolder() + "/Warm.jpg"));
 
     real.panes().savePresetSheetSave("a/b");
     ASSERT_EQ(realHost.errors.size(), 1u);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preparing a photograph, the preview and full-resolution renders, their
 // timing, the current effect and the Original button.
 #include "DocumentTestSupport.h"
@@ -93,10 +94,10 @@ TEST_F(RenderDriverTest, PreparationAndFirstRenderAreDeferred) {
 TEST_F(RenderDriverTest, FullResolutionRenderIsOneCallAndLeavesThePreviewAlone) {
     loadAndShow(writePhoto("a.png", 400, 300));
     const TgDisplayImage shown = host->image();
-    const SxImageRgbaBytes* preview = doc().previewImage.get();
+    const sx::ImageRgbaBytes* preview = doc().previewImage.get();
     tintaglow->calls.clear();
 
-    const std::unique_ptr<SxImageRgbaBytes> full = app->renderer().RenderHiResEffect();
+    const std::unique_ptr<sx::ImageRgbaBytes> full = app->renderer().RenderHiResEffect();
 
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->width, 400);
@@ -115,13 +116,13 @@ TEST_F(RenderDriverTest, FullResolutionRenderIsOneCallAndLeavesThePreviewAlone) 
     EXPECT_EQ(doc().previewImage.get(), preview);
     // The photograph itself is not rendered into.
     EXPECT_FALSE(SamePixels(*full, *doc().origPhoto));
-    EXPECT_EQ(SxImageGetPixel(doc().origPhoto.get(), 3, 0).red, 21);
+    EXPECT_EQ(sx::ImageGetPixel(doc().origPhoto.get(), 3, 0).red, 21);
 }
 
 TEST_F(RenderDriverTest, ARenderConsumingThePhotographGivesTheSamePixelsAndLeavesNoneToRenderAgain) {
     loadAndShow(writePhoto("a.png", 400, 300));
-    const std::unique_ptr<SxImageRgbaBytes> copied = app->renderer().RenderHiResEffect();
-    const std::unique_ptr<SxImageRgbaBytes> consumed = app->renderer().RenderHiResEffectConsumingPhoto();
+    const std::unique_ptr<sx::ImageRgbaBytes> copied = app->renderer().RenderHiResEffect();
+    const std::unique_ptr<sx::ImageRgbaBytes> consumed = app->renderer().RenderHiResEffectConsumingPhoto();
     ASSERT_NE(copied, nullptr);
     ASSERT_NE(consumed, nullptr);
     EXPECT_TRUE(SamePixels(*copied, *consumed));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixtures of the effect tests: a headless platform whose resource
 // folder is a fresh temporary folder (never the real resources), and a
 // delegate that records what the effects ask of the application.
@@ -22,7 +23,7 @@ class RecordingDelegate : public GenericEffectViewProtocol {
 public:
     explicit RecordingDelegate(HeadlessPlatform& platform) : platform_(platform) {}
 
-    SxImageRgbaBytes* getPreviewImage() override { return nullptr; }
+    sx::ImageRgbaBytes* getPreviewImage() override { return nullptr; }
     void setActiveEffect(GenericEffectController* effect) override { log.push_back("setActiveEffect"); }
     void cancelControls(GenericEffectController*) override { log.push_back("cancelControls"); }
     void closeControls(GenericEffectController*) override {

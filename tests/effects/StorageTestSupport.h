@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixtures of the preset storage and trash tests: a headless platform whose
 // user data, settings and resource folders all live in one fresh temporary
 // folder, with an application version the test chooses, and a delegate that
@@ -31,8 +32,8 @@ class VersionedPlatform : public HeadlessPlatform {
 class PreviewDelegate : public RecordingDelegate {
   public:
     using RecordingDelegate::RecordingDelegate;
-    SxImageRgbaBytes* getPreviewImage() override { return preview; }
-    SxImageRgbaBytes* preview = nullptr;
+    sx::ImageRgbaBytes* getPreviewImage() override { return preview; }
+    sx::ImageRgbaBytes* preview = nullptr;
 };
 
 // PlatformFixture's temporary root (data/, config/, resources/ and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding background and border images again from the names in a record or
 // a list choice, in a resource folder of small test pictures.
 #include "Antique.h"
@@ -38,10 +39,10 @@ protected:
     }
 
     void writePicture(const char* folder, const char* name, int width) {
-        SxImageRgbaBytes img(width, 3);
-        SxImageFill(&img, SxRgba(255, 40, 80, 120));
+        sx::ImageRgbaBytes img(width, 3);
+        sx::ImageFill(&img, sx::Rgba(255, 40, 80, 120));
         std::string reason;
-        ASSERT_TRUE(SxWritePNG(&img, resources + "/" + folder + "/" + name, &reason)) << reason;
+        ASSERT_TRUE(sx::WritePNG(&img, resources + "/" + folder + "/" + name, &reason)) << reason;
     }
 
     static int widthOf(const auto& img) { return img ? img->width : 0; }
@@ -167,18 +168,18 @@ namespace {
 TEST_F(BundleImages, KeptImagesFollowTheFileAndAreHandedOutAsCopies) {
     auto first = TgLoadBundleImage(kOverlaysFolder, "paper.png");
     ASSERT_EQ(widthOf(first), 6);
-    SxImageFill(first.get(), SxRgba(0, 0, 0, 0));
+    sx::ImageFill(first.get(), sx::Rgba(0, 0, 0, 0));
     auto again = TgLoadBundleImage(kOverlaysFolder, "paper.png");
     ASSERT_EQ(widthOf(again), 6);
-    EXPECT_EQ(SxImageGetPixel(again.get(), 0, 0), SxRgba(255, 40, 80, 120));
+    EXPECT_EQ(sx::ImageGetPixel(again.get(), 0, 0), sx::Rgba(255, 40, 80, 120));
 
-    SxImageRgbaBytes changed(6, 3);
-    SxImageFill(&changed, SxRgba(255, 1, 2, 3));
+    sx::ImageRgbaBytes changed(6, 3);
+    sx::ImageFill(&changed, sx::Rgba(255, 1, 2, 3));
     std::string reason;
-    ASSERT_TRUE(SxWritePNG(&changed, resources + "/" + kOverlaysFolder + "/paper.png", &reason)) << reason;
+    ASSERT_TRUE(sx::WritePNG(&changed, resources + "/" + kOverlaysFolder + "/paper.png", &reason)) << reason;
     auto reread = TgLoadBundleImage(kOverlaysFolder, "paper.png");
     ASSERT_EQ(widthOf(reread), 6);
-    EXPECT_EQ(SxImageGetPixel(reread.get(), 0, 0), SxRgba(255, 1, 2, 3));
+    EXPECT_EQ(sx::ImageGetPixel(reread.get(), 0, 0), sx::Rgba(255, 1, 2, 3));
 
     ASSERT_EQ(::unlink((resources + "/" + kOverlaysFolder + "/paper.png").c_str()), 0);
     EXPECT_EQ(TgLoadBundleImage(kOverlaysFolder, "paper.png"), nullptr);

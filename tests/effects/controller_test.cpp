@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect contract: what the base controller asks of the application,
 // and when.
 #include "Antique.h"
@@ -82,7 +83,7 @@ TEST_F(ControllerTest, PresetPreviewImageIsTheBundlePictureWhenPresent) {
     Tintaglow tintaglow;
     Antique antique;
     EXPECT_EQ(tintaglow.getPresetPreviewImage(), "");
-    ASSERT_TRUE(SxWriteFileAtomically(resources + "/Tintaglow.png", std::string("x")));
+    ASSERT_TRUE(sx::WriteFileAtomically(resources + "/Tintaglow.png", std::string("x")));
     EXPECT_EQ(tintaglow.getPresetPreviewImage(), resources + "/Tintaglow.png");
     EXPECT_EQ(antique.getPresetPreviewImage(), "");
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panel actions and list choices: what each stores and which request follows.
 #include "Antique.h"
 #include "EffectTestSupport.h"
@@ -60,11 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](AgedPhotoSettings s) { return s.mergeStyle = 0, s; }},
         // Chip colours: each component times 255, truncated; out of range clamps.
         ControlCase{"colorChip", EffectKind::Tintaglow, colour(0.2, 1.0, 0.0, 0.5),
-                    [](AgedPhotoSettings s) { return s.ageColor = SxRgba(127, 51, 255, 0), s; }},
+                    [](AgedPhotoSettings s) { return s.ageColor = sx::Rgba(127, 51, 255, 0), s; }},
         ControlCase{"paperColorChip", EffectKind::Tintaglow, colour(-0.5, 2.0, 0.999, 1.0),
-                    [](AgedPhotoSettings s) { return s.paperColor = SxRgba(255, 0, 255, 254), s; }},
+                    [](AgedPhotoSettings s) { return s.paperColor = sx::Rgba(255, 0, 255, 254), s; }},
         ControlCase{"paperAgeColorChip", EffectKind::Antique, colour(1, 0.5, 0, 1),
-                    [](AgedPhotoSettings s) { return s.paperAgeColor = SxRgba(255, 255, 127, 0), s; }}),
+                    [](AgedPhotoSettings s) { return s.paperAgeColor = sx::Rgba(255, 255, 127, 0), s; }}),
     [](const auto& info) { return std::string(info.param.control); });
 
 using Handlers = HeadlessFixture;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panel refresh through the platform's panels: what each operation shows.
 #include "Antique.h"
 #include "EffectTestSupport.h"
@@ -54,7 +55,7 @@ protected:
 TEST_F(Panels, TintaglowShowsItsParametersPanelByPanel) {
     Tintaglow t;
     t.settings.strength = 0.3f;
-    t.settings.paperColor = SxRgba(255, 51, 0, 255);
+    t.settings.paperColor = sx::Rgba(255, 51, 0, 255);
     PlatformPanel* main = t.loadEffectView();
     ASSERT_NE(main, nullptr);
     RecordingPanel& panel = *panelPlatform->panels.at("Tintaglow");

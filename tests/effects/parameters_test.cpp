@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter table everything else is driven from: its rows must lay
 // out each effect's record without gaps or overlaps and bind distinct
 // controls and options, and values typed on the command line must land in
@@ -92,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"merge-style", "0.5", "is not a whole number", nullptr},
         TextCase{"merge-style", "2", "is outside 0 to 1", nullptr},
         TextCase{"age-color", "#0a141e", nullptr,
-                 [](AgedPhotoSettings s) { return s.ageColor = SxRgba(255, 10, 20, 30), s; }},
+                 [](AgedPhotoSettings s) { return s.ageColor = sx::Rgba(255, 10, 20, 30), s; }},
         TextCase{"paper-age-color", "0A141E80", nullptr, // the "#" may be left out
-                 [](AgedPhotoSettings s) { return s.paperAgeColor = SxRgba(128, 10, 20, 30), s; }},
+                 [](AgedPhotoSettings s) { return s.paperAgeColor = sx::Rgba(128, 10, 20, 30), s; }},
         TextCase{"paper-color", "#12345", "is not a colour #RRGGBB or #RRGGBBAA", nullptr}),
     [](const auto& info) {
         std::string name = std::to_string(info.index) + "_" + info.param.option;

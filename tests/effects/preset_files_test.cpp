@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving, listing, loading and deleting presets, their thumbnails, and the
 // names and folder entries storage refuses to touch.
 #include "PresetNames.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-const SxRgbaBytes kOpaqueBlack{255, 0, 0, 0};
-const SxRgbaBytes kGrey{255, 200, 200, 200};
+const sx::RgbaBytes kOpaqueBlack{255, 0, 0, 0};
+const sx::RgbaBytes kGrey{255, 200, 200, 200};
 
 class PresetFiles : public StorageFixture {
   protected:
@@ -24,12 +25,12 @@ class PresetFiles : public StorageFixture {
         effect->duplicatePresets(); // makes the folders
         folder = effect->getBaseFolder();
         ASSERT_EQ(folder, presetFolder("Tintaglow"));
-        ASSERT_TRUE(SxIsDirectory(folder));
+        ASSERT_TRUE(sx::IsDirectory(folder));
     }
 
-    void showPreview(int width, int height, SxRgbaBytes colour) {
-        preview = std::make_unique<SxImageRgbaBytes>(width, height);
-        SxImageFill(preview.get(), colour);
+    void showPreview(int width, int height, sx::RgbaBytes colour) {
+        preview = std::make_unique<sx::ImageRgbaBytes>(width, height);
+        sx::ImageFill(preview.get(), colour);
         delegate->preview = preview.get();
     }
 
@@ -39,17 +40,17 @@ class PresetFiles : public StorageFixture {
         return names;
     }
 
-    std::unique_ptr<SxImageRgbaBytes> decode(const std::string& path) {
-        return std::unique_ptr<SxImageRgbaBytes>(SxDecodeImageFile(path));
+    std::unique_ptr<sx::ImageRgbaBytes> decode(const std::string& path) {
+        return std::unique_ptr<sx::ImageRgbaBytes>(sx::DecodeImageFile(path));
     }
 
     std::unique_ptr<Tintaglow> effect;
-    std::unique_ptr<SxImageRgbaBytes> preview;
+    std::unique_ptr<sx::ImageRgbaBytes> preview;
     std::string folder;
 };
 
 // Largest difference of the colour channels (JPEG leaves alpha opaque).
-int ColourDistance(SxRgbaBytes a, SxRgbaBytes b) {
+int ColourDistance(sx::RgbaBytes a, sx::RgbaBytes b) {
     return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
 }
 
@@ -69,11 +70,11 @@ TEST_F(PresetFiles, An800x600PreviewFillsTheThumbnailBetweenBlackBands) {
         const bool edge = y == 24 || y == 25 || y == 175 || y == 176;
         if (edge)
             continue;
-        const SxRgbaBytes expected = (y >= 25 && y <= 175) ? kGrey : kOpaqueBlack;
+        const sx::RgbaBytes expected = (y >= 25 && y <= 175) ? kGrey : kOpaqueBlack;
         for (int x = 0; x < 200; ++x)
-            ASSERT_LE(ColourDistance(SxImageGetPixel(thumb.get(), x, y), expected), 12) << x << "," << y;
+            ASSERT_LE(ColourDistance(sx::ImageGetPixel(thumb.get(), x, y), expected), 12) << x << "," << y;
     }
-    EXPECT_EQ(SxImageGetPixel(preview.get(), 0, 0), kGrey); // the application's buffer is only read
+    EXPECT_EQ(sx::ImageGetPixel(preview.get(), 0, 0), kGrey); // the application's buffer is only read
 }
 
 // The thumbnail before encoding: exact, for previews of several shapes.
@@ -91,21 +92,22 @@ class ThumbnailFit : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(ThumbnailFit, PictureIsCentredOnOpaqueBlack) {
     const FitCase& c = GetParam();
-    SxImageRgbaBytes picture(c.width, c.height);
-    SxImageFill(&picture, SxRgbaBytes{128, 200, 100, 50}); // half transparent
+    sx::ImageRgbaBytes picture(c.width, c.height);
+    sx::ImageFill(&picture, sx::RgbaBytes{128, 200, 100, 50}); // half transparent
     const auto thumb = TgMakePresetThumbnail(&picture);
     ASSERT_NE(thumb, nullptr);
     ASSERT_EQ(thumb->width, 200);
     ASSERT_EQ(thumb->height, 200);
     // Half transparent over black: opaque, the colour halved.
-    const SxRgbaBytes inside = SxImageGetPixel(thumb.get(), (c.left + c.right) / 2, (c.top + c.bottom) / 2);
+    const sx::RgbaBytes inside =
+        sx::ImageGetPixel(thumb.get(), (c.left + c.right) / 2, (c.top + c.bottom) / 2);
     EXPECT_EQ(inside.alpha, 255);
     EXPECT_NEAR(inside.red, 100, 1);
     EXPECT_NEAR(inside.green, 50, 1);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 200; ++x) {
             const bool in = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
-            ASSERT_EQ(SxImageGetPixel(thumb.get(), x, y), in ? inside : kOpaqueBlack) << x << "," << y;
+            ASSERT_EQ(sx::ImageGetPixel(thumb.get(), x, y), in ? inside : kOpaqueBlack) << x << "," << y;
         }
 }
 
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ThumbnailFit,
                          });
 
 TEST(PresetThumbnail, NoPreviewMakesNoThumbnail) {
-    SxImageRgbaBytes empty;
+    sx::ImageRgbaBytes empty;
     EXPECT_EQ(TgMakePresetThumbnail(nullptr), nullptr);
     EXPECT_EQ(TgMakePresetThumbnail(&empty), nullptr);
 }
@@ -135,7 +137,7 @@ TEST_F(PresetFiles, ADottedNameIsStoredWithBothExtensionsAndListedWhole) {
     effect->settings.strength = 0.25f;
     ASSERT_TRUE(effect->saveEffectPreset("a.b"));
     EXPECT_EQ(TgReadText(folder + "/a.b.pre"), effect->getEffectPresetForSave());
-    EXPECT_TRUE(SxFileExists(folder + "/a.b.jpg"));
+    EXPECT_TRUE(sx::FileExists(folder + "/a.b.jpg"));
     EXPECT_EQ(effect->listEffectPresets(), std::vector<std::string>{"a.b"});
 }
 
@@ -143,12 +145,12 @@ TEST_F(PresetFiles, SavingOverANameReplacesBothFiles) {
     showPreview(80, 60, kGrey);
     ASSERT_TRUE(effect->saveEffectPreset("Mine"));
     effect->settings.strength = 0.75f;
-    showPreview(80, 60, SxRgbaBytes{255, 0, 0, 255}); // blue
+    showPreview(80, 60, sx::RgbaBytes{255, 0, 0, 255}); // blue
     ASSERT_TRUE(effect->saveEffectPreset("Mine"));
     EXPECT_EQ(TgReadText(folder + "/Mine.pre").substr(0, 5), "0.75\n");
     const auto thumb = decode(folder + "/Mine.jpg");
-    EXPECT_LE(ColourDistance(SxImageGetPixel(thumb.get(), 100, 100), SxRgbaBytes{255, 0, 0, 255}), 12);
-    EXPECT_EQ(SxListDirectory(folder).size(), 2u); // no temporary left behind
+    EXPECT_LE(ColourDistance(sx::ImageGetPixel(thumb.get(), 100, 100), sx::RgbaBytes{255, 0, 0, 255}), 12);
+    EXPECT_EQ(sx::ListDirectory(folder).size(), 2u); // no temporary left behind
 }
 
 TEST_F(PresetFiles, WithoutAPreviewTheRecordIsSavedAndAnOldThumbnailGoes) {
@@ -160,14 +162,14 @@ TEST_F(PresetFiles, WithoutAPreviewTheRecordIsSavedAndAnOldThumbnailGoes) {
     ASSERT_TRUE(effect->saveEffectPreset("Mine", &reason));
     EXPECT_EQ(reason, "");
     EXPECT_EQ(TgReadText(folder + "/Mine.pre"), effect->getEffectPresetForSave());
-    EXPECT_FALSE(SxFileExists(folder + "/Mine.jpg"));
+    EXPECT_FALSE(sx::FileExists(folder + "/Mine.jpg"));
     EXPECT_EQ(effect->loadThumbImage("Mine"), "");
     EXPECT_EQ(effect->listEffectPresets(), std::vector<std::string>{"Mine"});
 
     effect->setDelegate(nullptr); // no application at all: the record alone
     ASSERT_TRUE(effect->saveEffectPreset("Alone"));
-    EXPECT_TRUE(SxFileExists(folder + "/Alone.pre"));
-    EXPECT_FALSE(SxFileExists(folder + "/Alone.jpg"));
+    EXPECT_TRUE(sx::FileExists(folder + "/Alone.pre"));
+    EXPECT_FALSE(sx::FileExists(folder + "/Alone.jpg"));
 }
 
 TEST_F(PresetFiles, AFailedWriteKeepsWhatWasThereAndSaysWhy) {
@@ -187,8 +189,8 @@ TEST_F(PresetFiles, AFailedWriteKeepsWhatWasThereAndSaysWhy) {
     reason.clear();
     EXPECT_FALSE(effect->saveEffectPreset("Taken", &reason));
     EXPECT_NE(reason, "");
-    EXPECT_TRUE(SxIsDirectory(folder + "/Taken.pre"));
-    EXPECT_FALSE(SxFileExists(folder + "/Taken.jpg"));
+    EXPECT_TRUE(sx::IsDirectory(folder + "/Taken.pre"));
+    EXPECT_FALSE(sx::FileExists(folder + "/Taken.jpg"));
 }
 
 TEST_F(PresetFiles, LoadingAppliesTheRecordThenMakesTheEffectCurrentAndReRendersLater) {
@@ -238,7 +240,7 @@ TEST_P(RecordSize, ARecordOverTheLimitResetsTheEffect) {
     std::string record = effect->getEffectPresetForSave();
     ASSERT_LT(record.size(), GetParam().bytes);
     record.resize(GetParam().bytes, ' '); // a last line of spaces, which the reader ignores
-    ASSERT_TRUE(SxWriteFileAtomically(folder + "/Big.pre", record));
+    ASSERT_TRUE(sx::WriteFileAtomically(folder + "/Big.pre", record));
     effect->settings.strength = 0.75f;
 
     std::string reason = "stale";
@@ -278,8 +280,8 @@ TEST_F(PresetFiles, DeletingMovesBothFilesToTheTrash) {
     ASSERT_TRUE(effect->deleteEffectPreset("Old", &reason));
     EXPECT_EQ(reason, "");
     EXPECT_EQ(effect->listEffectPresets(), std::vector<std::string>{"Kept"});
-    EXPECT_FALSE(SxFileExists(folder + "/Old.pre"));
-    EXPECT_FALSE(SxFileExists(folder + "/Old.jpg"));
+    EXPECT_FALSE(sx::FileExists(folder + "/Old.pre"));
+    EXPECT_FALSE(sx::FileExists(folder + "/Old.jpg"));
     EXPECT_EQ(TgReadText(trashFolder() + "/files/Old.pre"), record);
     EXPECT_TRUE(decode(trashFolder() + "/files/Old.jpg")->width == 200);
     EXPECT_EQ(TrashedFrom(trashFolder() + "/info/Old.pre.trashinfo"), folder + "/Old.pre");
@@ -292,19 +294,19 @@ TEST_F(PresetFiles, DeletingMovesBothFilesToTheTrash) {
 TEST_F(PresetFiles, ARecordWithoutThumbnailIsDeletedAlone) {
     ASSERT_TRUE(effect->saveEffectPreset("Bare"));
     ASSERT_TRUE(effect->deleteEffectPreset("Bare"));
-    EXPECT_TRUE(SxFileExists(trashFolder() + "/files/Bare.pre"));
+    EXPECT_TRUE(sx::FileExists(trashFolder() + "/files/Bare.pre"));
     EXPECT_TRUE(effect->listEffectPresets().empty());
 }
 
 TEST_F(PresetFiles, WhenTheTrashCannotTakeThePresetNothingIsDeleted) {
     showPreview(80, 60, kGrey);
     ASSERT_TRUE(effect->saveEffectPreset("Mine"));
-    ASSERT_TRUE(SxWriteFileAtomically(trashFolder(), std::string("a file where the trash belongs")));
+    ASSERT_TRUE(sx::WriteFileAtomically(trashFolder(), std::string("a file where the trash belongs")));
     std::string reason;
     EXPECT_FALSE(effect->deleteEffectPreset("Mine", &reason));
     EXPECT_NE(reason, "");
-    EXPECT_TRUE(SxFileExists(folder + "/Mine.pre"));
-    EXPECT_TRUE(SxFileExists(folder + "/Mine.jpg"));
+    EXPECT_TRUE(sx::FileExists(folder + "/Mine.pre"));
+    EXPECT_TRUE(sx::FileExists(folder + "/Mine.jpg"));
 }
 
 TEST_F(PresetFiles, ANameAtTheLengthLimitSavesListsLoadsAndDeletes) {
@@ -338,10 +340,10 @@ TEST_P(RefusedName, NothingIsWrittenReadOrDeleted) {
     EXPECT_NE(TgPresetNameProblem(name), "");
     // Files a hostile name could reach: the parent folder and the root.
     const std::string victim = presetFolder("") + "escape.pre";
-    ASSERT_TRUE(SxWriteFileAtomically(victim, std::string("victim")));
-    ASSERT_TRUE(SxWriteFileAtomically(folder + "/...pre", std::string("dots")));
+    ASSERT_TRUE(sx::WriteFileAtomically(victim, std::string("victim")));
+    ASSERT_TRUE(sx::WriteFileAtomically(folder + "/...pre", std::string("dots")));
     showPreview(80, 60, kGrey);
-    const std::vector<std::string> before = SxListDirectory(folder);
+    const std::vector<std::string> before = sx::ListDirectory(folder);
 
     std::string reason;
     EXPECT_FALSE(effect->saveEffectPreset(name, &reason));
@@ -354,9 +356,9 @@ TEST_P(RefusedName, NothingIsWrittenReadOrDeleted) {
     EXPECT_EQ(reason, TgPresetNameProblem(name));
     EXPECT_EQ(effect->loadThumbImage(name), "");
 
-    EXPECT_EQ(SxListDirectory(folder), before);
+    EXPECT_EQ(sx::ListDirectory(folder), before);
     EXPECT_EQ(TgReadText(victim), "victim");
-    EXPECT_FALSE(SxFileExists(trashFolder()));
+    EXPECT_FALSE(sx::FileExists(trashFolder()));
     EXPECT_TRUE(delegate->log.empty()); // not even made current
 }
 
@@ -381,7 +383,7 @@ class ControlCharacterName : public PresetFiles, public ::testing::WithParamInte
 TEST_P(ControlCharacterName, IsListedLoadedAndDeleted) {
     const std::string& name = GetParam().name;
     effect->settings.strength = 0.25f;
-    ASSERT_TRUE(SxWriteFileAtomically(folder + "/" + name + ".pre", effect->getEffectPresetForSave()));
+    ASSERT_TRUE(sx::WriteFileAtomically(folder + "/" + name + ".pre", effect->getEffectPresetForSave()));
     ASSERT_TRUE(effect->saveEffectPreset("Plain"));
     std::vector<std::string> both{name, "Plain"};
     std::sort(both.begin(), both.end());
@@ -405,13 +407,13 @@ INSTANTIATE_TEST_SUITE_P(Names, ControlCharacterName,
 TEST_F(PresetFiles, ListingSkipsLinksFoldersAndOtherFilesAndFollowsNoLink) {
     ASSERT_TRUE(effect->saveEffectPreset("Real"));
     const std::string outside = root + "/outside.pre";
-    ASSERT_TRUE(SxWriteFileAtomically(outside, std::string("0.1\n1\n0.1\n")));
+    ASSERT_TRUE(sx::WriteFileAtomically(outside, std::string("0.1\n1\n0.1\n")));
     ASSERT_EQ(::symlink(outside.c_str(), (folder + "/Linked.pre").c_str()), 0);
     ASSERT_EQ(::symlink((root + "/nowhere").c_str(), (folder + "/Dangling.pre").c_str()), 0);
     ASSERT_EQ(::mkdir((folder + "/Folder.pre").c_str(), 0755), 0);
-    ASSERT_TRUE(SxWriteFileAtomically(folder + "/notes.txt", std::string("x")));
-    ASSERT_TRUE(SxWriteFileAtomically(folder + "/Upper.PRE", std::string("x"))); // case counts
-    ASSERT_TRUE(SxWriteFileAtomically(folder + "/.pre", std::string("x")));      // no name
+    ASSERT_TRUE(sx::WriteFileAtomically(folder + "/notes.txt", std::string("x")));
+    ASSERT_TRUE(sx::WriteFileAtomically(folder + "/Upper.PRE", std::string("x"))); // case counts
+    ASSERT_TRUE(sx::WriteFileAtomically(folder + "/.pre", std::string("x")));      // no name
     EXPECT_EQ(sortedPresets(), std::vector<std::string>{"Real"});
 
     // Loading the link's name reads nothing through it: the effect resets.
@@ -425,8 +427,8 @@ TEST_F(PresetFiles, ListingSkipsLinksFoldersAndOtherFilesAndFollowsNoLink) {
 TEST_F(PresetFiles, DeletingAPresetWhoseFilesAreLinksMovesTheLinksNotTheirTargets) {
     const std::string record = root + "/record.txt";
     const std::string picture = root + "/picture.txt";
-    ASSERT_TRUE(SxWriteFileAtomically(record, std::string("precious record")));
-    ASSERT_TRUE(SxWriteFileAtomically(picture, std::string("precious picture")));
+    ASSERT_TRUE(sx::WriteFileAtomically(record, std::string("precious record")));
+    ASSERT_TRUE(sx::WriteFileAtomically(picture, std::string("precious picture")));
     ASSERT_EQ(::symlink(record.c_str(), (folder + "/Linked.pre").c_str()), 0);
     ASSERT_EQ(::symlink(picture.c_str(), (folder + "/Linked.jpg").c_str()), 0);
     ASSERT_TRUE(effect->deleteEffectPreset("Linked"));
@@ -434,24 +436,24 @@ TEST_F(PresetFiles, DeletingAPresetWhoseFilesAreLinksMovesTheLinksNotTheirTarget
     EXPECT_EQ(TgReadText(picture), "precious picture");
     EXPECT_TRUE(TgIsLink(trashFolder() + "/files/Linked.pre"));
     EXPECT_TRUE(TgIsLink(trashFolder() + "/files/Linked.jpg"));
-    EXPECT_TRUE(SxListDirectory(folder).empty());
+    EXPECT_TRUE(sx::ListDirectory(folder).empty());
 }
 
 // A picture beside a preset declaring far more pixels than a thumbnail has
 // is refused from its header, never decoded whole on the way to the browser.
 TEST_F(PresetFiles, AThumbnailDeclaringALargePictureIsNone) {
     ASSERT_TRUE(effect->saveEffectPreset("Big"));
-    SxImageRgbaBytes big(1100, 1000); // just over the thumbnail limit
-    ASSERT_TRUE(SxWriteJPEG(&big, folder + "/Big.jpg", 0.5f));
+    sx::ImageRgbaBytes big(1100, 1000); // just over the thumbnail limit
+    ASSERT_TRUE(sx::WriteJPEG(&big, folder + "/Big.jpg", 0.5f));
     EXPECT_EQ(effect->loadThumbImage("Big"), "");
-    SxImageRgbaBytes small(kPresetThumbnailSize, kPresetThumbnailSize);
-    ASSERT_TRUE(SxWriteJPEG(&small, folder + "/Big.jpg", 0.5f));
+    sx::ImageRgbaBytes small(kPresetThumbnailSize, kPresetThumbnailSize);
+    ASSERT_TRUE(sx::WriteJPEG(&small, folder + "/Big.jpg", 0.5f));
     EXPECT_EQ(effect->loadThumbImage("Big"), folder + "/Big.jpg");
 }
 
 TEST_F(PresetFiles, AThumbnailThatDoesNotDecodeIsNone) {
     ASSERT_TRUE(effect->saveEffectPreset("Broken"));
-    ASSERT_TRUE(SxWriteFileAtomically(folder + "/Broken.jpg", std::string("not a JPEG")));
+    ASSERT_TRUE(sx::WriteFileAtomically(folder + "/Broken.jpg", std::string("not a JPEG")));
     EXPECT_EQ(effect->loadThumbImage("Broken"), "");
     EXPECT_EQ(effect->loadThumbImage("Missing"), "");
 }

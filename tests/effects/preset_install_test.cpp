@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installing the shipped presets at start-up: first start, later starts
 // with the same or another application version, and what is never copied.
 #include "Antique.h"
@@ -23,7 +24,7 @@ class PresetInstall : public StorageFixture {
         const std::string folder = resources + "/EffectPresets/" + effect;
         ::mkdir((resources + "/EffectPresets").c_str(), 0755);
         ::mkdir(folder.c_str(), 0755);
-        ASSERT_TRUE(SxWriteFileAtomically(folder + "/" + item, content));
+        ASSERT_TRUE(sx::WriteFileAtomically(folder + "/" + item, content));
     }
 
     // One application start: both effects install in list order.
@@ -51,7 +52,7 @@ TEST_F(PresetInstall, FirstStartMakesTheFoldersCopiesEveryShippedFileAndStoresTh
     EXPECT_EQ(TgReadText(tintaglowFile("Warm.pre")), "warm record");
     EXPECT_EQ(TgReadText(antiqueFile("Old.pre")), "old record");
     EXPECT_EQ(TgReadText(antiqueFile("Old.jpg")), "old picture");
-    EXPECT_EQ(SxListDirectory(presetFolder("Tintaglow")).size(), 3u);
+    EXPECT_EQ(sx::ListDirectory(presetFolder("Tintaglow")).size(), 3u);
     EXPECT_EQ(storedVersion(), 1.2f); // read like a record's float line
 }
 
@@ -64,12 +65,12 @@ TEST_F(PresetInstall, AMissingUserDataFolderIsCreated) {
 TEST_F(PresetInstall, ASecondStartCopiesNothingUnlessAFolderWasEmptied) {
     startApplication("1.0");
     ASSERT_EQ(::unlink(tintaglowFile("Warm.pre").c_str()), 0);
-    ASSERT_TRUE(SxWriteFileAtomically(tintaglowFile("Sepia.pre"), std::string("user's sepia")));
-    for (const std::string& item : SxListDirectory(presetFolder("Antique Photo")))
+    ASSERT_TRUE(sx::WriteFileAtomically(tintaglowFile("Sepia.pre"), std::string("user's sepia")));
+    for (const std::string& item : sx::ListDirectory(presetFolder("Antique Photo")))
         ASSERT_EQ(::unlink(antiqueFile(item).c_str()), 0);
 
     startApplication("1.0");
-    EXPECT_FALSE(SxFileExists(tintaglowFile("Warm.pre")));
+    EXPECT_FALSE(sx::FileExists(tintaglowFile("Warm.pre")));
     EXPECT_EQ(TgReadText(tintaglowFile("Sepia.pre")), "user's sepia");
     EXPECT_EQ(TgReadText(antiqueFile("Old.pre")), "old record"); // the emptied folder is refilled
     EXPECT_EQ(TgReadText(antiqueFile("Old.jpg")), "old picture");
@@ -96,14 +97,14 @@ TEST_P(VersionChange, OnlyARealChangeRestoresTheFirstEffectsMissingPresets) {
     startApplication(c.first);
     ASSERT_EQ(::unlink(tintaglowFile("Warm.pre").c_str()), 0);
     ASSERT_EQ(::unlink(antiqueFile("Old.jpg").c_str()), 0);
-    ASSERT_TRUE(SxWriteFileAtomically(tintaglowFile("Sepia.pre"), std::string("user's sepia")));
+    ASSERT_TRUE(sx::WriteFileAtomically(tintaglowFile("Sepia.pre"), std::string("user's sepia")));
 
     startApplication(c.second);
-    EXPECT_EQ(SxFileExists(tintaglowFile("Warm.pre")), c.counts);
+    EXPECT_EQ(sx::FileExists(tintaglowFile("Warm.pre")), c.counts);
     EXPECT_EQ(TgReadText(tintaglowFile("Sepia.pre")), "user's sepia"); // never replaced
     // The first effect stored the new version, so the second sees no change
     // and copies only into an empty folder.
-    EXPECT_FALSE(SxFileExists(antiqueFile("Old.jpg")));
+    EXPECT_FALSE(sx::FileExists(antiqueFile("Old.jpg")));
     EXPECT_EQ(storedVersion(), TgReadLeadingFloat(c.second));
 }
 
@@ -122,19 +123,19 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionChange,
 TEST_F(PresetInstall, OnlyRegularFilesAreCopiedAndNothingIsWrittenThroughALink) {
     const std::string shipped = resources + "/EffectPresets/Tintaglow";
     const std::string outside = root + "/outside.txt";
-    ASSERT_TRUE(SxWriteFileAtomically(outside, std::string("secret")));
+    ASSERT_TRUE(sx::WriteFileAtomically(outside, std::string("secret")));
     ASSERT_EQ(::symlink(outside.c_str(), (shipped + "/Leak.pre").c_str()), 0);
     ASSERT_EQ(::mkdir((shipped + "/Folder.pre").c_str(), 0755), 0);
     // A link in the user's folder under a shipped name, pointing outside.
     const std::string target = root + "/target.txt";
-    ASSERT_TRUE(SxWriteFileAtomically(target, std::string("untouched")));
+    ASSERT_TRUE(sx::WriteFileAtomically(target, std::string("untouched")));
     startApplication("1.0");
     ASSERT_EQ(::unlink(tintaglowFile("Warm.pre").c_str()), 0);
     ASSERT_EQ(::symlink(target.c_str(), tintaglowFile("Warm.pre").c_str()), 0);
 
     startApplication("2.0");
-    EXPECT_FALSE(SxFileExists(tintaglowFile("Leak.pre")));
-    EXPECT_FALSE(SxFileExists(tintaglowFile("Folder.pre")));
+    EXPECT_FALSE(sx::FileExists(tintaglowFile("Leak.pre")));
+    EXPECT_FALSE(sx::FileExists(tintaglowFile("Folder.pre")));
     EXPECT_EQ(TgReadText(target), "untouched");
 }
 

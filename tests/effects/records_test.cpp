@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preset records of both effects: what is written, and how every record
 // form reads back.
 #include "Antique.h"
@@ -50,11 +51,11 @@ TEST_F(Records, SaveThenLoadRestoresEveryField) {
     a.settings.outlineStrength = 0.6f;
     a.settings.imageFade = 0.7f;
     a.settings.backGroundFileName = "paper.png";
-    a.settings.ageColor = SxRgba(1, 2, 3, 4);
-    a.settings.paperColorUnused = SxRgba(5, 6, 7, 8);
-    a.settings.paperColor = SxRgba(9, 10, 11, 12);
+    a.settings.ageColor = sx::Rgba(1, 2, 3, 4);
+    a.settings.paperColorUnused = sx::Rgba(5, 6, 7, 8);
+    a.settings.paperColor = sx::Rgba(9, 10, 11, 12);
     a.settings.mergeStyle = 3;
-    a.settings.paperAgeColor = SxRgba(13, 14, 15, 16);
+    a.settings.paperAgeColor = sx::Rgba(13, 14, 15, 16);
     a.settings.paperAge = 0.123456f;
     a.settings.borderFileName = "frame.png";
     const std::string record = a.getEffectPresetForSave();
@@ -62,8 +63,8 @@ TEST_F(Records, SaveThenLoadRestoresEveryField) {
     Antique b;
     b.loadEffectPresetData(splitLines(record));
     EXPECT_EQ(b.getEffectPresetForSave(), record);
-    EXPECT_EQ(b.settings.ageColor, SxRgba(1, 2, 3, 4));
-    EXPECT_EQ(b.settings.paperAgeColor, SxRgba(13, 14, 15, 16));
+    EXPECT_EQ(b.settings.ageColor, sx::Rgba(1, 2, 3, 4));
+    EXPECT_EQ(b.settings.paperAgeColor, sx::Rgba(13, 14, 15, 16));
     EXPECT_EQ(b.settings.paperAge, 0.123456f);
     EXPECT_EQ(b.settings.mergeStyle, 3);
     EXPECT_EQ(b.settings.borderFileName.value(), "frame.png");
@@ -78,7 +79,7 @@ TEST_F(Records, SavingAfterAResetReproducesEveryDefault) {
     EXPECT_EQ(t.settings.imageFade, 0.9f);
     EXPECT_EQ(t.settings.strength, 0.5f);
     EXPECT_EQ(t.settings.mergeStyle, 0);
-    EXPECT_EQ(t.settings.ageColor, SxRgba(255, 170, 130, 0));
+    EXPECT_EQ(t.settings.ageColor, sx::Rgba(255, 170, 130, 0));
     EXPECT_EQ(t.settings.backGroundFileName.value(), "grunge-02.png");
     EXPECT_EQ(t.settings.borderFileName.value(), ""); // an empty line is the empty name, as written
 
@@ -90,8 +91,8 @@ TEST_F(Records, SavingAfterAResetReproducesEveryDefault) {
     EXPECT_EQ(a.settings.mergeStyle, 1);
     EXPECT_EQ(a.settings.paperAge, 0.5f);
     EXPECT_EQ(a.settings.imageFade, 0.75f);
-    EXPECT_EQ(a.settings.ageColor, SxRgba(255, 125, 125, 125));
-    EXPECT_EQ(a.settings.paperAgeColor, SxRgba(255, 170, 130, 0));
+    EXPECT_EQ(a.settings.ageColor, sx::Rgba(255, 125, 125, 125));
+    EXPECT_EQ(a.settings.paperAgeColor, sx::Rgba(255, 170, 130, 0));
 }
 
 // Tintaglow's shorter record forms, cut from a full record whose paper
@@ -108,19 +109,20 @@ class TintaglowRecordForms : public HeadlessFixture, public ::testing::WithParam
 
 TEST_P(TintaglowRecordForms, ReadWhatTheFormCarries) {
     Tintaglow source;
-    source.settings.paperColor = SxRgba(203, 200, 201, 202);
+    source.settings.paperColor = sx::Rgba(203, 200, 201, 202);
     source.settings.mergeStyle = 2;
     source.settings.borderFileName = "frame.png";
     const auto full = splitLines(source.getEffectPresetForSave());
     ASSERT_EQ(full.size(), 21u);
 
     Tintaglow t;
-    t.settings.paperColor = SxRgba(1, 2, 3, 4); // kept when the record has none
+    t.settings.paperColor = sx::Rgba(1, 2, 3, 4); // kept when the record has none
     t.settings.borderFileName = "old.png";
     t.settings.mergeStyle = 5;
     t.setDelegate(delegate.get());
     t.loadEffectPresetData(firstLines(full, GetParam().lines));
-    EXPECT_EQ(t.settings.paperColor, GetParam().paperColorRead ? SxRgba(203, 200, 201, 202) : SxRgba(1, 2, 3, 4));
+    EXPECT_EQ(t.settings.paperColor,
+              GetParam().paperColorRead ? sx::Rgba(203, 200, 201, 202) : sx::Rgba(1, 2, 3, 4));
     EXPECT_EQ(t.settings.mergeStyle, GetParam().mergeStyle);
     EXPECT_EQ(t.settings.borderFileName.has_value(), GetParam().hasBorder);
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"setActiveEffect", "closeControls"}));
@@ -142,7 +144,7 @@ TEST_F(Records, ColourLinesKeepTheirLow8Bits) {
     lines[9] = "99999999999"; // saturates, then low 8 bits
     lines[10] = "junk";
     t.loadEffectPresetData(lines);
-    EXPECT_EQ(t.settings.ageColor, SxRgba(0, 0, 255, 255));
+    EXPECT_EQ(t.settings.ageColor, sx::Rgba(0, 0, 255, 255));
 }
 
 TEST_F(Records, NumbersReadStrictlyAndBounded) {
@@ -180,12 +182,12 @@ TEST_F(Records, ShortRecordsReadWhatIsThereAndDefaultTheRest) {
     Tintaglow t;
     t.settings.strength = 0.9f;
     t.settings.imageFade = 0.1f;
-    t.settings.ageColor = SxRgba(1, 1, 1, 1);
+    t.settings.ageColor = sx::Rgba(1, 1, 1, 1);
     t.loadEffectPresetData({"0.3", "0.4"});
     EXPECT_EQ(t.settings.strength, 0.3f);
     EXPECT_EQ(t.settings.paperStrength, 0.4f);
     EXPECT_EQ(t.settings.imageFade, 0.9f);
-    EXPECT_EQ(t.settings.ageColor, SxRgba(255, 170, 130, 0));
+    EXPECT_EQ(t.settings.ageColor, sx::Rgba(255, 170, 130, 0));
     EXPECT_EQ(t.settings.backGroundFileName.value(), "grunge-02.png");
     EXPECT_EQ(t.settings.mergeStyle, 0);
 
@@ -198,7 +200,7 @@ TEST_F(Records, ShortRecordsReadWhatIsThereAndDefaultTheRest) {
     lines[7] = "10";
     lines[8] = "20";
     a.loadEffectPresetData(lines);
-    EXPECT_EQ(a.settings.ageColor, SxRgba(255, 10, 20, 125));
+    EXPECT_EQ(a.settings.ageColor, sx::Rgba(255, 10, 20, 125));
     EXPECT_EQ(a.settings.mergeStyle, 1);
     EXPECT_EQ(a.settings.paperAge, 0.5f);
     EXPECT_FALSE(a.settings.borderFileName);

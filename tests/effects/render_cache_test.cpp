@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview render's cache: after every kind of change a cached render
 // must give the bytes an uncached render of the same parameters gives. Each
 // step changes one thing after the cache was filled by the step before, so a
@@ -14,8 +15,8 @@
 
 namespace {
 
-std::unique_ptr<SxImageRgbaBytes> randomImage(int w, int h, uint32_t seed, bool frame) {
-    auto img = std::make_unique<SxImageRgbaBytes>(RandomImage(w, h, seed));
+std::unique_ptr<sx::ImageRgbaBytes> randomImage(int w, int h, uint32_t seed, bool frame) {
+    auto img = std::make_unique<sx::ImageRgbaBytes>(RandomImage(w, h, seed));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool edge = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
@@ -35,9 +36,9 @@ PlatformControlValue chip(double r, double g, double b) {
 
 // What a render is called with besides the effect's own parameters.
 struct Scene {
-    std::unique_ptr<SxImageRgbaBytes> photo;
+    std::unique_ptr<sx::ImageRgbaBytes> photo;
     int piece = 1, totalPieces = 1;
-    SxSize whole{0, 0};
+    sx::Size whole{0, 0};
 };
 
 struct Step {
@@ -57,9 +58,12 @@ const std::vector<Step>& steps() {
         {"same parameters again", [](AgedPhotoEffect&, Scene&) {}},
         {"strength", [](AgedPhotoEffect& e, Scene&) { e.controlChanged("strengthSlider", slider(0.8)); }},
         {"imageFade", [](AgedPhotoEffect& e, Scene&) { e.controlChanged("imageFadeSlider", slider(0.3)); }},
-        {"imageFadeOut", [](AgedPhotoEffect& e, Scene&) { e.controlChanged("imageFadeOutSlider", slider(0.1)); }},
-        {"imageFadeOut back", [](AgedPhotoEffect& e, Scene&) { e.controlChanged("imageFadeOutSlider", slider(0.5)); }},
-        {"textureStrength", [](AgedPhotoEffect& e, Scene&) { e.controlChanged("textureStrengthSlider", slider(0.9)); }},
+        {"imageFadeOut",
+         [](AgedPhotoEffect& e, Scene&) { e.controlChanged("imageFadeOutSlider", slider(0.1)); }},
+        {"imageFadeOut back",
+         [](AgedPhotoEffect& e, Scene&) { e.controlChanged("imageFadeOutSlider", slider(0.5)); }},
+        {"textureStrength",
+         [](AgedPhotoEffect& e, Scene&) { e.controlChanged("textureStrengthSlider", slider(0.9)); }},
         {"ageColor", [](AgedPhotoEffect& e, Scene&) { e.controlChanged("colorChip", chip(0.2, 0.6, 0.9)); }},
         {"paper sliders and colour of Antique",
          [](AgedPhotoEffect& e, Scene&) {
@@ -77,7 +81,9 @@ const std::vector<Step>& steps() {
         {"background and border",
          [](AgedPhotoEffect& e, Scene&) { e.backgroundImage = randomImage(50, 40, 24, false); }},
         {"pixels changed in place",
-         [](AgedPhotoEffect& e, Scene&) { SxImageFill(e.backgroundImage.edit(), SxRgba(255, 10, 200, 30)); }},
+         [](AgedPhotoEffect& e, Scene&) {
+             sx::ImageFill(e.backgroundImage.edit(), sx::Rgba(255, 10, 200, 30));
+         }},
         {"a new background of the same size, where the allocator may reuse the old one's address",
          [](AgedPhotoEffect& e, Scene&) {
              e.backgroundImage.reset();
@@ -86,11 +92,11 @@ const std::vector<Step>& steps() {
         {"new photo of another size",
          [](AgedPhotoEffect& e, Scene& s) {
              s.photo = randomImage(48, 64, 25, false);
-             e.PhotoChanged(SxPoint{480, 640}, SxPoint{48, 64});
+             e.PhotoChanged(sx::Point{480, 640}, sx::Point{48, 64});
          }},
         {"a quadrant",
          [](AgedPhotoEffect&, Scene& s) {
-             s.piece = 2, s.totalPieces = 4, s.whole = SxSize{96, 128};
+             s.piece = 2, s.totalPieces = 4, s.whole = sx::Size{96, 128};
          }},
         {"another quadrant", [](AgedPhotoEffect&, Scene& s) { s.piece = 3; }},
         {"whole picture again", [](AgedPhotoEffect&, Scene& s) { s.piece = 1, s.totalPieces = 1; }},
@@ -98,7 +104,7 @@ const std::vector<Step>& steps() {
         {"empty background alone",
          [](AgedPhotoEffect& e, Scene&) {
              e.borderImage.reset();
-             e.backgroundImage = std::make_unique<SxImageRgbaBytes>(0, 0);
+             e.backgroundImage = std::make_unique<sx::ImageRgbaBytes>(0, 0);
          }},
     };
     return all;
@@ -111,15 +117,15 @@ template <class Effect> class RenderCache : public HeadlessFixture {
         effect.backgroundImage = randomImage(37, 29, 20, false);
         Scene scene;
         scene.photo = randomImage(64, 48, 26, false);
-        effect.PhotoChanged(SxPoint{640, 480}, SxPoint{64, 48});
-        const SxEllipse unused{};
+        effect.PhotoChanged(sx::Point{640, 480}, sx::Point{64, 48});
+        const sx::Ellipse unused{};
         for (const Step& step : steps()) {
             SCOPED_TRACE(step.name);
             step.change(effect, scene);
-            SxImageRgbaBytes cached(*scene.photo), plain(*scene.photo);
+            sx::ImageRgbaBytes cached(*scene.photo), plain(*scene.photo);
             effect.RenderEffect(&cached, scene.photo.get(), 1.0f, unused, scene.piece, scene.totalPieces,
                                 false, scene.whole);
-            SxAgedPhotoContext uncached(SxAgedPhotoContext::Purpose::Export);
+            sx::AgedPhotoContext uncached(sx::AgedPhotoContext::Purpose::Export);
             uncached.Render(&plain, effect.renderLook(), 1.0f, scene.piece, scene.totalPieces, scene.whole);
             ASSERT_EQ(std::memcmp(cached.pixels, plain.pixels, plain.pixelCount() * 4), 0);
         }
@@ -145,9 +151,9 @@ TYPED_TEST(RenderCache, EveryChangeRendersAsWithoutTheCache) {
 TEST_F(HeadlessFixture, AFullResolutionRenderKeepsNothing) {
     Tintaglow t;
     t.backgroundImage = randomImage(37, 29, 20, false);
-    SxImageRgbaBytes photo = RandomImage(64, 48, 3);
-    const SxEllipse unused{};
-    t.RenderEffect(&photo, nullptr, 1.0f, unused, 1, 1, true, SxSize{64, 48});
+    sx::ImageRgbaBytes photo = RandomImage(64, 48, 3);
+    const sx::Ellipse unused{};
+    t.RenderEffect(&photo, nullptr, 1.0f, unused, 1, 1, true, sx::Size{64, 48});
     EXPECT_EQ(t.previewContext.ByteCount(), 0u);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A preview render and a full-resolution render of one effect at the same
 // time on two threads, as the desktop's export worker may run beside the
 // main thread: each must give the bytes it gives alone. Each render owns
@@ -12,34 +13,35 @@
 
 namespace {
 
-bool samePixels(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b) {
+bool samePixels(const sx::ImageRgbaBytes& a, const sx::ImageRgbaBytes& b) {
     return a.width == b.width && a.height == b.height &&
-           std::memcmp(a.pixels, b.pixels, a.pixelCount() * sizeof(SxRgbaBytes)) == 0;
+           std::memcmp(a.pixels, b.pixels, a.pixelCount() * sizeof(sx::RgbaBytes)) == 0;
 }
 
 template <class Effect> class RenderConcurrency : public HeadlessFixture {
   protected:
     void run() {
         Effect effect;
-        effect.backgroundImage = std::make_unique<SxImageRgbaBytes>(RandomImage(53, 41, 1));
-        effect.borderImage = std::make_unique<SxImageRgbaBytes>(RandomImage(47, 37, 2));
+        effect.backgroundImage = std::make_unique<sx::ImageRgbaBytes>(RandomImage(53, 41, 1));
+        effect.borderImage = std::make_unique<sx::ImageRgbaBytes>(RandomImage(47, 37, 2));
         // Two preview sizes, so the preview's grain map is remade while the
         // full render reads its own; the full size is banded on the pool.
-        const SxImageRgbaBytes previews[] = {RandomImage(120, 90, 3), RandomImage(90, 120, 4)};
-        const SxImageRgbaBytes photo = RandomImage(700, 500, 5);
-        const SxEllipse unused{};
-        auto render = [&](const SxImageRgbaBytes& source, bool hiRes) {
-            SxImageRgbaBytes image(source);
-            effect.RenderEffect(&image, nullptr, float(std::max(image.width, image.height)) / 2024.0f, unused, 1,
-                                1, hiRes, SxSize{double(image.width), double(image.height)});
+        const sx::ImageRgbaBytes previews[] = {RandomImage(120, 90, 3), RandomImage(90, 120, 4)};
+        const sx::ImageRgbaBytes photo = RandomImage(700, 500, 5);
+        const sx::Ellipse unused{};
+        auto render = [&](const sx::ImageRgbaBytes& source, bool hiRes) {
+            sx::ImageRgbaBytes image(source);
+            effect.RenderEffect(&image, nullptr, float(std::max(image.width, image.height)) / 2024.0f, unused,
+                                1, 1, hiRes, sx::Size{double(image.width), double(image.height)});
             return image;
         };
 
-        const SxImageRgbaBytes full = render(photo, true);
-        const SxImageRgbaBytes previewAlone[] = {render(previews[0], false), render(previews[1], false)};
+        const sx::ImageRgbaBytes full = render(photo, true);
+        const sx::ImageRgbaBytes previewAlone[] = {render(previews[0], false), render(previews[1], false)};
         for (int round = 0; round < 3; ++round) {
-            std::unique_ptr<SxImageRgbaBytes> fullBeside;
-            std::thread exportWorker([&] { fullBeside = std::make_unique<SxImageRgbaBytes>(render(photo, true)); });
+            std::unique_ptr<sx::ImageRgbaBytes> fullBeside;
+            std::thread exportWorker(
+                [&] { fullBeside = std::make_unique<sx::ImageRgbaBytes>(render(photo, true)); });
             bool previewsSame = true;
             for (int step = 0; step < 8; ++step)
                 previewsSame &= samePixels(render(previews[step % 2], false), previewAlone[step % 2]);

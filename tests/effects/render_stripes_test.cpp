@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-size render taken a stripe of rows at a time against the same
 // render with every stage over the whole picture: identical bytes for every
 // paper, merge style, stripe height and thread count.
@@ -11,16 +12,16 @@
 
 namespace {
 
-SxImageRgbaBytes opaqueRandom(int w, int h, uint32_t seed) {
-    SxImageRgbaBytes img = RandomImage(w, h, seed);
+sx::ImageRgbaBytes opaqueRandom(int w, int h, uint32_t seed) {
+    sx::ImageRgbaBytes img = RandomImage(w, h, seed);
     for (size_t i = 0; i < img.pixelCount(); ++i)
         img.pixels[i].alpha = 255;
     return img;
 }
 
 // A frame: opaque edge, soft inner edge, transparent middle.
-SxImageRgbaBytes frame(int w, int h, uint32_t seed) {
-    SxImageRgbaBytes img = RandomImage(w, h, seed);
+sx::ImageRgbaBytes frame(int w, int h, uint32_t seed) {
+    sx::ImageRgbaBytes img = RandomImage(w, h, seed);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int inset = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
@@ -38,26 +39,26 @@ struct StripeCase {
 
 class RenderInStripes : public ::testing::TestWithParam<StripeCase> {
   protected:
-    void TearDown() override { SxParallelSetThreadCount(threadsBefore_); }
-    const int threadsBefore_ = SxParallelThreadCount();
+    void TearDown() override { sx::ParallelSetThreadCount(threadsBefore_); }
+    const int threadsBefore_ = sx::ParallelThreadCount();
 };
 
 TEST_P(RenderInStripes, MatchesTheWholePictureRender) {
     const StripeCase& c = GetParam();
     // Photo alpha varies, so both compositing paths are taken.
-    const SxImageRgbaBytes photo = RandomImage(c.width, c.height, 21);
-    const SxImageRgbaBytes background = opaqueRandom(c.texW, c.texH, 22);
-    const SxImageRgbaBytes border = frame(c.texW, c.texH, 23);
-    const SxImageRgbaBytes emptyBackground(0, 0);
-    SxImageGreyBytes grain(c.width + 5, c.height + 2); // larger than the picture, as a kept map may be
-    const SxImageRgbaBytes grainSource = RandomImage(grain.width, grain.height, 24);
+    const sx::ImageRgbaBytes photo = RandomImage(c.width, c.height, 21);
+    const sx::ImageRgbaBytes background = opaqueRandom(c.texW, c.texH, 22);
+    const sx::ImageRgbaBytes border = frame(c.texW, c.texH, 23);
+    const sx::ImageRgbaBytes emptyBackground(0, 0);
+    sx::ImageGreyBytes grain(c.width + 5, c.height + 2); // larger than the picture, as a kept map may be
+    const sx::ImageRgbaBytes grainSource = RandomImage(grain.width, grain.height, 24);
     for (size_t i = 0; i < grain.byteCount(); ++i)
         grain.data[i] = grainSource.pixels[i].red;
 
     struct Paper {
         const char* name;
-        const SxImageRgbaBytes* background;
-        const SxImageRgbaBytes* border;
+        const sx::ImageRgbaBytes* background;
+        const sx::ImageRgbaBytes* border;
     };
     const Paper papers[] = {{"flat", nullptr, nullptr},
                             {"background", &background, nullptr},
@@ -70,10 +71,10 @@ TEST_P(RenderInStripes, MatchesTheWholePictureRender) {
                             {"empty border alone", nullptr, &emptyBackground}};
     for (const Paper& paper : papers)
         for (int mergeStyle : {0, 1})
-            for (const SxImageGreyBytes* grainMap : {static_cast<const SxImageGreyBytes*>(&grain),
-                                                     static_cast<const SxImageGreyBytes*>(nullptr)}) {
-                SxAgedPhotoLook look{};
-                look.ageColor = SxRgba(240, 190, 140, 60);
+            for (const sx::ImageGreyBytes* grainMap : {static_cast<const sx::ImageGreyBytes*>(&grain),
+                                                       static_cast<const sx::ImageGreyBytes*>(nullptr)}) {
+                sx::AgedPhotoLook look{};
+                look.ageColor = sx::Rgba(240, 190, 140, 60);
                 look.strength = 0.7f;
                 look.imageFade = 0.35f;
                 look.imageFadeOut = 0.3f;
@@ -81,16 +82,16 @@ TEST_P(RenderInStripes, MatchesTheWholePictureRender) {
                 look.mergeStyle = mergeStyle;
                 look.background = paper.background;
                 look.border = paper.border;
-                look.paper = SxAntiquePaperRecolour(SxRgba(255, 200, 150, 100), 0.6f);
+                look.paper = sx::AntiquePaperRecolour(sx::Rgba(255, 200, 150, 100), 0.6f);
 
-                SxImageRgbaBytes whole(photo);
-                SxAgedPhotoRenderWhole(&whole, look, grainMap, 1.0f, 1, 1,
-                                       SxSize{double(c.width), double(c.height)});
+                sx::ImageRgbaBytes whole(photo);
+                sx::AgedPhotoRenderWhole(&whole, look, grainMap, 1.0f, 1, 1,
+                                         sx::Size{double(c.width), double(c.height)});
                 for (int threads : {1, 3})
                     for (int stripeRows : {1, 4, 7, 10000}) {
-                        SxParallelSetThreadCount(threads);
-                        SxImageRgbaBytes striped(photo);
-                        SxAgedPhotoRenderInStripes(&striped, look, grainMap, 1.0f, stripeRows);
+                        sx::ParallelSetThreadCount(threads);
+                        sx::ImageRgbaBytes striped(photo);
+                        sx::AgedPhotoRenderInStripes(&striped, look, grainMap, 1.0f, stripeRows);
                         ASSERT_EQ(std::memcmp(striped.pixels, whole.pixels, whole.pixelCount() * 4), 0)
                             << paper.name << ", merge " << mergeStyle << (grainMap ? ", grain" : "") << ", "
                             << threads << " threads, stripes of " << stripeRows;

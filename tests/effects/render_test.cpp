@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared old-photograph render and its stages, checked against the
 // worked numbers and against one another.
 #include "Antique.h"
@@ -13,44 +14,44 @@
 
 namespace {
 
-void randomize(SxImageRgbaBytes* img, uint32_t seed) {
-    const SxImageRgbaBytes random = RandomImage(img->width, img->height, seed);
-    SxImageCopyPixels(img, &random);
+void randomize(sx::ImageRgbaBytes* img, uint32_t seed) {
+    const sx::ImageRgbaBytes random = RandomImage(img->width, img->height, seed);
+    sx::ImageCopyPixels(img, &random);
 }
 
-SxAgedPhotoLook defaultLook() {
-    SxAgedPhotoLook look{};
-    look.ageColor = SxRgba(255, 170, 130, 0);
+sx::AgedPhotoLook defaultLook() {
+    sx::AgedPhotoLook look{};
+    look.ageColor = sx::Rgba(255, 170, 130, 0);
     look.strength = 0.5f;
     look.imageFade = 0.9f;
     look.imageFadeOut = 0.5f;
     look.textureStrength = 0.5f;
     look.mergeStyle = 0;
-    look.paper = SxTintaglowPaperRecolour(look.ageColor);
+    look.paper = sx::TintaglowPaperRecolour(look.ageColor);
     return look;
 }
 
-const SxSize kWhole{0, 0}; // unused for whole-picture renders
+const sx::Size kWhole{0, 0}; // unused for whole-picture renders
 
 TEST(PhotoLayer, CentrePixelEntersTheMergeWithAlpha225AfterARecolouringBy0625) {
-    SxImageRgbaBytes layer = UniformImage(4, 4, SxRgba(255, 100, 100, 100));
-    SxAgedPhotoLook look = defaultLook();
-    look.ageColor = SxRgba(255, 200, 150, 100);
-    SxEllipse e = SxAgedPhotoVignetteEllipse(look.imageFadeOut, 4, 4, 1, 1, kWhole);
-    SxImageGreyBytes mask(4, 4);
-    SxEllipseDrawMask(e, mask, true);
+    sx::ImageRgbaBytes layer = UniformImage(4, 4, sx::Rgba(255, 100, 100, 100));
+    sx::AgedPhotoLook look = defaultLook();
+    look.ageColor = sx::Rgba(255, 200, 150, 100);
+    sx::Ellipse e = sx::AgedPhotoVignetteEllipse(look.imageFadeOut, 4, 4, 1, 1, kWhole);
+    sx::ImageGreyBytes mask(4, 4);
+    sx::EllipseDrawMask(e, mask, true);
     ASSERT_EQ(mask.data[2 * 4 + 2], 255); // the centre (2, 2) is a pixel corner
-    SxAgedPhotoMakePhotoLayer(&layer, look, &mask);
-    EXPECT_EQ(SxImageGetPixel(&layer, 2, 2), SxRgba(225, 135, 110, 86));
+    sx::AgedPhotoMakePhotoLayer(&layer, look, &mask);
+    EXPECT_EQ(sx::ImageGetPixel(&layer, 2, 2), sx::Rgba(225, 135, 110, 86));
     // Away from the centre the vignette takes more of the alpha.
-    EXPECT_LT(SxImageGetPixel(&layer, 0, 0).alpha, 225);
+    EXPECT_LT(sx::ImageGetPixel(&layer, 0, 0).alpha, 225);
 }
 
 TEST(Vignette, HalfAxesFollowImageFadeOut) {
-    SxEllipse small = SxAgedPhotoVignetteEllipse(0.0f, 400, 200, 1, 1, kWhole);
+    sx::Ellipse small = sx::AgedPhotoVignetteEllipse(0.0f, 400, 200, 1, 1, kWhole);
     EXPECT_EQ(small.radius.x, 100.0f);
     EXPECT_EQ(small.radius.y, 50.0f);
-    SxEllipse large = SxAgedPhotoVignetteEllipse(1.0f, 400, 200, 1, 1, kWhole);
+    sx::Ellipse large = sx::AgedPhotoVignetteEllipse(1.0f, 400, 200, 1, 1, kWhole);
     EXPECT_FLOAT_EQ(large.radius.x, 480.0f); // 1.2f is not exact
     EXPECT_EQ(large.center.x, 200.0f);
     EXPECT_EQ(large.center.y, 100.0f);
@@ -61,68 +62,69 @@ TEST(Vignette, HalfAxesFollowImageFadeOut) {
 struct PaperCase {
     const char* name;
     float paperAge;
-    SxRgbaBytes wash;
-    SxRgbaBytes expected;
+    sx::RgbaBytes wash;
+    sx::RgbaBytes expected;
 };
 
 class AntiquePaper : public ::testing::TestWithParam<PaperCase> {};
 
 TEST_P(AntiquePaper, WorkedExamples) {
-    const SxPaperRecolour paper = SxAntiquePaperRecolour(SxRgba(255, 200, 150, 100), GetParam().paperAge);
+    const sx::PaperRecolour paper =
+        sx::AntiquePaperRecolour(sx::Rgba(255, 200, 150, 100), GetParam().paperAge);
     EXPECT_EQ(paper.washColour, GetParam().wash);
-    SxImageRgbaBytes img = UniformImage(1, 1, SxRgba(255, 100, 100, 100));
-    SxAgedPhotoRecolourPaper(&img, paper, 0.5f);
+    sx::ImageRgbaBytes img = UniformImage(1, 1, sx::Rgba(255, 100, 100, 100));
+    sx::AgedPhotoRecolourPaper(&img, paper, 0.5f);
     EXPECT_EQ(img.pixels[0], GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ages, AntiquePaper,
-    ::testing::Values(PaperCase{"Old", 1.0f, SxRgba(255, 200, 150, 100), SxRgba(255, 174, 131, 87)},
-                      PaperCase{"Middle", 0.5f, SxRgba(255, 163, 138, 113), SxRgba(255, 146, 121, 97)},
-                      PaperCase{"Young", 0.0f, SxRgba(255, 127, 127, 127), SxRgba(255, 119, 113, 108)}),
+    ::testing::Values(PaperCase{"Old", 1.0f, sx::Rgba(255, 200, 150, 100), sx::Rgba(255, 174, 131, 87)},
+                      PaperCase{"Middle", 0.5f, sx::Rgba(255, 163, 138, 113), sx::Rgba(255, 146, 121, 97)},
+                      PaperCase{"Young", 0.0f, sx::Rgba(255, 127, 127, 127), sx::Rgba(255, 119, 113, 108)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AntiquePaper, FullyAgedIsTintaglowsPaperInThatColour) {
-    SxImageRgbaBytes a(16, 16), t(16, 16);
+    sx::ImageRgbaBytes a(16, 16), t(16, 16);
     randomize(&a, 7);
-    SxImageCopyPixels(&t, &a);
-    const SxRgbaBytes colour = SxRgba(230, 90, 160, 40);
-    SxAgedPhotoRecolourPaper(&a, SxAntiquePaperRecolour(colour, 1.0f), 0.3f);
-    SxAgedPhotoRecolourPaper(&t, SxTintaglowPaperRecolour(colour), 0.3f);
+    sx::ImageCopyPixels(&t, &a);
+    const sx::RgbaBytes colour = sx::Rgba(230, 90, 160, 40);
+    sx::AgedPhotoRecolourPaper(&a, sx::AntiquePaperRecolour(colour, 1.0f), 0.3f);
+    sx::AgedPhotoRecolourPaper(&t, sx::TintaglowPaperRecolour(colour), 0.3f);
     EXPECT_EQ(std::memcmp(a.pixels, t.pixels, a.pixelCount() * 4), 0);
 }
 
 TEST(AntiquePaper, FullTextureStrengthLeavesTheRampAlone) {
-    SxImageRgbaBytes img = UniformImage(1, 1, SxRgba(255, 100, 100, 100));
-    SxAgedPhotoRecolourPaper(&img, SxAntiquePaperRecolour(SxRgba(255, 200, 150, 100), 0.5f), 1.0f);
-    EXPECT_EQ(img.pixels[0], SxRgba(255, 135, 110, 86)); // the ramp at 0.625 alone
+    sx::ImageRgbaBytes img = UniformImage(1, 1, sx::Rgba(255, 100, 100, 100));
+    sx::AgedPhotoRecolourPaper(&img, sx::AntiquePaperRecolour(sx::Rgba(255, 200, 150, 100), 0.5f), 1.0f);
+    EXPECT_EQ(img.pixels[0], sx::Rgba(255, 135, 110, 86)); // the ramp at 0.625 alone
 }
 
 TEST(BorderCut, KeepsCutsOrTakesTheMaskAsAlpha) {
-    SxImageRgbaBytes img = UniformImage(3, 1, SxRgba(200, 10, 20, 30));
-    SxImageGreyBytes mask(3, 1);
+    sx::ImageRgbaBytes img = UniformImage(3, 1, sx::Rgba(200, 10, 20, 30));
+    sx::ImageGreyBytes mask(3, 1);
     mask.data[0] = 255;
     mask.data[1] = 128;
     mask.data[2] = 0;
-    SxAgedPhotoCutToBorder(&img, &mask);
-    EXPECT_EQ(img.pixels[0], SxRgba(200, 10, 20, 30));
-    EXPECT_EQ(img.pixels[1], SxRgba(128, 10, 20, 30));
-    EXPECT_EQ(img.pixels[2], SxRgba(0, 0, 0, 0));
+    sx::AgedPhotoCutToBorder(&img, &mask);
+    EXPECT_EQ(img.pixels[0], sx::Rgba(200, 10, 20, 30));
+    EXPECT_EQ(img.pixels[1], sx::Rgba(128, 10, 20, 30));
+    EXPECT_EQ(img.pixels[2], sx::Rgba(0, 0, 0, 0));
 }
 
 TEST(BorderCut, EveryMaskByteOverRandomPixels) {
-    SxImageRgbaBytes img(259, 256);
+    sx::ImageRgbaBytes img(259, 256);
     randomize(&img, 8);
-    SxImageGreyBytes mask(259, 256);
+    sx::ImageGreyBytes mask(259, 256);
     for (size_t i = 0; i < mask.byteCount(); ++i)
         mask.data[i] = uint8_t(i * 7 % 256);
-    const SxImageRgbaBytes before(img);
-    SxAgedPhotoCutToBorder(&img, &mask);
+    const sx::ImageRgbaBytes before(img);
+    sx::AgedPhotoCutToBorder(&img, &mask);
     for (size_t i = 0; i < img.pixelCount(); ++i) {
         const uint8_t m = mask.data[i];
-        SxRgbaBytes expected = before.pixels[i];
+        sx::RgbaBytes expected = before.pixels[i];
         if (m == 0)
-            expected = SxRgba(0, 0, 0, 0);
+            expected = sx::Rgba(0, 0, 0, 0);
         else if (m != 255)
             expected.alpha = m;
         ASSERT_EQ(img.pixels[i], expected) << "pixel " << i << " mask " << int(m);
@@ -132,15 +134,15 @@ TEST(BorderCut, EveryMaskByteOverRandomPixels) {
 class Render : public ::testing::Test {
   protected:
     void SetUp() override {
-        photo = std::make_unique<SxImageRgbaBytes>(40, 30);
+        photo = std::make_unique<sx::ImageRgbaBytes>(40, 30);
         randomize(photo.get(), 11);
         for (size_t i = 0; i < photo->pixelCount(); ++i)
             photo->pixels[i].alpha = 255;
-        background = std::make_unique<SxImageRgbaBytes>(23, 17);
+        background = std::make_unique<sx::ImageRgbaBytes>(23, 17);
         randomize(background.get(), 12);
         for (size_t i = 0; i < background->pixelCount(); ++i)
             background->pixels[i].alpha = 255;
-        border = std::make_unique<SxImageRgbaBytes>(19, 13);
+        border = std::make_unique<sx::ImageRgbaBytes>(19, 13);
         randomize(border.get(), 13);
         // A frame: transparent middle, opaque edge, half-transparent between.
         for (int y = 0; y < border->height; ++y)
@@ -150,33 +152,33 @@ class Render : public ::testing::Test {
             }
     }
 
-    std::unique_ptr<SxImageRgbaBytes> renderWith(const SxAgedPhotoLook& look) const {
-        std::unique_ptr<SxImageRgbaBytes> img(SxImageDuplicate(photo.get()));
-        SxAgedPhotoRender(img.get(), look, nullptr, 1.0f, 1, 1, kWhole);
+    std::unique_ptr<sx::ImageRgbaBytes> renderWith(const sx::AgedPhotoLook& look) const {
+        std::unique_ptr<sx::ImageRgbaBytes> img(sx::ImageDuplicate(photo.get()));
+        sx::AgedPhotoRender(img.get(), look, nullptr, 1.0f, 1, 1, kWhole);
         return img;
     }
 
-    std::unique_ptr<SxImageRgbaBytes> photo, background, border;
+    std::unique_ptr<sx::ImageRgbaBytes> photo, background, border;
 };
 
 TEST_F(Render, WithoutTexturesTheCornersOutsideTheVignetteArePureAgeColour) {
-    SxAgedPhotoLook look = defaultLook();
+    sx::AgedPhotoLook look = defaultLook();
     look.imageFadeOut = 0.0f; // a small oval
     const auto img = renderWith(look);
-    EXPECT_EQ(SxImageGetPixel(img.get(), 0, 0), look.ageColor);
-    EXPECT_EQ(SxImageGetPixel(img.get(), 39, 29), look.ageColor);
-    EXPECT_NE(SxImageGetPixel(img.get(), 20, 15), look.ageColor);
+    EXPECT_EQ(sx::ImageGetPixel(img.get(), 0, 0), look.ageColor);
+    EXPECT_EQ(sx::ImageGetPixel(img.get(), 39, 29), look.ageColor);
+    EXPECT_NE(sx::ImageGetPixel(img.get(), 20, 15), look.ageColor);
 }
 
 TEST_F(Render, ABorderCutsTheResultAndOpaqueBordersKeepItsAlpha) {
-    SxAgedPhotoLook look = defaultLook();
+    sx::AgedPhotoLook look = defaultLook();
     look.background = background.get();
     look.border = border.get();
     const auto cut = renderWith(look);
-    EXPECT_EQ(SxImageGetPixel(cut.get(), 20, 15), SxRgba(0, 0, 0, 0)); // the frame's transparent middle
-    EXPECT_EQ(SxImageGetPixel(cut.get(), 0, 0).alpha, 255);
+    EXPECT_EQ(sx::ImageGetPixel(cut.get(), 20, 15), sx::Rgba(0, 0, 0, 0)); // the frame's transparent middle
+    EXPECT_EQ(sx::ImageGetPixel(cut.get(), 0, 0).alpha, 255);
 
-    SxImageRgbaBytes opaque(*border);
+    sx::ImageRgbaBytes opaque(*border);
     for (size_t i = 0; i < opaque.pixelCount(); ++i)
         opaque.pixels[i].alpha = 255;
     look.border = &opaque;
@@ -192,7 +194,7 @@ TEST_F(Render, ABorderCutsTheResultAndOpaqueBordersKeepItsAlpha) {
 }
 
 TEST_F(Render, TheThreePaperBasesDiffer) {
-    SxAgedPhotoLook look = defaultLook();
+    sx::AgedPhotoLook look = defaultLook();
     look.imageFadeOut = 0.0f;
     look.background = background.get();
     const auto bgOnly = renderWith(look);
@@ -201,15 +203,15 @@ TEST_F(Render, TheThreePaperBasesDiffer) {
     look.background = nullptr;
     const auto borderOnly = renderWith(look);
     // A corner: outside the photo's oval, on the frame's opaque edge.
-    const SxRgbaBytes a = SxImageGetPixel(bgOnly.get(), 0, 0), b = SxImageGetPixel(both.get(), 0, 0),
-                      c = SxImageGetPixel(borderOnly.get(), 0, 0);
+    const sx::RgbaBytes a = sx::ImageGetPixel(bgOnly.get(), 0, 0), b = sx::ImageGetPixel(both.get(), 0, 0),
+                        c = sx::ImageGetPixel(borderOnly.get(), 0, 0);
     EXPECT_NE(a, b);
     EXPECT_NE(b, c);
     EXPECT_NE(a, c);
 }
 
 TEST_F(Render, MergeStyleOneLetsMoreOfThePaperThrough) {
-    SxAgedPhotoLook look = defaultLook();
+    sx::AgedPhotoLook look = defaultLook();
     look.background = background.get();
     const auto over = renderWith(look);
     look.mergeStyle = 7; // any non-zero value
@@ -221,10 +223,10 @@ TEST_F(Render, MergeStyleOneLetsMoreOfThePaperThrough) {
 }
 
 TEST_F(Render, APieceOutsideOneToFourLeavesTheImageUnchanged) {
-    SxAgedPhotoLook look = defaultLook();
+    sx::AgedPhotoLook look = defaultLook();
     for (int piece : {0, 5, -1}) {
-        SxImageRgbaBytes img(*photo);
-        SxAgedPhotoRender(&img, look, nullptr, 1.0f, piece, 4, SxSize{80, 60});
+        sx::ImageRgbaBytes img(*photo);
+        sx::AgedPhotoRender(&img, look, nullptr, 1.0f, piece, 4, sx::Size{80, 60});
         EXPECT_EQ(std::memcmp(img.pixels, photo->pixels, img.pixelCount() * 4), 0) << piece;
     }
 }
@@ -233,21 +235,21 @@ TEST_F(Render, APieceOutsideOneToFourLeavesTheImageUnchanged) {
 class Quadrants : public Render {
   protected:
     // Returns the largest channel difference; exact when maxAllowed is 0.
-    int compare(const SxAgedPhotoLook& look) {
+    int compare(const sx::AgedPhotoLook& look) {
         const int W = photo->width, H = photo->height, w = W / 2, h = H / 2;
         const auto whole = renderWith(look);
         int worst = 0;
         for (int piece = 1; piece <= 4; ++piece) {
             const int ox = (piece == 2 || piece == 4) ? w : 0;
             const int oy = (piece >= 3) ? h : 0;
-            SxImageRgbaBytes part(w, h);
+            sx::ImageRgbaBytes part(w, h);
             for (int y = 0; y < h; ++y)
-                std::memcpy(SxImageRow(&part, y), SxImageRow(photo.get(), oy + y) + ox, size_t(w) * 4);
-            SxAgedPhotoRender(&part, look, nullptr, 1.0f, piece, 4, SxSize{double(W), double(H)});
+                std::memcpy(sx::ImageRow(&part, y), sx::ImageRow(photo.get(), oy + y) + ox, size_t(w) * 4);
+            sx::AgedPhotoRender(&part, look, nullptr, 1.0f, piece, 4, sx::Size{double(W), double(H)});
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const SxRgbaBytes a = SxImageGetPixel(&part, x, y),
-                                      b = SxImageGetPixel(whole.get(), ox + x, oy + y);
+                    const sx::RgbaBytes a = sx::ImageGetPixel(&part, x, y),
+                                        b = sx::ImageGetPixel(whole.get(), ox + x, oy + y);
                     for (int d : {a.alpha - b.alpha, a.red - b.red, a.green - b.green, a.blue - b.blue})
                         worst = std::max(worst, std::abs(d));
                 }
@@ -257,13 +259,13 @@ class Quadrants : public Render {
 };
 
 TEST_F(Quadrants, VignetteCentreMatchesTheWholeRenderExactly) {
-    SxAgedPhotoLook look = defaultLook();
+    sx::AgedPhotoLook look = defaultLook();
     look.imageFadeOut = 0.2f;
     EXPECT_EQ(compare(look), 0);
 }
 
 TEST_F(Quadrants, TextureStretchMatchesTheWholeRenderWithinAFewLevels) {
-    SxAgedPhotoLook look = defaultLook();
+    sx::AgedPhotoLook look = defaultLook();
     look.background = background.get();
     look.border = border.get();
     // The piece's share of the texture is sampled with its own step, which
@@ -278,16 +280,16 @@ using EffectRender = HeadlessFixture;
 // gets its own.
 TEST_F(EffectRender, EveryRenderCarriesTheGrainMapOfItsOwnSize) {
     Tintaglow t;
-    const SxEllipse unused{};
+    const sx::Ellipse unused{};
     for (const bool hiRes : {false, true})
-        for (const SxSize size : {SxSize{64, 48}, SxSize{33, 70}}) {
-            SxImageRgbaBytes photo(int(size.width), int(size.height));
+        for (const sx::Size size : {sx::Size{64, 48}, sx::Size{33, 70}}) {
+            sx::ImageRgbaBytes photo(int(size.width), int(size.height));
             randomize(&photo, 5);
-            SxImageRgbaBytes rendered(photo), grained(photo), plain(photo);
+            sx::ImageRgbaBytes rendered(photo), grained(photo), plain(photo);
             t.RenderEffect(&rendered, &photo, 1.0f, unused, 1, 1, hiRes, size);
-            const auto grain = SxMakeGrainMap(photo.width, photo.height);
-            SxAgedPhotoRender(&grained, t.renderLook(), grain.get(), 1.0f, 1, 1, size);
-            SxAgedPhotoRender(&plain, t.renderLook(), nullptr, 1.0f, 1, 1, size);
+            const auto grain = sx::MakeGrainMap(photo.width, photo.height);
+            sx::AgedPhotoRender(&grained, t.renderLook(), grain.get(), 1.0f, 1, 1, size);
+            sx::AgedPhotoRender(&plain, t.renderLook(), nullptr, 1.0f, 1, 1, size);
             EXPECT_EQ(std::memcmp(rendered.pixels, grained.pixels, photo.pixelCount() * 4), 0)
                 << (hiRes ? "full" : "preview") << " " << photo.width << " x " << photo.height;
             EXPECT_NE(std::memcmp(rendered.pixels, plain.pixels, photo.pixelCount() * 4), 0);
@@ -295,33 +297,33 @@ TEST_F(EffectRender, EveryRenderCarriesTheGrainMapOfItsOwnSize) {
 }
 
 TEST(GrainMap, DependsOnlyOnTheSize) {
-    const auto a = SxMakeGrainMap(50, 40), b = SxMakeGrainMap(50, 40), other = SxMakeGrainMap(40, 50);
+    const auto a = sx::MakeGrainMap(50, 40), b = sx::MakeGrainMap(50, 40), other = sx::MakeGrainMap(40, 50);
     ASSERT_EQ(a->width, 50);
     ASSERT_EQ(a->height, 40);
     EXPECT_EQ(std::memcmp(a->data, b->data, a->byteCount()), 0);
     EXPECT_NE(std::memcmp(a->data, other->data, a->byteCount()), 0);
-    EXPECT_EQ(SxMakeGrainMap(-3, 7)->byteCount(), 0u);
+    EXPECT_EQ(sx::MakeGrainMap(-3, 7)->byteCount(), 0u);
 }
 
 TEST_F(EffectRender, AntiquesPaperAgeReachesOnlyTexturedPaper) {
     Antique a;
     a.backgroundImage.reset();
-    SxImageRgbaBytes photo(32, 32);
+    sx::ImageRgbaBytes photo(32, 32);
     randomize(&photo, 9);
-    const SxEllipse unused{};
-    SxImageRgbaBytes first(photo), second(photo);
-    a.RenderEffect(&first, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
+    const sx::Ellipse unused{};
+    sx::ImageRgbaBytes first(photo), second(photo);
+    a.RenderEffect(&first, &photo, 1.0f, unused, 1, 1, false, sx::Size{32, 32});
     a.settings.paperAge = 0.1f;
-    a.settings.paperAgeColor = SxRgba(255, 1, 2, 3);
-    a.RenderEffect(&second, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
+    a.settings.paperAgeColor = sx::Rgba(255, 1, 2, 3);
+    a.RenderEffect(&second, &photo, 1.0f, unused, 1, 1, false, sx::Size{32, 32});
     EXPECT_EQ(std::memcmp(first.pixels, second.pixels, first.pixelCount() * 4), 0);
 
-    a.backgroundImage = std::make_unique<SxImageRgbaBytes>(8, 8);
+    a.backgroundImage = std::make_unique<sx::ImageRgbaBytes>(8, 8);
     randomize(a.backgroundImage.edit(), 3);
-    SxImageRgbaBytes third(photo), fourth(photo);
-    a.RenderEffect(&third, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
+    sx::ImageRgbaBytes third(photo), fourth(photo);
+    a.RenderEffect(&third, &photo, 1.0f, unused, 1, 1, false, sx::Size{32, 32});
     a.settings.paperAge = 0.9f;
-    a.RenderEffect(&fourth, &photo, 1.0f, unused, 1, 1, false, SxSize{32, 32});
+    a.RenderEffect(&fourth, &photo, 1.0f, unused, 1, 1, false, sx::Size{32, 32});
     EXPECT_NE(std::memcmp(third.pixels, fourth.pixels, third.pixelCount() * 4), 0);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FuzzEntries.h"
 
 #include "Antique.h"
@@ -62,7 +63,7 @@ const Scratch& scratch() {
 // What every decode must give: a buffer; 0 x 0 with a reason, or a whole
 // picture within the pixel limit without one; colours premultiplied, so
 // none exceeds its alpha.
-std::string checkDecoded(const SxImageRgbaBytes* img, const SxDecodeInfo& info) {
+std::string checkDecoded(const sx::ImageRgbaBytes* img, const sx::DecodeInfo& info) {
     if (!img)
         return "decoder returned null";
     if (img->width == 0 || img->height == 0) {
@@ -82,7 +83,7 @@ std::string checkDecoded(const SxImageRgbaBytes* img, const SxDecodeInfo& info) 
         return "decoded over the pixel limit";
     if (!img->pixels)
         return "decoded without pixels";
-    const SxRgbaBytes* p = img->pixels;
+    const sx::RgbaBytes* p = img->pixels;
     for (size_t i = 0, n = img->pixelCount(); i < n; ++i)
         if (p[i].red > p[i].alpha || p[i].green > p[i].alpha || p[i].blue > p[i].alpha)
             return "colour above its alpha at pixel " + std::to_string(i);
@@ -90,26 +91,26 @@ std::string checkDecoded(const SxImageRgbaBytes* img, const SxDecodeInfo& info) 
 }
 
 std::string decodeSniffed(const uint8_t* data, size_t size) {
-    SxSetDecodePixelLimit(kTgFuzzPixelLimit);
-    SxDecodeInfo info;
-    std::unique_ptr<SxImageRgbaBytes> img(SxDecodeImageBytes(data, size, &info));
+    sx::SetDecodePixelLimit(kTgFuzzPixelLimit);
+    sx::DecodeInfo info;
+    std::unique_ptr<sx::ImageRgbaBytes> img(sx::DecodeImageBytes(data, size, &info));
     return checkDecoded(img.get(), info);
 }
 
 // One format's decoder without the sniffing, so that no input is spent on
-// the magic bytes; then the same finishing SxDecodeImageBytes does.
-template <bool (*Decode)(const uint8_t*, size_t, SxRaster&)>
+// the magic bytes; then the same finishing sx::DecodeImageBytes does.
+template <bool (*Decode)(const uint8_t*, size_t, sx::Raster&)>
 std::string decodeAs(const uint8_t* data, size_t size) {
-    SxSetDecodePixelLimit(kTgFuzzPixelLimit);
-    SxRaster raster;
-    SxDecodeInfo info;
-    std::unique_ptr<SxImageRgbaBytes> img;
+    sx::SetDecodePixelLimit(kTgFuzzPixelLimit);
+    sx::Raster raster;
+    sx::DecodeInfo info;
+    std::unique_ptr<sx::ImageRgbaBytes> img;
     try {
         if (!Decode(data, size, raster))
             return raster.reason.empty() ? "refused without a reason" : std::string();
-        img.reset(SxRasterFinish(raster, &info));
+        img.reset(sx::RasterFinish(raster, &info));
     } catch (const std::bad_alloc&) {
-        return {}; // SxDecodeImageBytes turns this into a refusal
+        return {}; // sx::DecodeImageBytes turns this into a refusal
     }
     if (img) {
         info.width = img->width;
@@ -121,7 +122,7 @@ std::string decodeAs(const uint8_t* data, size_t size) {
 }
 
 std::string exifOrientation(const uint8_t* data, size_t size) {
-    const int o = SxExifOrientation(data, size);
+    const int o = sx::ExifOrientation(data, size);
     return o >= 1 && o <= 8 ? std::string() : "orientation " + std::to_string(o) + " out of 1..8";
 }
 
@@ -129,23 +130,23 @@ std::string exifOrientation(const uint8_t* data, size_t size) {
 // shifted back by the scramble amount. The result must be exactly what
 // decoding the two forms directly gives.
 
-bool samePixels(const SxImageRgbaBytes& a, const SxImageRgbaBytes& b) {
+bool samePixels(const sx::ImageRgbaBytes& a, const sx::ImageRgbaBytes& b) {
     return a.width == b.width && a.height == b.height &&
-           std::memcmp(a.pixels, b.pixels, a.pixelCount() * sizeof(SxRgbaBytes)) == 0;
+           std::memcmp(a.pixels, b.pixels, a.pixelCount() * sizeof(sx::RgbaBytes)) == 0;
 }
 
 std::string loadResource(const uint8_t* data, size_t size) {
-    SxSetDecodePixelLimit(kTgFuzzPixelLimit);
+    sx::SetDecodePixelLimit(kTgFuzzPixelLimit);
     if (scratch().root().empty() || !scratch().write("resource.img", data, size))
         return "cannot write the scratch file";
-    std::unique_ptr<SxImageRgbaBytes> loaded(SxLoadImageResource(scratch().root() + "/resource.img"));
+    std::unique_ptr<sx::ImageRgbaBytes> loaded(sx::LoadImageResource(scratch().root() + "/resource.img"));
 
-    std::unique_ptr<SxImageRgbaBytes> expected(SxDecodeImageBytes(data, size));
+    std::unique_ptr<sx::ImageRgbaBytes> expected(sx::DecodeImageBytes(data, size));
     if (!expected || expected->pixelCount() == 0) {
         std::string shifted(reinterpret_cast<const char*>(data), size);
         for (char& c : shifted)
-            c = char(uint8_t(c) - SxResourceScrambleShift);
-        expected.reset(SxDecodeImageBytes(shifted.data(), shifted.size()));
+            c = char(uint8_t(c) - sx::ResourceScrambleShift);
+        expected.reset(sx::DecodeImageBytes(shifted.data(), shifted.size()));
     }
     const bool decodes = expected && expected->pixelCount() > 0;
     if (!loaded)
@@ -166,14 +167,14 @@ HeadlessPlatform& platform() {
     static HeadlessPlatform* p = [] {
         const std::string root = scratch().root();
         const std::string resources = root + "/resources";
-        SxImageRgbaBytes tiny(3, 2);
-        SxImageFill(&tiny, SxRgba(200, 180, 120, 60));
+        sx::ImageRgbaBytes tiny(3, 2);
+        sx::ImageFill(&tiny, sx::Rgba(200, 180, 120, 60));
         for (const char* folder : {"Overlays", "Backgrounds", "OldBorders"})
-            SxCreateDirectory(resources + "/" + folder);
-        SxWritePNG(&tiny, resources + "/Overlays/texture.png");
-        SxWritePNG(&tiny, resources + "/Backgrounds/old.png");
-        SxImageFill(&tiny, SxRgba(255, 0, 0, 0));
-        SxWritePNG(&tiny, resources + "/OldBorders/border.png");
+            sx::CreateDirectory(resources + "/" + folder);
+        sx::WritePNG(&tiny, resources + "/Overlays/texture.png");
+        sx::WritePNG(&tiny, resources + "/Backgrounds/old.png");
+        sx::ImageFill(&tiny, sx::Rgba(255, 0, 0, 0));
+        sx::WritePNG(&tiny, resources + "/OldBorders/border.png");
         ::setenv("TINTAGLOW_RESOURCES", resources.c_str(), 1);
         auto* platform = new HeadlessPlatform(root + "/settings");
         platform->seedRandom(1);
@@ -209,7 +210,7 @@ std::string checkParameters(const AgedPhotoEffect& e) {
 // saved record into a fresh effect and saves again: the two saved records
 // must be the same.
 template <class Effect> std::string loadPreset(const uint8_t* data, size_t size) {
-    SxSetDecodePixelLimit(kTgFuzzPixelLimit);
+    sx::SetDecodePixelLimit(kTgFuzzPixelLimit);
     platform();
     Effect first;
     first.loadEffectPresetData(recordLines(data, size));
@@ -218,9 +219,9 @@ template <class Effect> std::string loadPreset(const uint8_t* data, size_t size)
 
     // Hostile values reach the render: it must stay defined. No grain map
     // is made (the grain reads no parameter, and its table would dominate).
-    SxImageRgbaBytes picture(7, 5);
-    SxImageFill(&picture, SxRgba(255, 90, 140, 200));
-    first.RenderEffect(&picture, nullptr, 1.0f, SxEllipse{}, 1, 1, false, SxSize{7, 5});
+    sx::ImageRgbaBytes picture(7, 5);
+    sx::ImageFill(&picture, sx::Rgba(255, 90, 140, 200));
+    first.RenderEffect(&picture, nullptr, 1.0f, sx::Ellipse{}, 1, 1, false, sx::Size{7, 5});
 
     const std::string saved = first.getEffectPresetForSave();
     Effect second;
@@ -245,14 +246,14 @@ std::string readSettings(const uint8_t* data, size_t size) {
     std::string reason;
     if (!first.synchronize(&reason))
         return "cannot write the settings back: " + reason;
-    const std::optional<std::string> written = SxReadFile(path);
+    const std::optional<std::string> written = sx::ReadFile(path);
     UserDefaultsStore second(path);
     for (const char* key : {"LastDirectory", "LastDirectoryForSave", "PresetVersion"})
         if (first.stringForKey(key) != second.stringForKey(key))
             return std::string(key) + " changes when written and read back";
     if (!second.synchronize(&reason))
         return "cannot write the settings back: " + reason;
-    if (SxReadFile(path) != written)
+    if (sx::ReadFile(path) != written)
         return "settings file changes when read and written again";
     return {};
 }
@@ -275,12 +276,12 @@ template <class F> std::string guarded(F f, const uint8_t* data, size_t size) {
 const std::vector<TgFuzzEntry>& TgFuzzEntries() {
     static const std::vector<TgFuzzEntry> entries = {
         TG_ENTRY("decode", decodeSniffed),
-        TG_ENTRY("decode_jpeg", decodeAs<SxDecodeJpeg>),
-        TG_ENTRY("decode_png", decodeAs<SxDecodePng>),
-        TG_ENTRY("decode_tiff", decodeAs<SxDecodeTiff>),
-        TG_ENTRY("decode_webp", decodeAs<SxDecodeWebp>),
-        TG_ENTRY("decode_heif", decodeAs<SxDecodeHeif>),
-        TG_ENTRY("decode_stb", decodeAs<SxDecodeStb>),
+        TG_ENTRY("decode_jpeg", decodeAs<sx::DecodeJpeg>),
+        TG_ENTRY("decode_png", decodeAs<sx::DecodePng>),
+        TG_ENTRY("decode_tiff", decodeAs<sx::DecodeTiff>),
+        TG_ENTRY("decode_webp", decodeAs<sx::DecodeWebp>),
+        TG_ENTRY("decode_heif", decodeAs<sx::DecodeHeif>),
+        TG_ENTRY("decode_stb", decodeAs<sx::DecodeStb>),
         TG_ENTRY("exif", exifOrientation),
         TG_ENTRY("resource", loadResource),
         TG_ENTRY("preset_tintaglow", loadPreset<Tintaglow>),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input surfaces the fuzzers drive, shared with the regression test that
 // replays every committed seed and crash input through the same code.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays every committed fuzz seed and every input a fuzzer once crashed on
 // (tests/fuzz/corpus/<entry>, tests/fuzz/regressions/<entry>) through the
 // entries the fuzzers drive. Under the sanitizer build this also repeats
@@ -42,7 +43,7 @@ class FuzzInputs : public testing::TestWithParam<TgFuzzEntry> {
             ASSERT_FALSE(files.empty()) << "no inputs in " << folder;
         }
         for (const std::string& file : files) {
-            const std::optional<std::string> bytes = SxReadFile(file);
+            const std::optional<std::string> bytes = sx::ReadFile(file);
             ASSERT_TRUE(bytes) << file;
             EXPECT_EQ(GetParam().run(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), "")
                 << file;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxBlend.h"
 #include "SxWideSimd.h"
 #include "image_test_helpers.h"
@@ -11,8 +12,8 @@ namespace {
 // The whole-image blends take faster paths than the per-pixel forms; on
 // random images, with many fully transparent and fully opaque pixels on both
 // sides, every byte must still agree.
-SxImageRgbaBytes RandomImageWithExtremeAlphas(int width, int height, uint32_t seed) {
-    SxImageRgbaBytes img = RandomImage(width, height, seed);
+sx::ImageRgbaBytes RandomImageWithExtremeAlphas(int width, int height, uint32_t seed) {
+    sx::ImageRgbaBytes img = RandomImage(width, height, seed);
     std::mt19937 rng(seed + 1);
     for (size_t i = 0; i < img.pixelCount(); ++i) {
         const uint32_t pick = rng() % 4;
@@ -27,39 +28,39 @@ SxImageRgbaBytes RandomImageWithExtremeAlphas(int width, int height, uint32_t se
 // With AVX2 where the processor has it, and without.
 class ImageBlendsBothWidths : public ::testing::TestWithParam<bool> {
   protected:
-    void SetUp() override { SxAllowAvx2(GetParam()); }
-    void TearDown() override { SxAllowAvx2(true); }
+    void SetUp() override { sx::AllowAvx2(GetParam()); }
+    void TearDown() override { sx::AllowAvx2(true); }
 };
 
 TEST_P(ImageBlendsBothWidths, CompositeOverMatchesThePixelFormOnRandomImages) {
     // Runs of opaque canvas long enough for the eight-pixel step.
-    SxImageRgbaBytes dst0 = RandomImageWithExtremeAlphas(67, 41, 31);
+    sx::ImageRgbaBytes dst0 = RandomImageWithExtremeAlphas(67, 41, 31);
     for (int y = 0; y < dst0.height; y += 2)
         for (int x = 0; x < 40; ++x)
             dst0.pixels[size_t(y) * 67 + size_t(x)].alpha = 255;
-    const SxImageRgbaBytes src = RandomImageWithExtremeAlphas(67, 41, 32);
-    SxImageRgbaBytes whole(dst0), perPixel(dst0);
-    SxImageCompositeOver(&whole, &src);
+    const sx::ImageRgbaBytes src = RandomImageWithExtremeAlphas(67, 41, 32);
+    sx::ImageRgbaBytes whole(dst0), perPixel(dst0);
+    sx::ImageCompositeOver(&whole, &src);
     for (size_t i = 0; i < perPixel.pixelCount(); ++i)
-        SxCompositePixelOver(&perPixel.pixels[i], src.pixels[i]);
+        sx::CompositePixelOver(&perPixel.pixels[i], src.pixels[i]);
     EXPECT_TRUE(SameImage(whole, perPixel));
 }
 
 // The opaque-canvas path works in integers: every (canvas byte, colour byte,
 // colour alpha) triple must give the double arithmetic's byte.
 TEST_P(ImageBlendsBothWidths, CompositeOverOpaqueCanvasMatchesThePixelFormForEveryByteTriple) {
-    SxImageRgbaBytes canvas(256, 256), layer(256, 256);
+    sx::ImageRgbaBytes canvas(256, 256), layer(256, 256);
     for (int sA = 0; sA < 256; ++sA) {
         for (int p = 0; p < 256; ++p)
             for (int c = 0; c < 256; ++c) {
-                canvas.pixels[p * 256 + c] = SxRgba(255, uint8_t(p), uint8_t(255 - p), uint8_t(p ^ 0x5A));
+                canvas.pixels[p * 256 + c] = sx::Rgba(255, uint8_t(p), uint8_t(255 - p), uint8_t(p ^ 0x5A));
                 layer.pixels[p * 256 + c] =
-                    SxRgba(uint8_t(sA), uint8_t(c), uint8_t(c ^ 0xA5), uint8_t(255 - c));
+                    sx::Rgba(uint8_t(sA), uint8_t(c), uint8_t(c ^ 0xA5), uint8_t(255 - c));
             }
-        SxImageRgbaBytes whole(canvas), perPixel(canvas);
-        SxImageCompositeOver(&whole, &layer);
+        sx::ImageRgbaBytes whole(canvas), perPixel(canvas);
+        sx::ImageCompositeOver(&whole, &layer);
         for (size_t i = 0; i < perPixel.pixelCount(); ++i)
-            SxCompositePixelOver(&perPixel.pixels[i], layer.pixels[i]);
+            sx::CompositePixelOver(&perPixel.pixels[i], layer.pixels[i]);
         ASSERT_TRUE(SameImage(whole, perPixel)) << "colour alpha " << sA;
     }
 }
@@ -68,28 +69,29 @@ INSTANTIATE_TEST_SUITE_P(Avx2, ImageBlendsBothWidths, ::testing::Values(true, fa
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Allowed" : "Off"; });
 
 TEST(ImageBlends, CompositeOverTransparentCanvasMatchesThePixelFormForEveryColour) {
-    SxImageRgbaBytes canvas = RandomImage(256, 256, 35), layer(256, 256);
+    sx::ImageRgbaBytes canvas = RandomImage(256, 256, 35), layer(256, 256);
     for (int sA = 0; sA < 256; ++sA)
         for (int c = 0; c < 256; ++c) {
             canvas.pixels[sA * 256 + c].alpha = 0;
-            layer.pixels[sA * 256 + c] = SxRgba(uint8_t(sA), uint8_t(c), uint8_t(c ^ 0xA5), uint8_t(255 - c));
+            layer.pixels[sA * 256 + c] =
+                sx::Rgba(uint8_t(sA), uint8_t(c), uint8_t(c ^ 0xA5), uint8_t(255 - c));
         }
-    SxImageRgbaBytes whole(canvas), perPixel(canvas);
-    SxImageCompositeOver(&whole, &layer);
+    sx::ImageRgbaBytes whole(canvas), perPixel(canvas);
+    sx::ImageCompositeOver(&whole, &layer);
     for (size_t i = 0; i < perPixel.pixelCount(); ++i)
-        SxCompositePixelOver(&perPixel.pixels[i], layer.pixels[i]);
+        sx::CompositePixelOver(&perPixel.pixels[i], layer.pixels[i]);
     EXPECT_TRUE(SameImage(whole, perPixel));
 }
 
 TEST(ImageBlendsOnRandomImages, BlendTowardMatchesThePixelForm) {
-    const SxImageRgbaBytes dst0 = RandomImage(53, 29, 33);
-    const SxImageRgbaBytes other = RandomImage(53, 29, 34);
+    const sx::ImageRgbaBytes dst0 = RandomImage(53, 29, 33);
+    const sx::ImageRgbaBytes other = RandomImage(53, 29, 34);
     // Inside 0..1 and extrapolating both ways, where the clamp matters.
     for (float t : {0.0f, 0.35f, 0.5f, 1.0f, 1.7f, -0.6f}) {
-        SxImageRgbaBytes whole(dst0), perPixel(dst0);
-        SxImageBlendToward(&whole, &other, t);
+        sx::ImageRgbaBytes whole(dst0), perPixel(dst0);
+        sx::ImageBlendToward(&whole, &other, t);
         for (size_t i = 0; i < perPixel.pixelCount(); ++i)
-            SxBlendPixelToward(&perPixel.pixels[i], other.pixels[i], t);
+            sx::BlendPixelToward(&perPixel.pixels[i], other.pixels[i], t);
         EXPECT_TRUE(SameImage(whole, perPixel)) << "t = " << t;
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxBlend.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,9 @@ class BlendToward : public ::testing::TestWithParam<BlendCase> {};
 
 TEST_P(BlendToward, EveryChannelMixesTruncatedAndClamped) {
     const BlendCase c = GetParam();
-    SxRgbaBytes px = SxRgba(c.from, c.from, c.from, c.from);
-    SxBlendPixelToward(&px, SxRgba(c.to, c.to, c.to, c.to), c.t);
-    EXPECT_EQ(px, SxRgba(c.expected, c.expected, c.expected, c.expected)) << c.why;
+    sx::RgbaBytes px = sx::Rgba(c.from, c.from, c.from, c.from);
+    sx::BlendPixelToward(&px, sx::Rgba(c.to, c.to, c.to, c.to), c.t);
+    EXPECT_EQ(px, sx::Rgba(c.expected, c.expected, c.expected, c.expected)) << c.why;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlendToward,
@@ -28,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlendToward,
                                            BlendCase{50, 0, 2.0f, 0, "-50 clamps to 0"}));
 
 struct OverCase {
-    SxRgbaBytes dst, colour, expected;
+    sx::RgbaBytes dst, colour, expected;
     const char* why;
 };
 
@@ -36,8 +37,8 @@ class CompositeOver : public ::testing::TestWithParam<OverCase> {};
 
 TEST_P(CompositeOver, SourceOverStraightColours) {
     const OverCase c = GetParam();
-    SxRgbaBytes px = c.dst;
-    SxCompositePixelOver(&px, c.colour);
+    sx::RgbaBytes px = c.dst;
+    sx::CompositePixelOver(&px, c.colour);
     EXPECT_EQ(px, c.expected) << c.why;
 }
 
@@ -50,29 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
                       OverCase{{0, 50, 60, 70}, {0, 9, 8, 7}, {0, 0, 0, 0}, "both alphas 0: all zero"}));
 
 TEST(ImageBlends, WholeImageFormsMatchThePixelForms) {
-    SxImageRgbaBytes a(5, 3), b(5, 3);
+    sx::ImageRgbaBytes a(5, 3), b(5, 3);
     for (int i = 0; i < 15; ++i) {
-        a.pixels[i] = SxRgba(uint8_t(255 - i * 7), uint8_t(i * 13), uint8_t(i * 5), 200);
-        b.pixels[i] = SxRgba(uint8_t(i * 17), 250, uint8_t(255 - i), uint8_t(i * 3));
+        a.pixels[i] = sx::Rgba(uint8_t(255 - i * 7), uint8_t(i * 13), uint8_t(i * 5), 200);
+        b.pixels[i] = sx::Rgba(uint8_t(i * 17), 250, uint8_t(255 - i), uint8_t(i * 3));
     }
-    SxImageRgbaBytes blended(a), composited(a);
-    SxImageBlendToward(&blended, &b, 0.3f);
-    SxImageCompositeOver(&composited, &b);
+    sx::ImageRgbaBytes blended(a), composited(a);
+    sx::ImageBlendToward(&blended, &b, 0.3f);
+    sx::ImageCompositeOver(&composited, &b);
     for (int i = 0; i < 15; ++i) {
-        SxRgbaBytes p = a.pixels[i], q = a.pixels[i];
-        SxBlendPixelToward(&p, b.pixels[i], 0.3f);
-        SxCompositePixelOver(&q, b.pixels[i]);
+        sx::RgbaBytes p = a.pixels[i], q = a.pixels[i];
+        sx::BlendPixelToward(&p, b.pixels[i], 0.3f);
+        sx::CompositePixelOver(&q, b.pixels[i]);
         EXPECT_EQ(blended.pixels[i], p);
         EXPECT_EQ(composited.pixels[i], q);
     }
 }
 
 TEST(ImageBlends, CompositeOntoOpaqueCanvasStaysOpaque) {
-    SxImageRgbaBytes canvas(4, 4), layer(4, 4);
-    SxImageFill(&canvas, SxRgba(255, 10, 20, 30));
+    sx::ImageRgbaBytes canvas(4, 4), layer(4, 4);
+    sx::ImageFill(&canvas, sx::Rgba(255, 10, 20, 30));
     for (int i = 0; i < 16; ++i)
-        layer.pixels[i] = SxRgba(uint8_t(i * 16), 200, 100, 50);
-    SxImageCompositeOver(&canvas, &layer);
+        layer.pixels[i] = sx::Rgba(uint8_t(i * 16), 200, 100, 50);
+    sx::ImageCompositeOver(&canvas, &layer);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(canvas.pixels[i].alpha, 255);
 }

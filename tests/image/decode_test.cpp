@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxFiles.h"
 #include "SxImageDecode.h"
 #include "io_fixtures.h"
@@ -7,13 +8,13 @@
 namespace {
 
 struct Decoded {
-    std::unique_ptr<SxImageRgbaBytes> img;
-    SxDecodeInfo info;
+    std::unique_ptr<sx::ImageRgbaBytes> img;
+    sx::DecodeInfo info;
 };
 
 Decoded decode(const std::string& name) {
     Decoded d;
-    d.img.reset(SxDecodeImageFile(IoFixture(name), &d.info));
+    d.img.reset(sx::DecodeImageFile(IoFixture(name), &d.info));
     return d;
 }
 
@@ -77,7 +78,7 @@ TEST_P(DecodesCmyk, InksBecomeTheirColours) {
     Decoded d = decode(GetParam());
     ASSERT_EQ(d.info.reason, "");
     ExpectBlocks(d.img.get(), 3, 2,
-                 [](int b) { return b == 5 ? SxRgba(255, 127, 127, 127) : PatternBlock(b); });
+                 [](int b) { return b == 5 ? sx::Rgba(255, 127, 127, 127) : PatternBlock(b); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DecodesCmyk,
@@ -96,7 +97,8 @@ TEST_P(ConvertsProfile, ToSrgb) {
     EXPECT_TRUE(d.info.colorProfileApplied);
     EXPECT_EQ(d.info.profileName, "Linear test RGB");
     for (size_t i = 0; i < d.img->pixelCount(); ++i)
-        ASSERT_TRUE(Near(d.img->pixels[i], SxRgba(255, 188, 188, 188), 2)) << i << Describe(d.img->pixels[i]);
+        ASSERT_TRUE(Near(d.img->pixels[i], sx::Rgba(255, 188, 188, 188), 2))
+            << i << Describe(d.img->pixels[i]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ConvertsProfile,
@@ -119,9 +121,9 @@ TEST(DecodeImage, PaletteTransparencyIsPremultiplied) {
     EXPECT_TRUE(d.info.hasAlpha);
     ExpectBlocks(d.img.get(), 0, 0, [](int b) {
         if (b == 2)
-            return SxRgba(128, 0, 0, 128); // blue at alpha 128
+            return sx::Rgba(128, 0, 0, 128); // blue at alpha 128
         if (b == 3)
-            return SxRgba(0, 0, 0, 0); // yellow at alpha 0
+            return sx::Rgba(0, 0, 0, 0); // yellow at alpha 0
         return PatternBlock(b);
     });
 }
@@ -131,10 +133,10 @@ TEST(DecodeImage, GreyWithAlphaIsPremultiplied) {
     ASSERT_EQ(d.info.reason, "");
     EXPECT_TRUE(d.info.hasAlpha);
     // 200 * 100 / 255 = 78.4
-    EXPECT_EQ(SxImageGetPixel(d.img.get(), 0, 0), SxRgba(100, 78, 78, 78));
-    EXPECT_EQ(SxImageGetPixel(d.img.get(), 11, 15), SxRgba(100, 78, 78, 78));
-    EXPECT_EQ(SxImageGetPixel(d.img.get(), 12, 0), SxRgba(255, 40, 40, 40));
-    EXPECT_EQ(SxImageGetPixel(d.img.get(), 23, 15), SxRgba(255, 40, 40, 40));
+    EXPECT_EQ(sx::ImageGetPixel(d.img.get(), 0, 0), sx::Rgba(100, 78, 78, 78));
+    EXPECT_EQ(sx::ImageGetPixel(d.img.get(), 11, 15), sx::Rgba(100, 78, 78, 78));
+    EXPECT_EQ(sx::ImageGetPixel(d.img.get(), 12, 0), sx::Rgba(255, 40, 40, 40));
+    EXPECT_EQ(sx::ImageGetPixel(d.img.get(), 23, 15), sx::Rgba(255, 40, 40, 40));
 }
 
 TEST(DecodeImage, TiledSixteenBitTiffWithUnassociatedAlpha) {
@@ -143,7 +145,7 @@ TEST(DecodeImage, TiledSixteenBitTiffWithUnassociatedAlpha) {
     EXPECT_TRUE(d.info.hasAlpha);
     // White at alpha 0x80, premultiplied: 128 in every channel.
     ExpectBlocks(d.img.get(), 1, 0,
-                 [](int b) { return b == 5 ? SxRgba(128, 128, 128, 128) : PatternBlock(b); });
+                 [](int b) { return b == 5 ? sx::Rgba(128, 128, 128, 128) : PatternBlock(b); });
 }
 
 struct RefusalCase {
@@ -173,11 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& info) { return testName(info.param.file); });
 
 TEST(DecodeImage, PixelLimitIsAProcessSetting) {
-    SxSetDecodePixelLimit(kPatternW * kPatternH - 1);
+    sx::SetDecodePixelLimit(kPatternW * kPatternH - 1);
     Decoded refused = decode("pattern.png");
-    SxSetDecodePixelLimit(kPatternW * kPatternH);
+    sx::SetDecodePixelLimit(kPatternW * kPatternH);
     Decoded accepted = decode("pattern.png");
-    SxSetDecodePixelLimit(SxDefaultDecodePixelLimit);
+    sx::SetDecodePixelLimit(sx::DefaultDecodePixelLimit);
     EXPECT_EQ(refused.img->width, 0);
     EXPECT_NE(refused.info.reason.find("24 x 16 pixels, larger than"), std::string::npos)
         << refused.info.reason;
@@ -185,12 +187,12 @@ TEST(DecodeImage, PixelLimitIsAProcessSetting) {
 }
 
 TEST(DecodeImage, EmptyAndForeignBytesAreRefused) {
-    SxDecodeInfo info;
-    std::unique_ptr<SxImageRgbaBytes> empty(SxDecodeImageBytes("", 0, &info));
+    sx::DecodeInfo info;
+    std::unique_ptr<sx::ImageRgbaBytes> empty(sx::DecodeImageBytes("", 0, &info));
     EXPECT_EQ(empty->width, 0);
     EXPECT_EQ(info.reason, "file is empty");
     const char text[] = "hello, this is not an image at all";
-    std::unique_ptr<SxImageRgbaBytes> foreign(SxDecodeImageBytes(text, sizeof text, &info));
+    std::unique_ptr<sx::ImageRgbaBytes> foreign(sx::DecodeImageBytes(text, sizeof text, &info));
     EXPECT_EQ(foreign->width, 0);
     EXPECT_EQ(info.reason, "not a supported image format");
     EXPECT_EQ(info.format, "");
@@ -206,8 +208,8 @@ TEST(DecodeImage, DamagedFilesNeverCrash) {
                            "multipage.tif",     "pattern8.psd",    "pattern16.psd",  "pattern.gif",
                            "pattern.bmp",       "pattern.webp",    "pattern.heic",   "pattern.avif"};
     auto check = [](const std::string& bytes, const std::string& what) {
-        SxDecodeInfo info;
-        std::unique_ptr<SxImageRgbaBytes> img(SxDecodeImageBytes(bytes.data(), bytes.size(), &info));
+        sx::DecodeInfo info;
+        std::unique_ptr<sx::ImageRgbaBytes> img(sx::DecodeImageBytes(bytes.data(), bytes.size(), &info));
         ASSERT_NE(img, nullptr) << what;
         if (img->width == 0 || img->height == 0)
             EXPECT_FALSE(info.reason.empty()) << what;
@@ -215,7 +217,7 @@ TEST(DecodeImage, DamagedFilesNeverCrash) {
             EXPECT_TRUE(info.reason.empty()) << what << ": " << info.reason;
     };
     for (const char* file : files) {
-        auto original = SxReadFile(IoFixture(file));
+        auto original = sx::ReadFile(IoFixture(file));
         ASSERT_TRUE(original) << file;
         const std::string& bytes = *original;
         for (size_t cut = 0; cut < bytes.size(); cut += 1 + bytes.size() / 40)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxBlend.h"
 #include "SxFiles.h"
 #include "SxImageDecode.h"
@@ -25,11 +26,11 @@ class TempFolder {
         path_ = ::mkdtemp(templ);
     }
     ~TempFolder() {
-        for (const std::string& name : SxListDirectory(path_))
-            SxRemoveItem(SxPathJoin(path_, name));
-        SxRemoveItem(path_);
+        for (const std::string& name : sx::ListDirectory(path_))
+            sx::RemoveItem(sx::PathJoin(path_, name));
+        sx::RemoveItem(path_);
     }
-    std::string file(const std::string& name) const { return SxPathJoin(path_, name); }
+    std::string file(const std::string& name) const { return sx::PathJoin(path_, name); }
     const std::string& path() const { return path_; }
 
   private:
@@ -37,13 +38,13 @@ class TempFolder {
 };
 
 // Smooth colours and a transparency ramp: every channel distinct per pixel.
-std::unique_ptr<SxImageRgbaBytes> sample(int w = 40, int h = 24) {
-    auto img = std::make_unique<SxImageRgbaBytes>(w, h);
+std::unique_ptr<sx::ImageRgbaBytes> sample(int w = 40, int h = 24) {
+    auto img = std::make_unique<sx::ImageRgbaBytes>(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            SxImageSetPixel(img.get(),
-                            SxRgba(uint8_t(255 - 3 * y), uint8_t(6 * x), uint8_t(10 * y), uint8_t(128 + x)),
-                            x, y);
+            sx::ImageSetPixel(
+                img.get(), sx::Rgba(uint8_t(255 - 3 * y), uint8_t(6 * x), uint8_t(10 * y), uint8_t(128 + x)),
+                x, y);
     return img;
 }
 
@@ -67,14 +68,14 @@ TEST(WritePng, RoundTripIsLosslessWithStraightAlpha) {
     TempFolder dir;
     auto img = sample();
     std::string reason;
-    ASSERT_TRUE(SxWritePNG(img.get(), dir.file("out.png"), &reason)) << reason;
+    ASSERT_TRUE(sx::WritePNG(img.get(), dir.file("out.png"), &reason)) << reason;
     png_image image;
     std::vector<uint8_t> rgba = readPngRgba(dir.file("out.png"), image);
     ASSERT_EQ(rgba.size(), img->pixelCount() * 4);
     EXPECT_EQ(image.format, png_uint_32(PNG_FORMAT_RGBA)); // 8-bit RGBA in the file
     for (size_t i = 0; i < img->pixelCount(); ++i) {
-        const SxRgbaBytes p = img->pixels[i];
-        ASSERT_EQ(SxRgba(rgba[i * 4 + 3], rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]), p) << i;
+        const sx::RgbaBytes p = img->pixels[i];
+        ASSERT_EQ(sx::Rgba(rgba[i * 4 + 3], rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]), p) << i;
     }
 }
 
@@ -82,7 +83,7 @@ TEST(WriteTiff, RoundTripIsLzwRgbaWithUnassociatedAlpha) {
     TempFolder dir;
     auto img = sample();
     std::string reason;
-    ASSERT_TRUE(SxWriteTIFF(img.get(), dir.file("out.tif"), &reason)) << reason;
+    ASSERT_TRUE(sx::WriteTIFF(img.get(), dir.file("out.tif"), &reason)) << reason;
     TIFF* tif = TIFFOpen(dir.file("out.tif").c_str(), "r");
     ASSERT_NE(tif, nullptr);
     uint16_t compression = 0, samples = 0, bits = 0, extraCount = 0;
@@ -105,8 +106,8 @@ TEST(WriteTiff, RoundTripIsLzwRgbaWithUnassociatedAlpha) {
     for (uint32_t y = 0; y < h; ++y) {
         ASSERT_EQ(TIFFReadScanline(tif, row.data(), y, 0), 1);
         for (uint32_t x = 0; x < w; ++x)
-            ASSERT_EQ(SxRgba(row[x * 4 + 3], row[x * 4], row[x * 4 + 1], row[x * 4 + 2]),
-                      SxImageGetPixel(img.get(), int(x), int(y)))
+            ASSERT_EQ(sx::Rgba(row[x * 4 + 3], row[x * 4], row[x * 4 + 1], row[x * 4 + 2]),
+                      sx::ImageGetPixel(img.get(), int(x), int(y)))
                 << x << ", " << y;
     }
     TIFFClose(tif);
@@ -150,7 +151,7 @@ TEST(WriteJpeg, HighestQualityKeepsFullChromaAndStaysClose) {
     TempFolder dir;
     auto img = sample();
     std::string reason;
-    ASSERT_TRUE(SxWriteJPEG(img.get(), dir.file("out.jpg"), 1.0f, &reason)) << reason;
+    ASSERT_TRUE(sx::WriteJPEG(img.get(), dir.file("out.jpg"), 1.0f, &reason)) << reason;
     JpegRead got = readJpeg(dir.file("out.jpg"));
     ASSERT_EQ(got.width, img->width);
     ASSERT_EQ(got.height, img->height);
@@ -158,7 +159,7 @@ TEST(WriteJpeg, HighestQualityKeepsFullChromaAndStaysClose) {
     EXPECT_EQ(got.vSamp, 1);
     int worst = 0;
     for (size_t i = 0; i < img->pixelCount(); ++i) {
-        const SxRgbaBytes p = img->pixels[i];
+        const sx::RgbaBytes p = img->pixels[i];
         worst = std::max({worst, std::abs(got.rgb[i * 3] - p.red), std::abs(got.rgb[i * 3 + 1] - p.green),
                           std::abs(got.rgb[i * 3 + 2] - p.blue)});
     }
@@ -168,9 +169,9 @@ TEST(WriteJpeg, HighestQualityKeepsFullChromaAndStaysClose) {
 TEST(WriteJpeg, LowerQualityWritesASmallerFile) {
     TempFolder dir;
     auto img = sample(200, 120);
-    ASSERT_TRUE(SxWriteJPEG(img.get(), dir.file("best.jpg"), 1.0f));
-    ASSERT_TRUE(SxWriteJPEG(img.get(), dir.file("low.jpg"), 0.3f));
-    EXPECT_LT(SxReadFile(dir.file("low.jpg"))->size(), SxReadFile(dir.file("best.jpg"))->size());
+    ASSERT_TRUE(sx::WriteJPEG(img.get(), dir.file("best.jpg"), 1.0f));
+    ASSERT_TRUE(sx::WriteJPEG(img.get(), dir.file("low.jpg"), 0.3f));
+    EXPECT_LT(sx::ReadFile(dir.file("low.jpg"))->size(), sx::ReadFile(dir.file("best.jpg"))->size());
     EXPECT_EQ(readJpeg(dir.file("low.jpg")).width, 200);
 }
 
@@ -185,14 +186,14 @@ TEST(WriteJpeg, OverWhiteIsTheFileOfAFlattenedCopy) {
     };
     for (const Case c : {Case{40, 24, 1.0f}, Case{13, 150, 1.0f}, Case{70, 129, 0.8f}}) {
         const auto img = sample(c.w, c.h);
-        SxImageRgbaBytes flat(c.w, c.h);
-        SxImageFill(&flat, SxRgba(255, 255, 255, 255));
-        SxImageCompositeOver(&flat, img.get());
+        sx::ImageRgbaBytes flat(c.w, c.h);
+        sx::ImageFill(&flat, sx::Rgba(255, 255, 255, 255));
+        sx::ImageCompositeOver(&flat, img.get());
         const std::string banded = dir.file("banded.jpg"), copied = dir.file("copied.jpg");
         std::string why;
-        ASSERT_TRUE(SxWriteJPEGOverWhite(img.get(), banded, c.quality, &why)) << why;
-        ASSERT_TRUE(SxWriteJPEG(&flat, copied, c.quality, &why)) << why;
-        const std::optional<std::string> a = SxReadFile(banded), b = SxReadFile(copied);
+        ASSERT_TRUE(sx::WriteJPEGOverWhite(img.get(), banded, c.quality, &why)) << why;
+        ASSERT_TRUE(sx::WriteJPEG(&flat, copied, c.quality, &why)) << why;
+        const std::optional<std::string> a = sx::ReadFile(banded), b = sx::ReadFile(copied);
         ASSERT_TRUE(a && b && !a->empty());
         EXPECT_EQ(*a, *b) << c.w << " x " << c.h;
     }
@@ -202,12 +203,13 @@ TEST(WriteJpeg, OverWhiteIsTheFileOfAFlattenedCopy) {
 TEST(SaveToFile, ReadsBackUprightThroughTheDecoder) {
     TempFolder dir;
     auto img = sample();
-    ASSERT_TRUE(SxImageSaveToFile(img.get(), dir.file("up.png")));
-    SxDecodeInfo info;
-    std::unique_ptr<SxImageRgbaBytes> back(SxDecodeImageFile(dir.file("up.png"), &info));
+    ASSERT_TRUE(sx::ImageSaveToFile(img.get(), dir.file("up.png")));
+    sx::DecodeInfo info;
+    std::unique_ptr<sx::ImageRgbaBytes> back(sx::DecodeImageFile(dir.file("up.png"), &info));
     ASSERT_EQ(back->width, img->width);
     // Decoding premultiplies; the sample's alpha is at least 128, so compare unpremultiplied loosely.
-    const SxRgbaBytes top = SxImageGetPixel(back.get(), 10, 0), source = SxImageGetPixel(img.get(), 10, 0);
+    const sx::RgbaBytes top = sx::ImageGetPixel(back.get(), 10, 0),
+                        source = sx::ImageGetPixel(img.get(), 10, 0);
     EXPECT_EQ(top.alpha, source.alpha);
     EXPECT_NEAR(top.red, source.red * source.alpha / 255.0, 1.0);
     EXPECT_NEAR(top.green, source.green * source.alpha / 255.0, 1.0);
@@ -226,17 +228,17 @@ TEST_P(SaveByExtension, PicksTheWriter) {
     const std::string path = dir.file(GetParam().name);
     const std::string magic = GetParam().magic;
     std::string reason;
-    const bool written = SxImageSaveToFile(img.get(), path, &reason);
+    const bool written = sx::ImageSaveToFile(img.get(), path, &reason);
     EXPECT_EQ(written, !magic.empty()) << reason;
     if (magic.empty()) {
-        EXPECT_FALSE(SxFileExists(path));
+        EXPECT_FALSE(sx::FileExists(path));
         EXPECT_FALSE(reason.empty());
     } else {
-        auto bytes = SxReadFile(path);
+        auto bytes = sx::ReadFile(path);
         ASSERT_TRUE(bytes);
         EXPECT_EQ(bytes->substr(0, magic.size()), magic);
     }
-    EXPECT_EQ(SxListDirectory(dir.path()).size(), magic.empty() ? 0u : 1u); // no temporary files left
+    EXPECT_EQ(sx::ListDirectory(dir.path()).size(), magic.empty() ? 0u : 1u); // no temporary files left
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveByExtension,
@@ -258,7 +260,8 @@ class WriterFailure : public testing::TestWithParam<const char*> {};
 TEST_P(WriterFailure, MissingFolderIsReported) {
     auto img = sample();
     std::string reason;
-    EXPECT_FALSE(SxImageSaveToFile(img.get(), std::string("/nonexistent-folder/out.") + GetParam(), &reason));
+    EXPECT_FALSE(
+        sx::ImageSaveToFile(img.get(), std::string("/nonexistent-folder/out.") + GetParam(), &reason));
     EXPECT_FALSE(reason.empty());
 }
 
@@ -268,13 +271,13 @@ TEST_P(WriterFailure, MissingFolderIsReported) {
 TEST_P(WriterFailure, FullDiskKeepsTheOldFile) {
     TempFolder dir;
     const std::string path = dir.file(std::string("photo.") + GetParam());
-    ASSERT_TRUE(SxWriteFileAtomically(path, std::string("the old photograph")));
+    ASSERT_TRUE(sx::WriteFileAtomically(path, std::string("the old photograph")));
     // Noise, so that every format's file is far larger than the limit below.
     auto img = sample(300, 200);
     uint32_t seed = 1;
     for (size_t i = 0; i < img->pixelCount(); ++i) {
         seed = seed * 1664525u + 1013904223u;
-        img->pixels[i] = SxRgbaFromWord(seed);
+        img->pixels[i] = sx::RgbaFromWord(seed);
     }
 
     std::signal(SIGXFSZ, SIG_IGN);
@@ -284,25 +287,25 @@ TEST_P(WriterFailure, FullDiskKeepsTheOldFile) {
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string reason;
-    const bool written = SxImageSaveToFile(img.get(), path, &reason);
+    const bool written = sx::ImageSaveToFile(img.get(), path, &reason);
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_FALSE(written);
     EXPECT_FALSE(reason.empty());
-    EXPECT_TRUE(SxReadFile(path).value_or("") == "the old photograph");
-    EXPECT_EQ(SxListDirectory(dir.path()).size(), 1u);
+    EXPECT_TRUE(sx::ReadFile(path).value_or("") == "the old photograph");
+    EXPECT_EQ(sx::ListDirectory(dir.path()).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WriterFailure, testing::Values("jpg", "png", "tif"));
 
 TEST(WriteImage, EmptyBufferIsRefused) {
     TempFolder dir;
-    SxImageRgbaBytes empty;
+    sx::ImageRgbaBytes empty;
     std::string reason;
-    EXPECT_FALSE(SxWritePNG(&empty, dir.file("e.png"), &reason));
-    EXPECT_FALSE(SxWriteJPEG(&empty, dir.file("e.jpg"), 1.0f, &reason));
-    EXPECT_FALSE(SxWriteTIFF(&empty, dir.file("e.tif"), &reason));
-    EXPECT_TRUE(SxListDirectory(dir.path()).empty());
+    EXPECT_FALSE(sx::WritePNG(&empty, dir.file("e.png"), &reason));
+    EXPECT_FALSE(sx::WriteJPEG(&empty, dir.file("e.jpg"), 1.0f, &reason));
+    EXPECT_FALSE(sx::WriteTIFF(&empty, dir.file("e.tif"), &reason));
+    EXPECT_TRUE(sx::ListDirectory(dir.path()).empty());
 }
 
 } // namespace

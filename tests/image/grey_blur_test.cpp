@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxGreyBlur.h"
 #include "SxGreyBlurReference.h"
 #include "grey_test_util.h"
@@ -9,15 +10,15 @@
 namespace {
 
 // The reference box pass of whole radius n (n must be within the width's limit).
-SxImageGreyBytes DirectBoxMean(const SxImageGreyBytes& src, int n) {
-    SxImageGreyBytes out(src.width, src.height);
-    SxGreyBoxBlurReference(&out, &src, float(n));
+sx::ImageGreyBytes DirectBoxMean(const sx::ImageGreyBytes& src, int n) {
+    sx::ImageGreyBytes out(src.width, src.height);
+    sx::GreyBoxBlurReference(&out, &src, float(n));
     return out;
 }
 
-SxImageGreyBytes Twice(const SxImageGreyBytes& src, float radius) {
-    SxImageGreyBytes out(src);
-    SxGreyBoxBlurTwice(&out, &src, radius);
+sx::ImageGreyBytes Twice(const sx::ImageGreyBytes& src, float radius) {
+    sx::ImageGreyBytes out(src);
+    sx::GreyBoxBlurTwice(&out, &src, radius);
     return out;
 }
 
@@ -31,16 +32,16 @@ class BoxPass : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(BoxPass, MatchesTheClampedMeanSeparateAndInPlace) {
     const BoxCase c = GetParam();
-    SxImageGreyBytes src(c.width, c.height);
+    sx::ImageGreyBytes src(c.width, c.height);
     FillRandom(&src, uint32_t(c.width * 131 + c.height));
-    const SxImageGreyBytes expected = DirectBoxMean(src, c.expectedN);
+    const sx::ImageGreyBytes expected = DirectBoxMean(src, c.expectedN);
 
-    SxImageGreyBytes dst(c.width, c.height);
-    SxGreyBoxBlur(&dst, &src, c.radius);
+    sx::ImageGreyBytes dst(c.width, c.height);
+    sx::GreyBoxBlur(&dst, &src, c.radius);
     EXPECT_TRUE(SameBytes(dst, expected));
 
-    SxImageGreyBytes inPlace(src);
-    SxGreyBoxBlur(&inPlace, &inPlace, c.radius);
+    sx::ImageGreyBytes inPlace(src);
+    sx::GreyBoxBlur(&inPlace, &inPlace, c.radius);
     EXPECT_TRUE(SameBytes(inPlace, expected));
 }
 
@@ -60,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(GreyBoxBlur, SingleWhitePixelSpreadsToThreeByThreeOf28) {
-    SxImageGreyBytes src(7, 7), dst(7, 7);
+    sx::ImageGreyBytes src(7, 7), dst(7, 7);
     src.data[3 * 7 + 3] = 255;
-    SxGreyBoxBlur(&dst, &src, 1.0f);
+    sx::GreyBoxBlur(&dst, &src, 1.0f);
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 7; ++x) {
             const bool inside = x >= 2 && x <= 4 && y >= 2 && y <= 4;
@@ -71,58 +72,58 @@ TEST(GreyBoxBlur, SingleWhitePixelSpreadsToThreeByThreeOf28) {
 }
 
 TEST(GreyBoxBlur, ZeroPassRadiusLeavesDestinationAlone) {
-    SxImageGreyBytes src(8, 5), dst(8, 5);
+    sx::ImageGreyBytes src(8, 5), dst(8, 5);
     FillRandom(&src, 1);
     for (size_t i = 0; i < dst.byteCount(); ++i)
         dst.data[i] = 77;
-    SxGreyBoxBlur(&dst, &src, 0.9f); // truncates to 0
-    SxImageGreyBytes narrow(3, 5), narrowDst(3, 5);
+    sx::GreyBoxBlur(&dst, &src, 0.9f); // truncates to 0
+    sx::ImageGreyBytes narrow(3, 5), narrowDst(3, 5);
     FillRandom(&narrow, 2);
     narrowDst.data[0] = 77;
-    SxGreyBoxBlur(&narrowDst, &narrow, 5.0f); // limit int(3 * 0.5 - 1) = 0
+    sx::GreyBoxBlur(&narrowDst, &narrow, 5.0f); // limit int(3 * 0.5 - 1) = 0
     for (size_t i = 0; i < dst.byteCount(); ++i)
         EXPECT_EQ(dst.data[i], 77);
     EXPECT_EQ(narrowDst.data[0], 77);
     EXPECT_EQ(narrowDst.data[1], 0);
 
-    SxImageGreyBytes small(7, 5); // too small to receive an 8 x 5 result
-    SxGreyBoxBlur(&small, &src, 2.0f);
+    sx::ImageGreyBytes small(7, 5); // too small to receive an 8 x 5 result
+    sx::GreyBoxBlur(&small, &src, 2.0f);
     for (size_t i = 0; i < small.byteCount(); ++i)
         EXPECT_EQ(small.data[i], 0);
 }
 
 TEST(GreyBoxBlur, TwiceIsTwoHalfRadiusPasses) {
-    SxImageGreyBytes src(23, 19);
+    sx::ImageGreyBytes src(23, 19);
     FillRandom(&src, 3);
-    const SxImageGreyBytes expected = DirectBoxMean(DirectBoxMean(src, 2), 2);
+    const sx::ImageGreyBytes expected = DirectBoxMean(DirectBoxMean(src, 2), 2);
     EXPECT_TRUE(SameBytes(Twice(src, 5.0f), expected)); // 5 * 0.5 = 2.5 -> 2
 }
 
 TEST(GreyBlur, UniformMapStaysUniform) {
     for (float radius : {1.5f, 2.0f, 4.25f, 6.7f, 11.0f}) {
-        SxImageGreyBytes map(31, 12);
+        sx::ImageGreyBytes map(31, 12);
         for (size_t i = 0; i < map.byteCount(); ++i)
             map.data[i] = 181;
-        SxGreyBlur(&map, &map, radius);
+        sx::GreyBlur(&map, &map, radius);
         for (size_t i = 0; i < map.byteCount(); ++i)
             ASSERT_EQ(map.data[i], 181) << "radius " << radius;
     }
 }
 
 // Byte-wise blend of two results with integer weight wi / 256 for b.
-SxImageGreyBytes Blend(const SxImageGreyBytes& a, const SxImageGreyBytes& b, int wi) {
-    SxImageGreyBytes out(a);
+sx::ImageGreyBytes Blend(const sx::ImageGreyBytes& a, const sx::ImageGreyBytes& b, int wi) {
+    sx::ImageGreyBytes out(a);
     for (size_t i = 0; i < out.byteCount(); ++i)
         out.data[i] = uint8_t((b.data[i] * wi + a.data[i] * (256 - wi) + 127) >> 8);
     return out;
 }
 
 TEST(GreyBlur, WholeRadiiComeInEqualPairs) {
-    SxImageGreyBytes src(40, 30);
+    sx::ImageGreyBytes src(40, 30);
     FillRandom(&src, 4);
     auto blurred = [&](float r) {
-        SxImageGreyBytes m(src);
-        SxGreyBlur(&m, &m, r);
+        sx::ImageGreyBytes m(src);
+        sx::GreyBlur(&m, &m, r);
         return m;
     };
     EXPECT_TRUE(SameBytes(blurred(2.0f), blurred(3.0f)));
@@ -133,31 +134,31 @@ TEST(GreyBlur, WholeRadiiComeInEqualPairs) {
 }
 
 TEST(GreyBlur, FractionalRadiusBlendsTheNeighbouringWholeRadii) {
-    SxImageGreyBytes src(40, 30);
+    sx::ImageGreyBytes src(40, 30);
     FillRandom(&src, 5);
-    SxImageGreyBytes quarter(src);
-    SxGreyBlur(&quarter, &quarter, 4.25f);
+    sx::ImageGreyBytes quarter(src);
+    sx::GreyBlur(&quarter, &quarter, 4.25f);
     // 4 -> two 5 x 5 passes at weight 192; 5 -> 2.5 -> 2, the same passes, at 64;
     // the blend of equal maps is the map itself (rounded shift).
     EXPECT_TRUE(SameBytes(quarter, Blend(Twice(src, 4.0f), Twice(src, 5.0f), 64)));
 
-    SxImageGreyBytes half(src);
-    SxGreyBlur(&half, &half, 1.5f); // the unblurred map and two 3 x 3 passes, 128 each
+    sx::ImageGreyBytes half(src);
+    sx::GreyBlur(&half, &half, 1.5f); // the unblurred map and two 3 x 3 passes, 128 each
     EXPECT_TRUE(SameBytes(half, Blend(src, Twice(src, 2.0f), 128)));
     EXPECT_FALSE(SameBytes(half, src));
 
-    SxImageGreyBytes odd(src);
-    SxGreyBlur(&odd, &odd, 3.75f); // 3 (two 3 x 3) at 64, 4 (two 5 x 5) at 192
+    sx::ImageGreyBytes odd(src);
+    sx::GreyBlur(&odd, &odd, 3.75f); // 3 (two 3 x 3) at 64, 4 (two 5 x 5) at 192
     EXPECT_TRUE(SameBytes(odd, Blend(Twice(src, 3.0f), Twice(src, 4.0f), 192)));
 }
 
 TEST(GreyBlur, DistinctMapsGetTheSameResultAsInPlace) {
-    SxImageGreyBytes src(25, 14);
+    sx::ImageGreyBytes src(25, 14);
     FillRandom(&src, 6);
     for (float radius : {0.0f, 0.5f, 1.0f, 1.5f, 3.3f, 4.0f}) {
-        SxImageGreyBytes inPlace(src), dst(25, 14);
-        SxGreyBlur(&inPlace, &inPlace, radius);
-        SxGreyBlur(&dst, &src, radius);
+        sx::ImageGreyBytes inPlace(src), dst(25, 14);
+        sx::GreyBlur(&inPlace, &inPlace, radius);
+        sx::GreyBlur(&dst, &src, radius);
         EXPECT_TRUE(SameBytes(dst, inPlace)) << "radius " << radius;
     }
 }

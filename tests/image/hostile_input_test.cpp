@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile and awkward files through the decoder, each with the outcome it
 // must have: decoded correctly, or refused with a reason and an empty buffer,
 // before anything of the declared size is allocated. Every file is made here,
@@ -331,7 +332,7 @@ struct HostileCase {
     const char* reasonPart = "";
     // For decoded files: one pixel and its expected value (a, r, g, b).
     int probeX = 0, probeY = 0;
-    SxRgbaBytes probe{};
+    sx::RgbaBytes probe{};
     int tolerance = 0;
     // Read from a file of this name instead of from memory.
     const char* fileName = nullptr;
@@ -348,7 +349,7 @@ HostileCase refused(const char* name, std::function<std::string()> make, const c
 }
 
 HostileCase decoded(const char* name, std::function<std::string()> make, int w, int h, int x, int y,
-                    SxRgbaBytes probe, int tolerance = 0) {
+                    sx::RgbaBytes probe, int tolerance = 0) {
     HostileCase c;
     c.name = name;
     c.make = std::move(make);
@@ -384,11 +385,15 @@ std::vector<HostileCase> hostileCases() {
         // Headers whose pixel data is missing or cut short: refused, never
         // decoded into blank pixels (and, for the tiny files declaring a
         // large picture, before the picture is allocated).
-        refused("JpegWithoutScanData", [] { return jpegWithoutScan(64, 64); }, "file is truncated"),
         refused(
-            "JpegDeclaringMoreThanItsData", [] { return jpegDeclaring(2000, 2000); }, "pixel data is missing"),
-        refused("BmpHeaderOnly", [] { return bmpHeader(2000, 2000); }, "pixel data is missing"),
-        refused("PsdHeaderOnly", [] { return psdHeader(2000, 2000, 8, 0); }, "pixel data is missing"),
+            "JpegWithoutScanData", [] { return jpegWithoutScan(64, 64); }, "file is truncated"),
+        refused(
+            "JpegDeclaringMoreThanItsData", [] { return jpegDeclaring(2000, 2000); },
+            "pixel data is missing"),
+        refused(
+            "BmpHeaderOnly", [] { return bmpHeader(2000, 2000); }, "pixel data is missing"),
+        refused(
+            "PsdHeaderOnly", [] { return psdHeader(2000, 2000, 8, 0); }, "pixel data is missing"),
         refused(
             "PsdCutInHalf",
             [] {
@@ -403,7 +408,8 @@ std::vector<HostileCase> hostileCases() {
                 return psd.substr(0, psd.size() / 2);
             },
             "pixel data is missing"),
-        refused("GifDeclaringMoreThanItsData", [] { return gifDeclaring(2000, 2000); }, "pixel data is missing"),
+        refused(
+            "GifDeclaringMoreThanItsData", [] { return gifDeclaring(2000, 2000); }, "pixel data is missing"),
         // The strip runs past the end of the file.
         refused(
             "TruncatedTiff", [] { return stripTiff(16, 16, 8, 3, 2, std::string(100, '\x40')); }, "TIFF"),
@@ -451,47 +457,43 @@ std::vector<HostileCase> hostileCases() {
         decoded(
             "OnePixel",
             [] { return makePng(1, 1, 8, PNG_COLOR_TYPE_RGB, 3, [](int, int, int c) { return 40u + c; }); },
-            1, 1, 0, 0, SxRgba(255, 40, 41, 42)),
+            1, 1, 0, 0, sx::Rgba(255, 40, 41, 42)),
         decoded(
             "OneByFiveThousandPng", [] { return makeRgbPng(1, 5000); }, 1, 5000, 0, 4999,
-            SxRgba(255, 0, 4999 & 0xFF, 4999 & 0xFF)),
+            sx::Rgba(255, 0, 4999 & 0xFF, 4999 & 0xFF)),
         decoded(
             "FiveThousandByOneJpeg", [] { return makeJpeg(5000, 1, 200, 100, 50); }, 5000, 1, 4999, 0,
-            SxRgba(255, 200, 100, 50), 3),
+            sx::Rgba(255, 200, 100, 50), 3),
         // 0x8080 scales to 0x80 exactly; the low byte must not wrap the high one.
         decoded(
             "SixteenBitGreyPng",
             [] { return makePng(3, 2, 16, PNG_COLOR_TYPE_GRAY, 1, [](int, int, int) { return 0x8080u; }); },
-            3, 2, 2, 1, SxRgba(255, 0x80, 0x80, 0x80)),
+            3, 2, 2, 1, sx::Rgba(255, 0x80, 0x80, 0x80)),
         decoded(
             "SixteenBitRgbTiff",
             [] {
                 return stripTiff(2, 2, 16, 3, 2, repeat(le16Samples({0xFFFF, 0x8080, 0x0000}), 4));
             },
-            2, 2, 1, 1, SxRgba(255, 255, 0x80, 0), 1),
+            2, 2, 1, 1, sx::Rgba(255, 255, 0x80, 0), 1),
         // The high byte of each sample, as for the other 16-bit formats.
         decoded(
             "SixteenBitRlePsd", [] { return psd16Rle(3, 2, 0xFFFF, 0x8080, 0x0000); }, 3, 2, 2, 1,
-            SxRgba(255, 255, 0x80, 0)),
+            sx::Rgba(255, 255, 0x80, 0)),
         // Colours are stored matted onto white; a colour darker than the
         // matte allows (black at half alpha) comes out black, not wrapped.
         decoded(
             "PsdColourDarkerThanItsMatte",
-            [] {
-                return psdHeader(2, 1, 8, 0, 4) + std::string("\x00\xC8\x00\xC8\x00\xC8\x80\x80", 8);
-            },
-            2, 1, 0, 0, SxRgba(128, 0, 0, 0)),
+            [] { return psdHeader(2, 1, 8, 0, 4) + std::string("\x00\xC8\x00\xC8\x00\xC8\x80\x80", 8); }, 2,
+            1, 0, 0, sx::Rgba(128, 0, 0, 0)),
         decoded(
             "PsdColourWithinItsMatte",
-            [] {
-                return psdHeader(2, 1, 8, 0, 4) + std::string("\x00\xC8\x00\xC8\x00\xC8\x80\x80", 8);
-            },
-            2, 1, 1, 0, SxRgba(128, 73, 73, 73), 1),
+            [] { return psdHeader(2, 1, 8, 0, 4) + std::string("\x00\xC8\x00\xC8\x00\xC8\x80\x80", 8); }, 2,
+            1, 1, 0, sx::Rgba(128, 73, 73, 73), 1),
         // Full cyan ink and no other: cyan, without a colour profile.
         decoded(
             "CmykTiff",
             [] { return stripTiff(2, 2, 8, 4, 5, repeat(std::string("\xFF\x00\x00\x00", 4), 4)); }, 2, 2, 0,
-            0, SxRgba(255, 0, 255, 255)),
+            0, sx::Rgba(255, 0, 255, 255)),
     };
     // The limit holds for a tile too: a tile of 16 x 16 for a 1 x 1 picture
     // is decoded whole. (A real bomb needs megabytes of compressed tile.)
@@ -502,10 +504,10 @@ std::vector<HostileCase> hostileCases() {
     cases.push_back(bigTile);
     cases.push_back(decoded(
         "TiffTileBeyondThePicture", [] { return tiledTiff(1, 1, 16, std::string(16 * 16 * 3, '\x55')); }, 1,
-        1, 0, 0, SxRgba(255, 0x55, 0x55, 0x55)));
+        1, 0, 0, sx::Rgba(255, 0x55, 0x55, 0x55)));
     // The name says JPEG, the bytes are PNG: the content decides.
     HostileCase wrongExtension = decoded(
-        "PngNamedJpg", [] { return makeRgbPng(5, 3); }, 5, 3, 4, 2, SxRgba(255, 4, 2, 2));
+        "PngNamedJpg", [] { return makeRgbPng(5, 3); }, 5, 3, 4, 2, sx::Rgba(255, 4, 2, 2));
     wrongExtension.fileName = "photo.jpg";
     cases.push_back(wrongExtension);
     return cases;
@@ -522,22 +524,22 @@ TEST_P(HostileInput, DecodesOrIsRefusedWithAReason) {
     const HostileCase& c = GetParam();
     const std::string bytes = c.make();
     ASSERT_TRUE(!bytes.empty() || std::string(c.name) == "ZeroBytes") << "the maker failed";
-    SxDecodeInfo info;
-    std::unique_ptr<SxImageRgbaBytes> img;
-    SxSetDecodePixelLimit(c.pixelLimit ? c.pixelLimit : SxDefaultDecodePixelLimit);
+    sx::DecodeInfo info;
+    std::unique_ptr<sx::ImageRgbaBytes> img;
+    sx::SetDecodePixelLimit(c.pixelLimit ? c.pixelLimit : sx::DefaultDecodePixelLimit);
     struct RestoreLimit {
-        ~RestoreLimit() { SxSetDecodePixelLimit(SxDefaultDecodePixelLimit); }
+        ~RestoreLimit() { sx::SetDecodePixelLimit(sx::DefaultDecodePixelLimit); }
     } restore;
     if (c.fileName) {
         char folder[] = "/tmp/tg-hostile-XXXXXX";
         ASSERT_NE(::mkdtemp(folder), nullptr);
         const std::string path = std::string(folder) + "/" + c.fileName;
-        ASSERT_TRUE(SxWriteFileAtomically(path, bytes));
-        img.reset(SxDecodeImageFile(path, &info));
-        SxRemoveItem(path);
-        SxRemoveItem(folder);
+        ASSERT_TRUE(sx::WriteFileAtomically(path, bytes));
+        img.reset(sx::DecodeImageFile(path, &info));
+        sx::RemoveItem(path);
+        sx::RemoveItem(folder);
     } else {
-        img.reset(SxDecodeImageBytes(bytes.data(), bytes.size(), &info));
+        img.reset(sx::DecodeImageBytes(bytes.data(), bytes.size(), &info));
     }
     ASSERT_NE(img, nullptr);
     if (c.width == 0) {
@@ -549,7 +551,7 @@ TEST_P(HostileInput, DecodesOrIsRefusedWithAReason) {
     ASSERT_EQ(info.reason, "");
     ASSERT_EQ(img->width, c.width);
     ASSERT_EQ(img->height, c.height);
-    const SxRgbaBytes got = SxImageGetPixel(img.get(), c.probeX, c.probeY);
+    const sx::RgbaBytes got = sx::ImageGetPixel(img.get(), c.probeX, c.probeY);
     for (const auto& [g, e] : {std::pair{got.alpha, c.probe.alpha}, std::pair{got.red, c.probe.red},
                                std::pair{got.green, c.probe.green}, std::pair{got.blue, c.probe.blue}})
         EXPECT_LE(std::abs(int(g) - int(e)), c.tolerance)

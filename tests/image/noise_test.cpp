@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxNoise.h"
 #include "SxNoiseReference.h"
 #include "grey_test_util.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-void ExpectTables(const SxNoiseSettings& s, std::vector<int> periods, std::vector<float> frequencies,
+void ExpectTables(const sx::NoiseSettings& s, std::vector<int> periods, std::vector<float> frequencies,
                   std::vector<float> rawWeights) {
     float sum = 0;
     for (float w : rawWeights)
@@ -23,39 +24,39 @@ void ExpectTables(const SxNoiseSettings& s, std::vector<int> periods, std::vecto
 }
 
 TEST(NoiseSettings, DefaultsGiveResolutionTenTables) {
-    SxNoiseSettings s;
-    SxNoiseSettingsInit(&s, 3);
+    sx::NoiseSettings s;
+    sx::NoiseSettingsInit(&s, 3);
     EXPECT_EQ(s.seed, 3.0f);
     ExpectTables(s, {10, 19, 37, 72}, {1.0f, 1.9f, 3.7f, 7.2f}, {1.0f, 0.5f, 0.25f, 0.125f});
 }
 
 TEST(NoiseSettings, GrainSettingsGiveTheGrainTables) {
-    SxNoiseSettings s;
-    SxNoiseSettingsInit(&s, 0);
-    SxNoiseSetWavelength(&s, 5);
-    SxNoiseSetResolution(&s, 20);
-    SxNoiseSetOctaves(&s, 4.9f); // truncated
-    SxNoiseSetPersistence(&s, 0.75f);
+    sx::NoiseSettings s;
+    sx::NoiseSettingsInit(&s, 0);
+    sx::NoiseSetWavelength(&s, 5);
+    sx::NoiseSetResolution(&s, 20);
+    sx::NoiseSetOctaves(&s, 4.9f); // truncated
+    sx::NoiseSetPersistence(&s, 0.75f);
     ExpectTables(s, {4, 7, 13, 25}, {0.2f, 0.35f, 0.65f, 1.25f}, {1.0f, 0.75f, 0.5625f, 0.421875f});
     EXPECT_NEAR(s.octaveWeights[0], 0.365714f, 1e-6f);
 }
 
 TEST(NoiseSettings, PeriodBelowTwoIsRaisedAndFrequenciesScaled) {
-    SxNoiseSettings s;
-    SxNoiseSettingsInit(&s, 0);
-    SxNoiseSetWavelength(&s, 10.0f / 1.5f); // q = 1.5: p = 2, k = 0.75
+    sx::NoiseSettings s;
+    sx::NoiseSettingsInit(&s, 0);
+    sx::NoiseSetWavelength(&s, 10.0f / 1.5f); // q = 1.5: p = 2, k = 0.75
     EXPECT_EQ(s.octavePeriods[0], 2);
     EXPECT_FLOAT_EQ(s.octaveFrequencies[0], (2.0f / 10.0f) * 0.75f);
     EXPECT_EQ(s.octavePeriods[1], 3); // int(2 * 1.97) = 3
 }
 
 TEST(NoiseSettings, OctavesBeyondTheTablesAreNotWritten) {
-    SxNoiseSettings s;
-    SxNoiseSettingsInit(&s, 0);
-    SxNoiseSetOctaves(&s, 50.0f);
+    sx::NoiseSettings s;
+    sx::NoiseSettingsInit(&s, 0);
+    sx::NoiseSetOctaves(&s, 50.0f);
     EXPECT_EQ(s.octaves, 50);
     float sum = 0;
-    for (int i = 0; i < SxNoiseMaxOctaves; ++i)
+    for (int i = 0; i < sx::NoiseMaxOctaves; ++i)
         sum += s.octaveWeights[i];
     EXPECT_NEAR(sum, 1.0f, 1e-6f);
 }
@@ -64,12 +65,12 @@ TEST(NoiseHash, DependsOnlyOnTheLow16BitsOfTheXor) {
     std::mt19937 gen(7);
     for (int i = 0; i < 2000; ++i) {
         const int a = int(gen()), b = int(gen());
-        const int h = SxNoiseHash(a, b);
+        const int h = sx::NoiseHash(a, b);
         ASSERT_GE(h, 0);
         ASSERT_LE(h, 65535);
-        ASSERT_EQ(h, SxNoiseHash(b, a));
-        ASSERT_EQ(h, SxNoiseHash(a ^ b, 0));
-        ASSERT_EQ(h, SxNoiseHash(a ^ (int(gen()) << 16), b)); // bits above 15 ignored
+        ASSERT_EQ(h, sx::NoiseHash(b, a));
+        ASSERT_EQ(h, sx::NoiseHash(a ^ b, 0));
+        ASSERT_EQ(h, sx::NoiseHash(a ^ (int(gen()) << 16), b)); // bits above 15 ignored
     }
 }
 
@@ -83,7 +84,7 @@ TEST(NoiseHash, TablesComeFromTheGeneratorSeededWith25) {
     for (int k = 0; k < 65536; ++k) {
         const int lo = k & 0xFF, hi = k >> 8;
         const int expected = t[1][t[0][hi] ^ lo] + 256 * t[3][hi ^ t[2][lo]];
-        ASSERT_EQ(SxNoiseHash(k, 0), expected) << k;
+        ASSERT_EQ(sx::NoiseHash(k, 0), expected) << k;
     }
 }
 
@@ -97,10 +98,10 @@ class NoiseFill : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(NoiseFill, FastFillEqualsTheReferenceByteForByte) {
     const FillCase c = GetParam();
-    SxImageGreyBytes fast(c.width, c.height), reference(c.width, c.height);
+    sx::ImageGreyBytes fast(c.width, c.height), reference(c.width, c.height);
     FillRandom(&fast, 9); // every byte must be overwritten
-    SxGreyFillNoise(&fast, c.seed, c.scale, c.detail);
-    SxGreyFillNoiseReference(&reference, c.seed, c.scale, c.detail);
+    sx::GreyFillNoise(&fast, c.seed, c.scale, c.detail);
+    sx::GreyFillNoiseReference(&reference, c.seed, c.scale, c.detail);
     EXPECT_TRUE(SameBytes(fast, reference));
 }
 
@@ -117,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NoiseFill,
                          });
 
 TEST(NoiseFill, RepeatsExactlyAndSpreadsOverTheRange) {
-    SxImageGreyBytes a(400, 300), b(400, 300);
-    SxGreyFillNoise(&a, 0, 6.0f, 400.0f / 2024.0f);
-    SxGreyFillNoise(&b, 0, 6.0f, 400.0f / 2024.0f);
+    sx::ImageGreyBytes a(400, 300), b(400, 300);
+    sx::GreyFillNoise(&a, 0, 6.0f, 400.0f / 2024.0f);
+    sx::GreyFillNoise(&b, 0, 6.0f, 400.0f / 2024.0f);
     EXPECT_TRUE(SameBytes(a, b));
     int lo = 255, hi = 0;
     double mean = 0;
@@ -135,9 +136,9 @@ TEST(NoiseFill, RepeatsExactlyAndSpreadsOverTheRange) {
 }
 
 TEST(NoiseFill, EmptyMapIsLeftAlone) {
-    SxImageGreyBytes empty(0, 5), flat(5, 0);
-    SxGreyFillNoise(&empty, 0, 6.0f, 1.0f);
-    SxGreyFillNoise(&flat, 0, 6.0f, 1.0f);
+    sx::ImageGreyBytes empty(0, 5), flat(5, 0);
+    sx::GreyFillNoise(&empty, 0, 6.0f, 1.0f);
+    sx::GreyFillNoise(&flat, 0, 6.0f, 1.0f);
     EXPECT_EQ(empty.byteCount(), 0u);
 }
 

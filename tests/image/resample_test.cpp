@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxParallel.h"
 #include "SxResample.h"
 #include "SxResampleReference.h"
@@ -15,23 +16,23 @@ namespace {
 
 struct FitCase {
     const char* name;
-    SxRect rect, bounds, expected;
+    sx::Rect rect, bounds, expected;
 };
 
 class FitRectInRect : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitRectInRect, GivesLargestCentredRectOfSameAspect) {
     const FitCase c = GetParam();
-    SxRect r = c.rect;
-    SxFitRectInRect(&r, &c.bounds);
+    sx::Rect r = c.rect;
+    sx::FitRectInRect(&r, &c.bounds);
     EXPECT_EQ(r.left, c.expected.left);
     EXPECT_EQ(r.top, c.expected.top);
     EXPECT_EQ(r.right, c.expected.right);
     EXPECT_EQ(r.bottom, c.expected.bottom);
 }
 
-constexpr SxRect kPreviewBox{0, 0, 800, 600};
-constexpr SxRect kThumbBox{0, 0, 200, 200};
+constexpr sx::Rect kPreviewBox{0, 0, 800, 600};
+constexpr sx::Rect kThumbBox{0, 0, 200, 200};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FitRectInRect,
@@ -56,161 +57,161 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Point sampling -------------------------------------------------------
 
 TEST(ImageSample, WholeNumberPositionsReturnThePixelInBothModes) {
-    const SxImageRgbaBytes img = RandomImage(5, 4, 1);
-    for (SxResampleMode mode : {SxResampleBilinear, SxResampleBicubic})
+    const sx::ImageRgbaBytes img = RandomImage(5, 4, 1);
+    for (sx::ResampleMode mode : {sx::ResampleBilinear, sx::ResampleBicubic})
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x)
-                EXPECT_EQ(SxImageSample(&img, mode, float(x), float(y)), SxImageGetPixel(&img, x, y))
+                EXPECT_EQ(sx::ImageSample(&img, mode, float(x), float(y)), sx::ImageGetPixel(&img, x, y))
                     << "mode " << mode << " at " << x << "," << y;
 }
 
 TEST(ImageSample, BilinearHalfwayTruncates) {
-    SxImageRgbaBytes img(2, 1);
-    SxImageSetPixel(&img, SxRgba(0, 0, 0, 0), 0, 0);
-    SxImageSetPixel(&img, SxRgba(255, 255, 255, 255), 1, 0);
+    sx::ImageRgbaBytes img(2, 1);
+    sx::ImageSetPixel(&img, sx::Rgba(0, 0, 0, 0), 0, 0);
+    sx::ImageSetPixel(&img, sx::Rgba(255, 255, 255, 255), 1, 0);
     // 127.5 truncated, alpha included.
-    EXPECT_EQ(SxImageSample(&img, SxResampleBilinear, 0.5f, 0.0f), SxRgba(127, 127, 127, 127));
+    EXPECT_EQ(sx::ImageSample(&img, sx::ResampleBilinear, 0.5f, 0.0f), sx::Rgba(127, 127, 127, 127));
 }
 
 TEST(ImageSample, BilinearMixesTruncateOneAfterAnother) {
     // Quarter steps both ways over 0/255 corners: each mix truncates before the next.
-    SxImageRgbaBytes img(2, 2);
-    SxImageSetPixel(&img, SxRgba(255, 0, 0, 0), 0, 0);
-    SxImageSetPixel(&img, SxRgba(255, 255, 0, 0), 1, 0);
-    SxImageSetPixel(&img, SxRgba(255, 0, 255, 0), 0, 1);
-    SxImageSetPixel(&img, SxRgba(255, 255, 255, 255), 1, 1);
+    sx::ImageRgbaBytes img(2, 2);
+    sx::ImageSetPixel(&img, sx::Rgba(255, 0, 0, 0), 0, 0);
+    sx::ImageSetPixel(&img, sx::Rgba(255, 255, 0, 0), 1, 0);
+    sx::ImageSetPixel(&img, sx::Rgba(255, 0, 255, 0), 0, 1);
+    sx::ImageSetPixel(&img, sx::Rgba(255, 255, 255, 255), 1, 1);
     // red: top 63 (63.75), bottom 63, result 63; green: top 0, bottom 0..255 by
     // 0.5 -> 127, then 0 toward 127 by 0.5 -> 63; blue: top 0, bottom 63, then 31.
-    EXPECT_EQ(SxImageSample(&img, SxResampleBilinear, 0.25f, 0.5f), SxRgba(255, 63, 127, 31));
+    EXPECT_EQ(sx::ImageSample(&img, sx::ResampleBilinear, 0.25f, 0.5f), sx::Rgba(255, 63, 127, 31));
 }
 
 TEST(ImageSample, LastRowAndColumnRepeatTheEdge) {
-    const SxImageRgbaBytes img = RandomImage(3, 3, 2);
-    EXPECT_EQ(SxImageSample(&img, SxResampleBilinear, 2.5f, 1.0f), SxImageGetPixel(&img, 2, 1));
-    EXPECT_EQ(SxImageSample(&img, SxResampleBilinear, 0.0f, 2.75f), SxImageGetPixel(&img, 0, 2));
-    EXPECT_EQ(SxImageSample(&img, SxResampleBilinear, 2.9f, 2.9f), SxImageGetPixel(&img, 2, 2));
+    const sx::ImageRgbaBytes img = RandomImage(3, 3, 2);
+    EXPECT_EQ(sx::ImageSample(&img, sx::ResampleBilinear, 2.5f, 1.0f), sx::ImageGetPixel(&img, 2, 1));
+    EXPECT_EQ(sx::ImageSample(&img, sx::ResampleBilinear, 0.0f, 2.75f), sx::ImageGetPixel(&img, 0, 2));
+    EXPECT_EQ(sx::ImageSample(&img, sx::ResampleBilinear, 2.9f, 2.9f), sx::ImageGetPixel(&img, 2, 2));
 }
 
 TEST(ImageSample, BicubicKeepsUniformColourEverywhereIncludingEdges) {
-    const SxRgbaBytes colour = SxRgba(200, 17, 128, 255);
-    const SxImageRgbaBytes img = UniformImage(4, 4, colour);
+    const sx::RgbaBytes colour = sx::Rgba(200, 17, 128, 255);
+    const sx::ImageRgbaBytes img = UniformImage(4, 4, colour);
     for (float y = 0.0f; y < 4.0f; y += 0.25f)
         for (float x = 0.0f; x < 4.0f; x += 0.25f)
-            EXPECT_EQ(SxImageSample(&img, SxResampleBicubic, x, y), colour) << x << "," << y;
+            EXPECT_EQ(sx::ImageSample(&img, sx::ResampleBicubic, x, y), colour) << x << "," << y;
 }
 
 TEST(ImageSample, BicubicOvershootIsClampedAtSharpEdges) {
     // A 0 | 255 step rings under cubic convolution; bytes must stay in range
     // and keep the step's direction.
-    SxImageRgbaBytes img(4, 1);
+    sx::ImageRgbaBytes img(4, 1);
     for (int x = 0; x < 4; ++x)
-        SxImageSetPixel(&img, x < 2 ? SxRgba(0, 0, 0, 0) : SxRgba(255, 255, 255, 255), x, 0);
-    const SxRgbaBytes mid = SxImageSample(&img, SxResampleBicubic, 1.5f, 0.0f);
+        sx::ImageSetPixel(&img, x < 2 ? sx::Rgba(0, 0, 0, 0) : sx::Rgba(255, 255, 255, 255), x, 0);
+    const sx::RgbaBytes mid = sx::ImageSample(&img, sx::ResampleBicubic, 1.5f, 0.0f);
     EXPECT_EQ(mid.red, 128); // 127.5 + 0.5 truncated
-    EXPECT_EQ(SxImageSample(&img, SxResampleBicubic, 2.25f, 0.0f).red, 255);
-    EXPECT_EQ(SxImageSample(&img, SxResampleBicubic, 0.75f, 0.0f).red, 0);
+    EXPECT_EQ(sx::ImageSample(&img, sx::ResampleBicubic, 2.25f, 0.0f).red, 255);
+    EXPECT_EQ(sx::ImageSample(&img, sx::ResampleBicubic, 0.75f, 0.0f).red, 0);
 }
 
 TEST(ImageSample, UnknownModeAndEmptyImageGiveAllZero) {
-    const SxImageRgbaBytes img = UniformImage(2, 2, SxRgba(9, 9, 9, 9));
-    EXPECT_EQ(SxImageSample(&img, 0, 0.5f, 0.5f), SxRgba(0, 0, 0, 0));
-    EXPECT_EQ(SxImageSample(&img, 4, 0.5f, 0.5f), SxRgba(0, 0, 0, 0));
-    const SxImageRgbaBytes empty;
-    EXPECT_EQ(SxImageSample(&empty, SxResampleBilinear, 0.0f, 0.0f), SxRgba(0, 0, 0, 0));
+    const sx::ImageRgbaBytes img = UniformImage(2, 2, sx::Rgba(9, 9, 9, 9));
+    EXPECT_EQ(sx::ImageSample(&img, 0, 0.5f, 0.5f), sx::Rgba(0, 0, 0, 0));
+    EXPECT_EQ(sx::ImageSample(&img, 4, 0.5f, 0.5f), sx::Rgba(0, 0, 0, 0));
+    const sx::ImageRgbaBytes empty;
+    EXPECT_EQ(sx::ImageSample(&empty, sx::ResampleBilinear, 0.0f, 0.0f), sx::Rgba(0, 0, 0, 0));
 }
 
 // ---- Placement ------------------------------------------------------------
 
 TEST(DrawRect, BoxAverageHalvingTakesTruncatedMeanOf2x2Blocks) {
-    const SxImageRgbaBytes src = RandomImage(4, 4, 3);
-    SxImageRgbaBytes dst(2, 2);
-    const SxRect S{0, 0, 4, 4}, D{0, 0, 2, 2};
-    SxImageDrawRect(&dst, &src, &S, &D, SxResampleBoxAverage);
+    const sx::ImageRgbaBytes src = RandomImage(4, 4, 3);
+    sx::ImageRgbaBytes dst(2, 2);
+    const sx::Rect S{0, 0, 4, 4}, D{0, 0, 2, 2};
+    sx::ImageDrawRect(&dst, &src, &S, &D, sx::ResampleBoxAverage);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) {
             int sum[4] = {0, 0, 0, 0};
             for (int j = 0; j < 2; ++j)
                 for (int i = 0; i < 2; ++i) {
-                    const SxRgbaBytes p = SxImageGetPixel(&src, 2 * x + i, 2 * y + j);
+                    const sx::RgbaBytes p = sx::ImageGetPixel(&src, 2 * x + i, 2 * y + j);
                     sum[0] += p.alpha, sum[1] += p.red, sum[2] += p.green, sum[3] += p.blue;
                 }
-            const SxRgbaBytes expected =
-                SxRgba(uint8_t(sum[0] / 4), uint8_t(sum[1] / 4), uint8_t(sum[2] / 4), uint8_t(sum[3] / 4));
-            EXPECT_EQ(SxImageGetPixel(&dst, x, y), expected) << x << "," << y;
+            const sx::RgbaBytes expected =
+                sx::Rgba(uint8_t(sum[0] / 4), uint8_t(sum[1] / 4), uint8_t(sum[2] / 4), uint8_t(sum[3] / 4));
+            EXPECT_EQ(sx::ImageGetPixel(&dst, x, y), expected) << x << "," << y;
         }
 }
 
 TEST(DrawRect, BoxAverageDoublingRepeatsEachSourcePixel) {
-    const SxImageRgbaBytes src = RandomImage(2, 2, 4);
-    SxImageRgbaBytes dst(4, 4);
-    const SxRect S{0, 0, 2, 2}, D{0, 0, 4, 4};
-    SxImageDrawRect(&dst, &src, &S, &D, SxResampleBoxAverage);
+    const sx::ImageRgbaBytes src = RandomImage(2, 2, 4);
+    sx::ImageRgbaBytes dst(4, 4);
+    const sx::Rect S{0, 0, 2, 2}, D{0, 0, 4, 4};
+    sx::ImageDrawRect(&dst, &src, &S, &D, sx::ResampleBoxAverage);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(SxImageGetPixel(&dst, x, y), SxImageGetPixel(&src, x / 2, y / 2)) << x << "," << y;
+            EXPECT_EQ(sx::ImageGetPixel(&dst, x, y), sx::ImageGetPixel(&src, x / 2, y / 2)) << x << "," << y;
 }
 
 TEST(DrawRect, BoxAverageCountsPositionsLeftOfTheSourceAsZero) {
     // Source rect starting at -1, doubled in scale: the block of the only
     // destination pixel is columns -1..1, one outside position (zero, but
     // counted) and two real pixels.
-    const SxImageRgbaBytes src = UniformImage(2, 1, SxRgba(200, 100, 50, 11));
-    SxImageRgbaBytes dst(1, 1);
-    const SxRect S{-1, 0, 1, 1}, D{0, 0, 0.5f, 1};
-    SxImageDrawRect(&dst, &src, &S, &D, SxResampleBoxAverage);
-    EXPECT_EQ(SxImageGetPixel(&dst, 0, 0), SxRgba(133, 66, 33, 7));
+    const sx::ImageRgbaBytes src = UniformImage(2, 1, sx::Rgba(200, 100, 50, 11));
+    sx::ImageRgbaBytes dst(1, 1);
+    const sx::Rect S{-1, 0, 1, 1}, D{0, 0, 0.5f, 1};
+    sx::ImageDrawRect(&dst, &src, &S, &D, sx::ResampleBoxAverage);
+    EXPECT_EQ(sx::ImageGetPixel(&dst, 0, 0), sx::Rgba(133, 66, 33, 7));
 }
 
 TEST(DrawRect, SameSizeIsAnExactCopyInEveryMode) {
-    const SxImageRgbaBytes src = RandomImage(800, 600, 5);
-    for (SxResampleMode mode : {SxResampleBilinear, SxResampleBicubic, SxResampleBoxAverage}) {
-        SxImageRgbaBytes dst(800, 600);
-        const SxRect S{0, 0, 800, 600}, D{0, 0, 800, 600};
-        SxImageDrawRect(&dst, &src, &S, &D, mode);
+    const sx::ImageRgbaBytes src = RandomImage(800, 600, 5);
+    for (sx::ResampleMode mode : {sx::ResampleBilinear, sx::ResampleBicubic, sx::ResampleBoxAverage}) {
+        sx::ImageRgbaBytes dst(800, 600);
+        const sx::Rect S{0, 0, 800, 600}, D{0, 0, 800, 600};
+        sx::ImageDrawRect(&dst, &src, &S, &D, mode);
         EXPECT_TRUE(SameImage(dst, src)) << "mode " << mode;
     }
 }
 
 TEST(DrawRect, ClipsToTheDestinationAndLeavesTheRestAlone) {
-    const SxRgbaBytes marker = SxRgba(1, 2, 3, 4);
-    const SxImageRgbaBytes src = RandomImage(3, 3, 6);
-    SxImageRgbaBytes dst = UniformImage(5, 5, marker);
-    const SxRect S{0, 0, 3, 3}, D{2, 3, 9, 12};
-    SxImageDrawRect(&dst, &src, &S, &D, SxResampleBilinear);
+    const sx::RgbaBytes marker = sx::Rgba(1, 2, 3, 4);
+    const sx::ImageRgbaBytes src = RandomImage(3, 3, 6);
+    sx::ImageRgbaBytes dst = UniformImage(5, 5, marker);
+    const sx::Rect S{0, 0, 3, 3}, D{2, 3, 9, 12};
+    sx::ImageDrawRect(&dst, &src, &S, &D, sx::ResampleBilinear);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x) {
             const bool inside = x >= 2 && y >= 3;
             if (!inside) {
-                EXPECT_EQ(SxImageGetPixel(&dst, x, y), marker) << x << "," << y;
+                EXPECT_EQ(sx::ImageGetPixel(&dst, x, y), marker) << x << "," << y;
                 continue;
             }
             const float sx = 0.0f + ((float(x) - 2.0f) * 3.0f) * (1.0f / 7.0f);
             const float sy = 0.0f + ((float(y) - 3.0f) * 3.0f) * (1.0f / 9.0f);
-            EXPECT_EQ(SxImageGetPixel(&dst, x, y), SxImageSample(&src, SxResampleBilinear, sx, sy))
+            EXPECT_EQ(sx::ImageGetPixel(&dst, x, y), sx::ImageSample(&src, sx::ResampleBilinear, sx, sy))
                 << x << "," << y;
         }
 }
 
 TEST(DrawRect, UnknownModeOrRectOutsideWritesNothing) {
-    const SxRgbaBytes marker = SxRgba(1, 2, 3, 4);
-    const SxImageRgbaBytes src = RandomImage(3, 3, 7);
-    SxImageRgbaBytes dst = UniformImage(4, 4, marker);
-    const SxImageRgbaBytes before(dst);
-    const SxRect S{0, 0, 3, 3}, D{0, 0, 4, 4}, far{10, 10, 20, 20};
-    SxImageDrawRect(&dst, &src, &S, &D, 0);
-    SxImageDrawRect(&dst, &src, &S, &D, 7);
-    SxImageDrawRect(&dst, &src, &S, &far, SxResampleBilinear);
-    SxImageDrawRect(&dst, &src, &S, &far, SxResampleBoxAverage);
+    const sx::RgbaBytes marker = sx::Rgba(1, 2, 3, 4);
+    const sx::ImageRgbaBytes src = RandomImage(3, 3, 7);
+    sx::ImageRgbaBytes dst = UniformImage(4, 4, marker);
+    const sx::ImageRgbaBytes before(dst);
+    const sx::Rect S{0, 0, 3, 3}, D{0, 0, 4, 4}, far{10, 10, 20, 20};
+    sx::ImageDrawRect(&dst, &src, &S, &D, 0);
+    sx::ImageDrawRect(&dst, &src, &S, &D, 7);
+    sx::ImageDrawRect(&dst, &src, &S, &far, sx::ResampleBilinear);
+    sx::ImageDrawRect(&dst, &src, &S, &far, sx::ResampleBoxAverage);
     EXPECT_TRUE(SameImage(dst, before));
 }
 
 TEST(DrawRect, WholeImageBilinearMatchesPerPixelSampling) {
     // The effects stretch a texture over the whole photo: D covers every
     // pixel, right and bottom edges included (clipped).
-    const SxImageRgbaBytes src = RandomImage(37, 23, 8);
-    SxImageRgbaBytes dst(61, 45);
-    const SxRect S{0, 0, 37, 23}, D{0, 0, 61, 45};
-    SxImageDrawRect(&dst, &src, &S, &D, SxResampleBilinear);
+    const sx::ImageRgbaBytes src = RandomImage(37, 23, 8);
+    sx::ImageRgbaBytes dst(61, 45);
+    const sx::Rect S{0, 0, 37, 23}, D{0, 0, 61, 45};
+    sx::ImageDrawRect(&dst, &src, &S, &D, sx::ResampleBilinear);
     const float invW = 1.0f / 61.0f, invH = 1.0f / 45.0f;
     for (int y = 0; y < dst.height; ++y)
         for (int x = 0; x < dst.width; ++x) {
@@ -218,26 +219,26 @@ TEST(DrawRect, WholeImageBilinearMatchesPerPixelSampling) {
             const float sy = 0.0f + (float(y) * 23.0f) * invH;
             ASSERT_LT(sx, 37.0f);
             ASSERT_LT(sy, 23.0f);
-            ASSERT_EQ(SxImageGetPixel(&dst, x, y), SxImageSample(&src, SxResampleBilinear, sx, sy))
+            ASSERT_EQ(sx::ImageGetPixel(&dst, x, y), sx::ImageSample(&src, sx::ResampleBilinear, sx, sy))
                 << x << "," << y;
         }
 }
 
 // The tuned kernels against the plain per-pixel form, on random images and
 // rectangles: fractional, offset, reaching outside either image, both scales.
-class DrawRectMatchesReference : public ::testing::TestWithParam<SxResampleMode> {};
+class DrawRectMatchesReference : public ::testing::TestWithParam<sx::ResampleMode> {};
 
 TEST_P(DrawRectMatchesReference, OnRandomImagesAndRects) {
-    const SxResampleMode mode = GetParam();
+    const sx::ResampleMode mode = GetParam();
     std::mt19937 rng(100 + mode);
     std::uniform_int_distribution<int> size(1, 70);
     std::uniform_real_distribution<float> offset(-5.0f, 20.0f), extent(1.0f, 90.0f);
     for (int trial = 0; trial < 60; ++trial) {
-        const SxImageRgbaBytes src = RandomImage(size(rng), size(rng), uint32_t(trial));
-        SxImageRgbaBytes fast = RandomImage(size(rng), size(rng), uint32_t(trial + 1000));
-        SxImageRgbaBytes plain(fast);
-        SxRect S{0, 0, float(src.width), float(src.height)};
-        SxRect D{0, 0, float(fast.width), float(fast.height)};
+        const sx::ImageRgbaBytes src = RandomImage(size(rng), size(rng), uint32_t(trial));
+        sx::ImageRgbaBytes fast = RandomImage(size(rng), size(rng), uint32_t(trial + 1000));
+        sx::ImageRgbaBytes plain(fast);
+        sx::Rect S{0, 0, float(src.width), float(src.height)};
+        sx::Rect D{0, 0, float(fast.width), float(fast.height)};
         if (trial % 2) {
             S.left = trial % 4 == 1 ? offset(rng) : 0.0f;
             S.top = offset(rng);
@@ -248,42 +249,42 @@ TEST_P(DrawRectMatchesReference, OnRandomImagesAndRects) {
             D.right = D.left + extent(rng);
             D.bottom = D.top + extent(rng);
         }
-        SxImageDrawRect(&fast, &src, &S, &D, mode);
-        SxImageDrawRectReference(&plain, &src, &S, &D, mode);
+        sx::ImageDrawRect(&fast, &src, &S, &D, mode);
+        sx::ImageDrawRectReference(&plain, &src, &S, &D, mode);
         ASSERT_TRUE(SameImage(fast, plain)) << "trial " << trial;
     }
 }
 
-std::string ModeName(const ::testing::TestParamInfo<SxResampleMode>& info) {
+std::string ModeName(const ::testing::TestParamInfo<sx::ResampleMode>& info) {
     static const char* const names[] = {"", "Bilinear", "Bicubic", "BoxAverage"};
     return names[info.param];
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DrawRectMatchesReference,
-                         ::testing::Values(SxResampleBilinear, SxResampleBicubic, SxResampleBoxAverage),
+                         ::testing::Values(sx::ResampleBilinear, sx::ResampleBicubic, sx::ResampleBoxAverage),
                          ModeName);
 
 TEST(DrawRect, BoxAverageReductionMatchesReferenceAtPreviewScale) {
     // The photo path: a large photo into its fitted 800 x 533 box, wider than
     // one column tile of the tuned kernel.
-    const SxImageRgbaBytes src = RandomImage(1500, 1000, 9);
-    SxImageRgbaBytes fast(800, 533), plain(800, 533);
-    const SxRect S{0, 0, 1500, 1000}, D{0, 0, 800, 533};
-    SxImageDrawRect(&fast, &src, &S, &D, SxResampleBoxAverage);
-    SxImageDrawRectReference(&plain, &src, &S, &D, SxResampleBoxAverage);
+    const sx::ImageRgbaBytes src = RandomImage(1500, 1000, 9);
+    sx::ImageRgbaBytes fast(800, 533), plain(800, 533);
+    const sx::Rect S{0, 0, 1500, 1000}, D{0, 0, 800, 533};
+    sx::ImageDrawRect(&fast, &src, &S, &D, sx::ResampleBoxAverage);
+    sx::ImageDrawRectReference(&plain, &src, &S, &D, sx::ResampleBoxAverage);
     EXPECT_TRUE(SameImage(fast, plain));
 }
 
 TEST(DrawRect, DestinationsWiderThanOneColumnTableMatchReference) {
     // The tuned kernels work in passes of column tables; spans of 2500
     // columns, offset, cross several pass boundaries.
-    for (SxResampleMode mode : {SxResampleBilinear, SxResampleBoxAverage})
+    for (sx::ResampleMode mode : {sx::ResampleBilinear, sx::ResampleBoxAverage})
         for (int srcWidth : {900, 3100}) {
-            const SxImageRgbaBytes src = RandomImage(srcWidth, 3, uint32_t(srcWidth));
-            SxImageRgbaBytes fast(2600, 5), plain(2600, 5);
-            const SxRect S{0, 0, float(srcWidth), 3}, D{37.5f, 0, 2537.5f, 5};
-            SxImageDrawRect(&fast, &src, &S, &D, mode);
-            SxImageDrawRectReference(&plain, &src, &S, &D, mode);
+            const sx::ImageRgbaBytes src = RandomImage(srcWidth, 3, uint32_t(srcWidth));
+            sx::ImageRgbaBytes fast(2600, 5), plain(2600, 5);
+            const sx::Rect S{0, 0, float(srcWidth), 3}, D{37.5f, 0, 2537.5f, 5};
+            sx::ImageDrawRect(&fast, &src, &S, &D, mode);
+            sx::ImageDrawRectReference(&plain, &src, &S, &D, mode);
             EXPECT_TRUE(SameImage(fast, plain)) << "mode " << mode << ", source width " << srcWidth;
         }
 }
@@ -291,11 +292,11 @@ TEST(DrawRect, DestinationsWiderThanOneColumnTableMatchReference) {
 TEST(DrawRect, BoxAverageOfBlocksTooLargeForExactFloatSumsMatchesReference) {
     // 120 000 pixels per destination pixel: past 2^24 / 255 the float sums
     // round, and the tuned kernel must round exactly as the plain one does.
-    const SxImageRgbaBytes src = RandomImage(400, 600, 12);
-    SxImageRgbaBytes fast(2, 1), plain(2, 1);
-    const SxRect S{0, 0, 400, 600}, D{0, 0, 1.5f, 0.5f};
-    SxImageDrawRect(&fast, &src, &S, &D, SxResampleBoxAverage);
-    SxImageDrawRectReference(&plain, &src, &S, &D, SxResampleBoxAverage);
+    const sx::ImageRgbaBytes src = RandomImage(400, 600, 12);
+    sx::ImageRgbaBytes fast(2, 1), plain(2, 1);
+    const sx::Rect S{0, 0, 400, 600}, D{0, 0, 1.5f, 0.5f};
+    sx::ImageDrawRect(&fast, &src, &S, &D, sx::ResampleBoxAverage);
+    sx::ImageDrawRectReference(&plain, &src, &S, &D, sx::ResampleBoxAverage);
     EXPECT_TRUE(SameImage(fast, plain));
 }
 
@@ -303,12 +304,12 @@ TEST(DrawRect, BilinearMixOfARowTowardItselfStillTruncates) {
     // On the last source row the pair is one row twice. 3*(1 - t) + 3*t with
     // t = 2.98e-8 is 2.9999998 in single precision, so the sample is 2, not
     // 3: a kernel may not copy the row instead of mixing it.
-    const SxImageRgbaBytes src = UniformImage(2, 1, SxRgba(3, 3, 3, 3));
-    SxImageRgbaBytes dst(4, 4);
-    const SxRect S{0, 2.98152543e-08f, 2, 1}, D{0, 0, 4, 4};
-    ASSERT_EQ(SxImageSample(&src, SxResampleBilinear, 0.0f, S.top), SxRgba(2, 2, 2, 2));
-    SxImageDrawRect(&dst, &src, &S, &D, SxResampleBilinear);
-    EXPECT_EQ(SxImageGetPixel(&dst, 0, 0), SxRgba(2, 2, 2, 2));
+    const sx::ImageRgbaBytes src = UniformImage(2, 1, sx::Rgba(3, 3, 3, 3));
+    sx::ImageRgbaBytes dst(4, 4);
+    const sx::Rect S{0, 2.98152543e-08f, 2, 1}, D{0, 0, 4, 4};
+    ASSERT_EQ(sx::ImageSample(&src, sx::ResampleBilinear, 0.0f, S.top), sx::Rgba(2, 2, 2, 2));
+    sx::ImageDrawRect(&dst, &src, &S, &D, sx::ResampleBilinear);
+    EXPECT_EQ(sx::ImageGetPixel(&dst, 0, 0), sx::Rgba(2, 2, 2, 2));
 }
 
 // The bilinear kernel shares each source row's horizontal mix between
@@ -317,9 +318,9 @@ TEST(DrawRect, BilinearMixOfARowTowardItselfStillTruncates) {
 struct BilinearCase {
     const char* name;
     int srcWidth, srcHeight;
-    SxRect srcRect;
+    sx::Rect srcRect;
     int dstWidth, dstHeight;
-    SxRect dstRect;
+    sx::Rect dstRect;
 };
 
 void PrintTo(const BilinearCase& c, std::ostream* os) {
@@ -329,24 +330,24 @@ void PrintTo(const BilinearCase& c, std::ostream* os) {
 class BilinearPlacement : public ::testing::TestWithParam<BilinearCase> {
   protected:
     void TearDown() override {
-        SxParallelSetThreadCount(savedThreads);
-        SxAllowAvx2(true);
+        sx::ParallelSetThreadCount(savedThreads);
+        sx::AllowAvx2(true);
     }
-    const int savedThreads = SxParallelThreadCount();
+    const int savedThreads = sx::ParallelThreadCount();
 };
 
 TEST_P(BilinearPlacement, MatchesReferenceOnEveryThreadCount) {
     const BilinearCase c = GetParam();
-    const SxImageRgbaBytes src = RandomImage(c.srcWidth, c.srcHeight, 21);
-    const SxImageRgbaBytes before = RandomImage(c.dstWidth, c.dstHeight, 22); // untouched pixels must stay
-    SxImageRgbaBytes plain(before);
-    SxImageDrawRectReference(&plain, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
+    const sx::ImageRgbaBytes src = RandomImage(c.srcWidth, c.srcHeight, 21);
+    const sx::ImageRgbaBytes before = RandomImage(c.dstWidth, c.dstHeight, 22); // untouched pixels must stay
+    sx::ImageRgbaBytes plain(before);
+    sx::ImageDrawRectReference(&plain, &src, &c.srcRect, &c.dstRect, sx::ResampleBilinear);
     for (bool avx2 : {true, false})
         for (int threads : {1, 2, 3}) {
-            SxAllowAvx2(avx2);
-            SxParallelSetThreadCount(threads);
-            SxImageRgbaBytes fast(before);
-            SxImageDrawRect(&fast, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
+            sx::AllowAvx2(avx2);
+            sx::ParallelSetThreadCount(threads);
+            sx::ImageRgbaBytes fast(before);
+            sx::ImageDrawRect(&fast, &src, &c.srcRect, &c.dstRect, sx::ResampleBilinear);
             EXPECT_TRUE(SameImage(fast, plain)) << threads << " threads, AVX2 " << avx2;
         }
 }
@@ -396,28 +397,28 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Unscaled copy ---------------------------------------------------------
 
 TEST(CopyRect, ShiftsClipsAndTruncatesTheOrigin) {
-    const SxRgbaBytes marker = SxRgba(1, 2, 3, 4);
-    const SxImageRgbaBytes src = RandomImage(4, 4, 10);
-    SxImageRgbaBytes dst = UniformImage(4, 4, marker);
-    const SxRect S{1, 1, 3, 3};       // columns and rows 1..3 inclusive
-    const SxPoint origin{2.9f, 0.5f}; // truncates to (2, 0)
-    SxImageCopyRect(&dst, &src, &S, &origin);
+    const sx::RgbaBytes marker = sx::Rgba(1, 2, 3, 4);
+    const sx::ImageRgbaBytes src = RandomImage(4, 4, 10);
+    sx::ImageRgbaBytes dst = UniformImage(4, 4, marker);
+    const sx::Rect S{1, 1, 3, 3};       // columns and rows 1..3 inclusive
+    const sx::Point origin{2.9f, 0.5f}; // truncates to (2, 0)
+    sx::ImageCopyRect(&dst, &src, &S, &origin);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
             const bool written = x >= 2 && y <= 2;
-            EXPECT_EQ(SxImageGetPixel(&dst, x, y), written ? SxImageGetPixel(&src, x - 1, y + 1) : marker)
+            EXPECT_EQ(sx::ImageGetPixel(&dst, x, y), written ? sx::ImageGetPixel(&src, x - 1, y + 1) : marker)
                 << x << "," << y;
         }
 }
 
 TEST(CopyRect, WithinOneImageCopiesAsIfFromACopy) {
-    for (const SxPoint origin : {SxPoint{3, 2}, SxPoint{0, 0}, SxPoint{1, 0}}) {
-        SxImageRgbaBytes img = RandomImage(9, 7, 11);
-        SxImageRgbaBytes expected(img);
-        const SxImageRgbaBytes original(img);
-        const SxRect S{1, 1, 7, 6};
-        SxImageCopyRect(&expected, &original, &S, &origin);
-        SxImageCopyRect(&img, &img, &S, &origin);
+    for (const sx::Point origin : {sx::Point{3, 2}, sx::Point{0, 0}, sx::Point{1, 0}}) {
+        sx::ImageRgbaBytes img = RandomImage(9, 7, 11);
+        sx::ImageRgbaBytes expected(img);
+        const sx::ImageRgbaBytes original(img);
+        const sx::Rect S{1, 1, 7, 6};
+        sx::ImageCopyRect(&expected, &original, &S, &origin);
+        sx::ImageCopyRect(&img, &img, &S, &origin);
         EXPECT_TRUE(SameImage(img, expected)) << origin.x << "," << origin.y;
     }
 }

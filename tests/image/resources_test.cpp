@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped artwork in the build's resource folder: every picture has the
 // size and alpha the effects and the lists rely on, the scrambled ones take
 // the loader's second path, and the generator gives the same bytes twice.
@@ -23,7 +24,7 @@ std::string ResourceDir() {
 }
 
 struct Decoded {
-    std::unique_ptr<SxImageRgbaBytes> img;
+    std::unique_ptr<sx::ImageRgbaBytes> img;
     bool scrambled = false; // the file's bytes are shifted: only the loader's second attempt decodes them
     int w() const { return img->width; }
     int h() const { return img->height; }
@@ -32,10 +33,10 @@ struct Decoded {
 
 // Through the application's own resource loader, which also undoes the scramble.
 bool Load(const std::string& path, Decoded& out) {
-    out.img.reset(SxLoadImageResource(path));
+    out.img.reset(sx::LoadImageResource(path));
     if (!out.img)
         return false;
-    const auto bytes = SxReadFile(path);
+    const auto bytes = sx::ReadFile(path);
     static const char kPng[] = "\x89PNG";
     out.scrambled = bytes && bytes->size() > 4 && bytes->compare(0, 4, kPng) != 0;
     return true;
@@ -109,7 +110,7 @@ class ShippedPicture : public testing::TestWithParam<Expected> {};
 TEST_P(ShippedPicture, HasItsSizeAlphaAndStoredForm) {
     const Expected& e = GetParam();
     ASSERT_FALSE(ResourceDir().empty()) << "TINTAGLOW_RESOURCES is not set";
-    const std::string path = SxPathJoin(SxPathJoin(ResourceDir(), e.folder), e.name);
+    const std::string path = sx::PathJoin(sx::PathJoin(ResourceDir(), e.folder), e.name);
     Decoded img;
     ASSERT_TRUE(Load(path, img)) << path << " is missing or decodes neither plain nor unscrambled";
     EXPECT_EQ(img.w(), e.w);
@@ -157,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(EveryResource, ShippedPicture, testing::ValuesIn(kResou
 
 std::vector<std::string> Pictures(const std::string& dir) {
     std::vector<std::string> names;
-    for (const std::string& n : SxListDirectory(dir))
-        if (SxPathExtension(n) == "png" || SxPathExtension(n) == "jpg")
+    for (const std::string& n : sx::ListDirectory(dir))
+        if (sx::PathExtension(n) == "png" || sx::PathExtension(n) == "jpg")
             names.push_back(n);
     std::sort(names.begin(), names.end());
     return names;
@@ -168,20 +169,20 @@ std::vector<std::string> Pictures(const std::string& dir) {
 TEST(ShippedLists, EveryImageHasAHundredPixelThumbnailAndTheListsHoldEnough) {
     ASSERT_FALSE(ResourceDir().empty());
     for (const char* list : {"Overlays", "OldBorders"}) {
-        const std::vector<std::string> names = Pictures(SxPathJoin(ResourceDir(), list));
+        const std::vector<std::string> names = Pictures(sx::PathJoin(ResourceDir(), list));
         EXPECT_GE(names.size(), 11u) << list << ": ten pictures and the none entry";
         for (const std::string& name : names) {
             Decoded thumb;
             const std::string path =
-                SxPathJoin(SxPathJoin(ResourceDir(), std::string("Thumbnail_") + list), name);
+                sx::PathJoin(sx::PathJoin(ResourceDir(), std::string("Thumbnail_") + list), name);
             ASSERT_TRUE(Load(path, thumb)) << path;
             EXPECT_FALSE(thumb.scrambled) << path;
             EXPECT_EQ(thumb.w(), 100) << path;
             EXPECT_EQ(thumb.h(), 100) << path;
         }
     }
-    EXPECT_TRUE(SxIsDirectory(SxPathJoin(ResourceDir(), "Backgrounds")));
-    EXPECT_TRUE(SxFileExists(SxPathJoin(ResourceDir(), "Overlays/grunge-02.png")))
+    EXPECT_TRUE(sx::IsDirectory(sx::PathJoin(ResourceDir(), "Backgrounds")));
+    EXPECT_TRUE(sx::FileExists(sx::PathJoin(ResourceDir(), "Overlays/grunge-02.png")))
         << "the default background";
 }
 
@@ -189,16 +190,16 @@ TEST(ShippedLists, EveryImageHasAHundredPixelThumbnailAndTheListsHoldEnough) {
 // in the middle of the range and carry visible structure, not be flat.
 TEST(ShippedTextures, AreMidLightAndTextured) {
     ASSERT_FALSE(ResourceDir().empty());
-    const std::string dir = SxPathJoin(ResourceDir(), "Overlays");
+    const std::string dir = sx::PathJoin(ResourceDir(), "Overlays");
     for (const std::string& name : Pictures(dir)) {
         if (name == "0a-none.png")
             continue;
         Decoded img;
-        ASSERT_TRUE(Load(SxPathJoin(dir, name), img)) << name;
+        ASSERT_TRUE(Load(sx::PathJoin(dir, name), img)) << name;
         double sum = 0.0, sq = 0.0;
         const size_t n = img.img->pixelCount();
         for (size_t i = 0; i < n; ++i) {
-            const SxRgbaBytes p = img.img->pixels[i];
+            const sx::RgbaBytes p = img.img->pixels[i];
             const double l = (p.red + p.green + p.blue) / 765.0;
             sum += l;
             sq += l * l;
@@ -215,8 +216,8 @@ TEST(ShippedTextures, AreMidLightAndTextured) {
 TEST(ResourceGenerator, GivesTheSameBytesOnEveryRun) {
     ASSERT_FALSE(ResourceDir().empty());
     // The build tree is laid out as installed: bin/ beside share/tintaglow.
-    const std::string tool = SxPathJoin(ResourceDir(), "../../bin/tintaglow-resgen");
-    ASSERT_TRUE(SxFileExists(tool)) << tool;
+    const std::string tool = sx::PathJoin(ResourceDir(), "../../bin/tintaglow-resgen");
+    ASSERT_TRUE(sx::FileExists(tool)) << tool;
     const std::string base = testing::TempDir() + "resgen-determinism";
     const std::string a = base + "/a";
     const std::string b = base + "/b";
@@ -229,11 +230,11 @@ TEST(ResourceGenerator, GivesTheSameBytesOnEveryRun) {
     int compared = 0;
     for (const char* folder :
          {"", "Overlays", "OldBorders", "Thumbnail_Overlays", "Thumbnail_OldBorders", "icons"}) {
-        const std::vector<std::string> first = Pictures(SxPathJoin(a, folder));
-        EXPECT_EQ(first, Pictures(SxPathJoin(b, folder))) << folder;
+        const std::vector<std::string> first = Pictures(sx::PathJoin(a, folder));
+        EXPECT_EQ(first, Pictures(sx::PathJoin(b, folder))) << folder;
         for (const std::string& name : first) {
-            const auto x = SxReadFile(SxPathJoin(SxPathJoin(a, folder), name));
-            const auto y = SxReadFile(SxPathJoin(SxPathJoin(b, folder), name));
+            const auto x = sx::ReadFile(sx::PathJoin(sx::PathJoin(a, folder), name));
+            const auto y = sx::ReadFile(sx::PathJoin(sx::PathJoin(b, folder), name));
             ASSERT_TRUE(x && y) << name;
             EXPECT_TRUE(*x == *y) << folder << "/" << name << " differs between runs";
             ++compared;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared helpers of the tests that touch the file system and the
 // environment: temporary folders, scoped environment variables, and a
 // headless platform whose folders all live in one fresh temporary folder.
@@ -36,7 +37,7 @@ inline bool TgIsLink(const std::string& path) {
 }
 
 inline std::string TgReadText(const std::string& path) {
-    return SxReadFile(path).value_or("<missing>");
+    return sx::ReadFile(path).value_or("<missing>");
 }
 
 // Whatever this process writes to file descriptor 2 while the object lives,

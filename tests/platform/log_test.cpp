@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log: which levels the environment turns on, and that nothing at all
 // reaches stderr while it is off.
 #include "Log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlatformFolders.h"
 #include "PlatformTestSupport.h"
 #include "SxFiles.h"
@@ -86,7 +87,7 @@ TEST_F(HeadlessPlatformTest, FoldersComeFromTheEnvironment) {
     // Without the override: next to the executable, as installed.
     ::unsetenv("TINTAGLOW_RESOURCES");
     const std::string folder = TgResourceFolder();
-    EXPECT_EQ(SxPathLastComponent(folder), "tintaglow");
+    EXPECT_EQ(sx::PathLastComponent(folder), "tintaglow");
     EXPECT_EQ(folder.front(), '/');
 }
 
@@ -125,7 +126,7 @@ TEST_F(UserDefaults, AHostileValueCannotInjectAKey) {
 TEST_F(UserDefaults, MalformedLinesAreSkipped) {
     const std::string path = root + "/settings";
     ASSERT_TRUE(
-        SxWriteFileAtomically(path, std::string("no separator\n=novalue\nbad=esc\\q\nLastDirectory=/x\n")));
+        sx::WriteFileAtomically(path, std::string("no separator\n=novalue\nbad=esc\\q\nLastDirectory=/x\n")));
     UserDefaultsStore store(path);
     EXPECT_EQ(store.stringForKey("LastDirectory").value(), "/x");
     EXPECT_FALSE(store.stringForKey("bad"));
@@ -138,7 +139,7 @@ TEST_F(UserDefaults, MalformedLinesAreSkipped) {
 TEST_F(UserDefaults, ASettingsFileThatIsRefusedIsNeitherWaitedOnNorReplaced) {
     const std::string fifo = root + "/fifo", huge = root + "/huge";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ASSERT_TRUE(SxWriteFileAtomically(huge, std::string(UserDefaultsStore::kMaxSettingsBytes + 1, '#')));
+    ASSERT_TRUE(sx::WriteFileAtomically(huge, std::string(UserDefaultsStore::kMaxSettingsBytes + 1, '#')));
     for (const auto& [path, reason] : {std::pair<std::string, std::string>{fifo, "FIFO"},
                                        {huge, "larger than 16777216 bytes"},
                                        {"/dev/null", "device"}}) {
@@ -151,7 +152,7 @@ TEST_F(UserDefaults, ASettingsFileThatIsRefusedIsNeitherWaitedOnNorReplaced) {
     }
     struct stat st {};
     EXPECT_TRUE(::stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
-    EXPECT_EQ(SxReadFile(huge).value().size(), UserDefaultsStore::kMaxSettingsBytes + 1);
+    EXPECT_EQ(sx::ReadFile(huge).value().size(), UserDefaultsStore::kMaxSettingsBytes + 1);
     // A missing file is no problem: it is made.
     UserDefaultsStore fresh(root + "/new");
     EXPECT_EQ(fresh.readProblem(), "");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving files to the desktop's home trash: the files/ and info/ pair the
 // file managers read, unique names, links moved themselves, and failures
 // that leave the item in place.
@@ -11,7 +12,7 @@ class TrashTest : public PlatformFixture {
   protected:
     std::string put(const std::string& name, const std::string& content) {
         const std::string path = data + "/" + name;
-        EXPECT_TRUE(SxWriteFileAtomically(path, content));
+        EXPECT_TRUE(sx::WriteFileAtomically(path, content));
         return path;
     }
     std::string trashed(const std::string& name) const { return trashFolder() + "/files/" + name; }
@@ -45,7 +46,7 @@ TEST_F(TrashTest, MovesTheFileAndRecordsWhereItCameFromPercentEncoded) {
     const std::string path = put(name, "record");
     std::string reason;
     ASSERT_TRUE(TgMoveToTrash(path, &reason)) << reason;
-    EXPECT_FALSE(SxFileExists(path));
+    EXPECT_FALSE(sx::FileExists(path));
     EXPECT_EQ(TgReadText(trashed(name)), "record");
     ExpectTrashInfo(TgReadText(info(name)), data + "/Warm%20100%25%20%232%20%C3%A9t%C3%A9.pre");
     struct stat st;
@@ -97,7 +98,7 @@ TEST_F(TrashTest, FailureLeavesTheItemInPlaceAndSaysWhy) {
 
     // A trash folder that cannot be made.
     const std::string path = put("keep.pre", "kept");
-    ASSERT_TRUE(SxWriteFileAtomically(trashFolder(), std::string("not a folder")));
+    ASSERT_TRUE(sx::WriteFileAtomically(trashFolder(), std::string("not a folder")));
     reason.clear();
     EXPECT_FALSE(TgMoveToTrash(path, &reason));
     EXPECT_NE(reason.find("trash"), std::string::npos) << reason;
@@ -115,8 +116,8 @@ TEST_F(TrashTest, AnItemOnAnotherFileSystemStaysAndNoRecordIsLeft) {
     std::string reason;
     EXPECT_FALSE(TgMoveToTrash(templ, &reason));
     EXPECT_NE(reason.find("another file system"), std::string::npos) << reason;
-    EXPECT_TRUE(SxFileExists(templ));
-    EXPECT_TRUE(SxListDirectory(trashFolder() + "/info").empty());
+    EXPECT_TRUE(sx::FileExists(templ));
+    EXPECT_TRUE(sx::ListDirectory(trashFolder() + "/info").empty());
     ::unlink(templ);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxAlpha.h"
 #include "SxAlphaReference.h"
 #include "SxParallel.h"
@@ -15,32 +16,32 @@
 namespace {
 
 TEST(MaskAlpha, ScalesAlphaByTheMapAndKeepsColours) {
-    SxImageRgbaBytes img = UniformImage(4, 1, SxRgba(255, 10, 20, 30));
-    img.pixels[3] = SxRgba(200, 10, 20, 30);
-    SxImageGreyBytes map(4, 1);
+    sx::ImageRgbaBytes img = UniformImage(4, 1, sx::Rgba(255, 10, 20, 30));
+    img.pixels[3] = sx::Rgba(200, 10, 20, 30);
+    sx::ImageGreyBytes map(4, 1);
     const uint8_t m[4] = {255, 128, 0, 51};
     for (int i = 0; i < 4; ++i)
         map.data[i] = m[i];
-    SxImageMaskAlpha(&img, &map);
-    EXPECT_EQ(img.pixels[0], SxRgba(255, 10, 20, 30));
-    EXPECT_EQ(img.pixels[1], SxRgba(128, 10, 20, 30));
-    EXPECT_EQ(img.pixels[2], SxRgba(0, 10, 20, 30));
+    sx::ImageMaskAlpha(&img, &map);
+    EXPECT_EQ(img.pixels[0], sx::Rgba(255, 10, 20, 30));
+    EXPECT_EQ(img.pixels[1], sx::Rgba(128, 10, 20, 30));
+    EXPECT_EQ(img.pixels[2], sx::Rgba(0, 10, 20, 30));
     EXPECT_EQ(img.pixels[3].alpha, int(200.0f * (51.0f / 255.0f))); // 39.999..: truncates to 39
 }
 
 TEST(MaskAlpha, MapOfAnotherSizeChangesNothing) {
-    SxImageRgbaBytes img = UniformImage(4, 2, SxRgba(255, 1, 2, 3));
-    SxImageGreyBytes map(2, 4);
-    SxImageMaskAlpha(&img, &map);
+    sx::ImageRgbaBytes img = UniformImage(4, 2, sx::Rgba(255, 1, 2, 3));
+    sx::ImageGreyBytes map(2, 4);
+    sx::ImageMaskAlpha(&img, &map);
     EXPECT_EQ(img.pixels[0].alpha, 255);
 }
 
 TEST(FadeAlpha, MultipliesAlphaByOneMinusFade) {
     for (auto [fade, expected] : {std::pair{0.5f, 127}, std::pair{0.05f, 242}, std::pair{0.0f, 255},
                                   std::pair{1.0f, 0}, std::pair{1.5f, 0}}) {
-        SxImageRgbaBytes img = UniformImage(2, 2, SxRgba(255, 7, 8, 9));
-        SxImageFadeAlpha(&img, fade);
-        EXPECT_EQ(img.pixels[3], SxRgba(uint8_t(expected), 7, 8, 9)) << "fade " << fade;
+        sx::ImageRgbaBytes img = UniformImage(2, 2, sx::Rgba(255, 7, 8, 9));
+        sx::ImageFadeAlpha(&img, fade);
+        EXPECT_EQ(img.pixels[3], sx::Rgba(uint8_t(expected), 7, 8, 9)) << "fade " << fade;
     }
 }
 
@@ -49,32 +50,32 @@ TEST(FadeAlpha, MultipliesAlphaByOneMinusFade) {
 TEST(MaskAlpha, EveryPairMatchesTheReference) {
     // Every row holds every alpha over one map byte; an odd pixel count
     // leaves a tail after the groups of four, on one thread or several.
-    SxImageRgbaBytes img = RandomImage(259, 257, 41);
-    SxImageGreyBytes map(259, 257);
+    sx::ImageRgbaBytes img = RandomImage(259, 257, 41);
+    sx::ImageGreyBytes map(259, 257);
     for (size_t i = 0; i < img.pixelCount(); ++i) {
         img.pixels[i].alpha = uint8_t(i % 256);
         map.data[i] = uint8_t(i / 259 % 256);
     }
-    SxImageRgbaBytes expected(img);
-    SxImageMaskAlpha(&img, &map);
-    SxImageMaskAlphaReference(&expected, &map);
+    sx::ImageRgbaBytes expected(img);
+    sx::ImageMaskAlpha(&img, &map);
+    sx::ImageMaskAlphaReference(&expected, &map);
     EXPECT_TRUE(SameImage(img, expected));
 }
 
 TEST(FadeAlpha, EveryAlphaMatchesTheReference) {
     for (float fade : {0.35f, 0.0f, 1.0f, -0.7f, 1.3f, 0.999f, -1000.0f}) {
-        SxImageRgbaBytes img = RandomImage(259, 3, 42);
+        sx::ImageRgbaBytes img = RandomImage(259, 3, 42);
         for (size_t i = 0; i < img.pixelCount(); ++i)
             img.pixels[i].alpha = uint8_t(i % 256);
-        SxImageRgbaBytes expected(img);
-        SxImageFadeAlpha(&img, fade);
-        SxImageFadeAlphaReference(&expected, fade);
+        sx::ImageRgbaBytes expected(img);
+        sx::ImageFadeAlpha(&img, fade);
+        sx::ImageFadeAlphaReference(&expected, fade);
         EXPECT_TRUE(SameImage(img, expected)) << "fade " << fade;
     }
 }
 
 struct PlaceCase {
-    SxRect srcRect, dstRect;
+    sx::Rect srcRect, dstRect;
     int mode;
     const char* name;
 };
@@ -84,13 +85,13 @@ class AlphaPlacement : public ::testing::TestWithParam<PlaceCase> {};
 // The grey placement is the alpha channel of the colour placement.
 TEST_P(AlphaPlacement, EqualsTheAlphaOfTheColourPlacement) {
     const PlaceCase c = GetParam();
-    SxImageRgbaBytes src = RandomImage(13, 9, 31);
-    SxImageRgbaBytes colour = RandomImage(20, 16, 32);
-    SxImageGreyBytes map(20, 16);
+    sx::ImageRgbaBytes src = RandomImage(13, 9, 31);
+    sx::ImageRgbaBytes colour = RandomImage(20, 16, 32);
+    sx::ImageGreyBytes map(20, 16);
     for (size_t i = 0; i < map.byteCount(); ++i)
         map.data[i] = colour.pixels[i].alpha; // untouched bytes must agree too
-    SxImageDrawRect(&colour, &src, &c.srcRect, &c.dstRect, c.mode);
-    SxGreyDrawAlphaRect(&map, &src, &c.srcRect, &c.dstRect, c.mode);
+    sx::ImageDrawRect(&colour, &src, &c.srcRect, &c.dstRect, c.mode);
+    sx::GreyDrawAlphaRect(&map, &src, &c.srcRect, &c.dstRect, c.mode);
     for (size_t i = 0; i < map.byteCount(); ++i)
         ASSERT_EQ(map.data[i], colour.pixels[i].alpha) << "x " << i % 20 << " y " << i / 20;
 }
@@ -98,17 +99,17 @@ TEST_P(AlphaPlacement, EqualsTheAlphaOfTheColourPlacement) {
 INSTANTIATE_TEST_SUITE_P(
     Rects, AlphaPlacement,
     ::testing::Values(
-        PlaceCase{{0, 0, 13, 9}, {0, 0, 20, 16}, SxResampleBilinear, "bilinear_stretch_whole_map"},
-        PlaceCase{{2, 1, 11, 8}, {-3, 4, 25, 12}, SxResampleBilinear, "bilinear_clipped"},
+        PlaceCase{{0, 0, 13, 9}, {0, 0, 20, 16}, sx::ResampleBilinear, "bilinear_stretch_whole_map"},
+        PlaceCase{{2, 1, 11, 8}, {-3, 4, 25, 12}, sx::ResampleBilinear, "bilinear_clipped"},
         PlaceCase{
-            {0.5f, 0.25f, 12.7f, 8.9f}, {0, 0, 20, 16}, SxResampleBilinear, "bilinear_fractional_source"},
-        PlaceCase{{-2, -1, 15, 11}, {0, 0, 20, 16}, SxResampleBilinear, "bilinear_source_past_its_edges"},
-        PlaceCase{{0, 0, 13, 9}, {0, 0, 5, 3}, SxResampleBilinear, "bilinear_reduce"},
+            {0.5f, 0.25f, 12.7f, 8.9f}, {0, 0, 20, 16}, sx::ResampleBilinear, "bilinear_fractional_source"},
+        PlaceCase{{-2, -1, 15, 11}, {0, 0, 20, 16}, sx::ResampleBilinear, "bilinear_source_past_its_edges"},
+        PlaceCase{{0, 0, 13, 9}, {0, 0, 5, 3}, sx::ResampleBilinear, "bilinear_reduce"},
         // Starts right of the map: an empty span, nothing written.
-        PlaceCase{{0, 0, 13, 9}, {25, 2, 40, 12}, SxResampleBilinear, "bilinear_right_of_the_map"},
-        PlaceCase{{0, 0, 13, 9}, {1, 2, 18, 15}, SxResampleBicubic, "bicubic"},
-        PlaceCase{{0, 0, 13, 9}, {0, 0, 6, 4}, SxResampleBoxAverage, "box_reduce"},
-        PlaceCase{{0, 0, 13, 9}, {0, 0, 20, 16}, SxResampleBoxAverage, "box_enlarge"}),
+        PlaceCase{{0, 0, 13, 9}, {25, 2, 40, 12}, sx::ResampleBilinear, "bilinear_right_of_the_map"},
+        PlaceCase{{0, 0, 13, 9}, {1, 2, 18, 15}, sx::ResampleBicubic, "bicubic"},
+        PlaceCase{{0, 0, 13, 9}, {0, 0, 6, 4}, sx::ResampleBoxAverage, "box_reduce"},
+        PlaceCase{{0, 0, 13, 9}, {0, 0, 20, 16}, sx::ResampleBoxAverage, "box_enlarge"}),
     [](const ::testing::TestParamInfo<PlaceCase>& i) { return std::string(i.param.name); });
 
 // The grey bilinear kernel mixes each source row's alpha across once per band
@@ -118,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct AlphaBilinearCase {
     const char* name;
     int srcWidth, srcHeight;
-    SxRect srcRect;
+    sx::Rect srcRect;
     int mapWidth, mapHeight;
-    SxRect dstRect;
+    sx::Rect dstRect;
 };
 
 void PrintTo(const AlphaBilinearCase& c, std::ostream* os) {
@@ -130,27 +131,27 @@ void PrintTo(const AlphaBilinearCase& c, std::ostream* os) {
 class AlphaBilinear : public ::testing::TestWithParam<AlphaBilinearCase> {
   protected:
     void TearDown() override {
-        SxParallelSetThreadCount(savedThreads);
-        SxAllowAvx2(true);
+        sx::ParallelSetThreadCount(savedThreads);
+        sx::AllowAvx2(true);
     }
-    const int savedThreads = SxParallelThreadCount();
+    const int savedThreads = sx::ParallelThreadCount();
 };
 
 TEST_P(AlphaBilinear, MatchesTheReferenceAlphaOnEveryThreadCount) {
     const AlphaBilinearCase c = GetParam();
-    const SxImageRgbaBytes src = RandomImage(c.srcWidth, c.srcHeight, 41);
-    SxImageRgbaBytes colour = RandomImage(c.mapWidth, c.mapHeight, 42);
-    SxImageGreyBytes before(c.mapWidth, c.mapHeight);
+    const sx::ImageRgbaBytes src = RandomImage(c.srcWidth, c.srcHeight, 41);
+    sx::ImageRgbaBytes colour = RandomImage(c.mapWidth, c.mapHeight, 42);
+    sx::ImageGreyBytes before(c.mapWidth, c.mapHeight);
     for (size_t i = 0; i < before.byteCount(); ++i)
         before.data[i] = colour.pixels[i].alpha; // untouched bytes must agree too
-    SxImageDrawRectReference(&colour, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
+    sx::ImageDrawRectReference(&colour, &src, &c.srcRect, &c.dstRect, sx::ResampleBilinear);
     for (bool avx2 : {true, false})
         for (int threads : {1, 2, 3}) {
-            SxAllowAvx2(avx2);
-            SxParallelSetThreadCount(threads);
-            SxImageGreyBytes map(c.mapWidth, c.mapHeight);
+            sx::AllowAvx2(avx2);
+            sx::ParallelSetThreadCount(threads);
+            sx::ImageGreyBytes map(c.mapWidth, c.mapHeight);
             std::memcpy(map.data, before.data, map.byteCount());
-            SxGreyDrawAlphaRect(&map, &src, &c.srcRect, &c.dstRect, SxResampleBilinear);
+            sx::GreyDrawAlphaRect(&map, &src, &c.srcRect, &c.dstRect, sx::ResampleBilinear);
             for (size_t i = 0; i < map.byteCount(); ++i)
                 ASSERT_EQ(map.data[i], colour.pixels[i].alpha)
                     << threads << " threads, AVX2 " << avx2 << ", x " << i % size_t(c.mapWidth) << " y "
@@ -190,14 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AlphaBilinearCase>& i) { return std::string(i.param.name); });
 
 TEST(GreyDrawAlphaRect, SmallSourceOverTheWholeMap) {
-    SxImageRgbaBytes opaque = UniformImage(2, 2, SxRgba(255, 1, 2, 3));
-    SxImageRgbaBytes clear = UniformImage(2, 2, SxRgba(0, 1, 2, 3));
-    const SxRect s{0, 0, 2, 2}, d{0, 0, 4, 4};
-    SxImageGreyBytes a(4, 4), b(4, 4);
+    sx::ImageRgbaBytes opaque = UniformImage(2, 2, sx::Rgba(255, 1, 2, 3));
+    sx::ImageRgbaBytes clear = UniformImage(2, 2, sx::Rgba(0, 1, 2, 3));
+    const sx::Rect s{0, 0, 2, 2}, d{0, 0, 4, 4};
+    sx::ImageGreyBytes a(4, 4), b(4, 4);
     for (size_t i = 0; i < b.byteCount(); ++i)
         b.data[i] = 99;
-    SxGreyDrawAlphaRect(&a, &opaque, &s, &d, SxResampleBilinear);
-    SxGreyDrawAlphaRect(&b, &clear, &s, &d, SxResampleBilinear);
+    sx::GreyDrawAlphaRect(&a, &opaque, &s, &d, sx::ResampleBilinear);
+    sx::GreyDrawAlphaRect(&b, &clear, &s, &d, sx::ResampleBilinear);
     for (size_t i = 0; i < a.byteCount(); ++i) {
         EXPECT_EQ(a.data[i], 255);
         EXPECT_EQ(b.data[i], 0);
@@ -207,14 +208,14 @@ TEST(GreyDrawAlphaRect, SmallSourceOverTheWholeMap) {
 TEST(GreyDrawAlphaRect, SameSizeCopiesOneToOneWithoutTheRightAndBottomEdges) {
     // Unlike the colour placement's unscaled copy, right and bottom are
     // exclusive here: source columns 1..2 and rows 0..1 of a 2 x 2 rectangle.
-    SxImageRgbaBytes src(5, 3);
+    sx::ImageRgbaBytes src(5, 3);
     for (int i = 0; i < 15; ++i)
-        src.pixels[i] = SxRgba(uint8_t(100 + i), 0, 0, 0);
-    auto place = [&](SxRect s, SxRect d) {
-        SxImageGreyBytes map(6, 4);
+        src.pixels[i] = sx::Rgba(uint8_t(100 + i), 0, 0, 0);
+    auto place = [&](sx::Rect s, sx::Rect d) {
+        sx::ImageGreyBytes map(6, 4);
         for (size_t i = 0; i < map.byteCount(); ++i)
             map.data[i] = 7;
-        SxGreyDrawAlphaRect(&map, &src, &s, &d, SxResampleBilinear);
+        sx::GreyDrawAlphaRect(&map, &src, &s, &d, sx::ResampleBilinear);
         return std::vector<uint8_t>(map.data, map.data + map.byteCount());
     };
     const std::vector<uint8_t> inside = {7, 7, 7,   7,   7, 7, //
@@ -231,23 +232,23 @@ TEST(GreyDrawAlphaRect, SameSizeCopiesOneToOneWithoutTheRightAndBottomEdges) {
 }
 
 TEST(GreyDrawAlphaRect, NearestPicksTheTruncatedSourcePosition) {
-    SxImageRgbaBytes src(2, 2);
+    sx::ImageRgbaBytes src(2, 2);
     const uint8_t alphas[4] = {10, 20, 30, 40};
     for (int i = 0; i < 4; ++i)
-        src.pixels[i] = SxRgba(alphas[i], 0, 0, 0);
-    const SxRect s{0, 0, 2, 2}, d{0, 0, 4, 4};
-    SxImageGreyBytes map(4, 4);
-    SxGreyDrawAlphaRect(&map, &src, &s, &d, 0);
+        src.pixels[i] = sx::Rgba(alphas[i], 0, 0, 0);
+    const sx::Rect s{0, 0, 2, 2}, d{0, 0, 4, 4};
+    sx::ImageGreyBytes map(4, 4);
+    sx::GreyDrawAlphaRect(&map, &src, &s, &d, 0);
     const uint8_t expected[16] = {10, 10, 20, 20, 10, 10, 20, 20, 30, 30, 40, 40, 30, 30, 40, 40};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(map.data[i], expected[i]) << i;
 }
 
 TEST(GreyDrawAlphaRect, UnknownModeWritesNothing) {
-    SxImageRgbaBytes src = UniformImage(2, 2, SxRgba(255, 0, 0, 0));
-    const SxRect s{0, 0, 2, 2}, d{0, 0, 4, 4};
-    SxImageGreyBytes map(4, 4);
-    SxGreyDrawAlphaRect(&map, &src, &s, &d, 7);
+    sx::ImageRgbaBytes src = UniformImage(2, 2, sx::Rgba(255, 0, 0, 0));
+    const sx::Rect s{0, 0, 2, 2}, d{0, 0, 4, 4};
+    sx::ImageGreyBytes map(4, 4);
+    sx::GreyDrawAlphaRect(&map, &src, &s, &d, 7);
     for (size_t i = 0; i < map.byteCount(); ++i)
         EXPECT_EQ(map.data[i], 0);
 }

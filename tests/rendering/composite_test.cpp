@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxComposite.h"
 #include "SxCompositeReference.h"
 #include "SxWideSimd.h"
@@ -18,10 +19,10 @@ class SoftLight : public ::testing::TestWithParam<SoftLightCase> {};
 
 TEST_P(SoftLight, WorkedExamplesWithTheLayersAlpha) {
     const SoftLightCase c = GetParam();
-    SxImageRgbaBytes base = UniformImage(2, 2, SxRgba(255, c.base, c.base, c.base));
-    const SxImageRgbaBytes layer = UniformImage(2, 2, SxRgba(40, c.layer, c.layer, c.layer));
-    SxImageSoftLight(&base, &base, &layer); // in place, as the pipelines call it
-    EXPECT_EQ(base.pixels[3], SxRgba(40, c.expected, c.expected, c.expected));
+    sx::ImageRgbaBytes base = UniformImage(2, 2, sx::Rgba(255, c.base, c.base, c.base));
+    const sx::ImageRgbaBytes layer = UniformImage(2, 2, sx::Rgba(40, c.layer, c.layer, c.layer));
+    sx::ImageSoftLight(&base, &base, &layer); // in place, as the pipelines call it
+    EXPECT_EQ(base.pixels[3], sx::Rgba(40, c.expected, c.expected, c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoftLight,
@@ -36,42 +37,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoftLight,
 
 TEST(SoftLight, EveryByteMatchesTheReference) {
     // All 65536 (layer, base) pairs: one row per base value, one column per layer value.
-    SxImageRgbaBytes base(256, 256), layer(256, 256), dst(256, 256), expected(256, 256);
+    sx::ImageRgbaBytes base(256, 256), layer(256, 256), dst(256, 256), expected(256, 256);
     for (int b = 0; b < 256; ++b)
         for (int a = 0; a < 256; ++a) {
-            base.pixels[b * 256 + a] = SxRgba(3, uint8_t(b), uint8_t(255 - b), uint8_t(b));
-            layer.pixels[b * 256 + a] = SxRgba(uint8_t(a), uint8_t(a), uint8_t(a), uint8_t(255 - a));
+            base.pixels[b * 256 + a] = sx::Rgba(3, uint8_t(b), uint8_t(255 - b), uint8_t(b));
+            layer.pixels[b * 256 + a] = sx::Rgba(uint8_t(a), uint8_t(a), uint8_t(a), uint8_t(255 - a));
         }
-    SxImageSoftLight(&dst, &base, &layer);
-    SxImageSoftLightReference(&expected, &base, &layer);
+    sx::ImageSoftLight(&dst, &base, &layer);
+    sx::ImageSoftLightReference(&expected, &base, &layer);
     EXPECT_TRUE(SameImage(dst, expected));
 }
 
 TEST(SoftLight, SmallerLayerReadsAsTransparentBlack) {
-    SxImageRgbaBytes base = UniformImage(4, 3, SxRgba(255, 200, 200, 200));
-    const SxImageRgbaBytes layer = UniformImage(2, 2, SxRgba(255, 255, 255, 255));
-    SxImageRgbaBytes dst(4, 3);
-    SxImageSoftLight(&dst, &base, &layer);
-    EXPECT_EQ(dst.pixels[0], SxRgba(255, 243, 243, 243));
-    EXPECT_EQ(dst.pixels[2], SxRgba(0, 157, 157, 157));     // right of the layer
-    EXPECT_EQ(dst.pixels[2 * 4], SxRgba(0, 157, 157, 157)); // below it
+    sx::ImageRgbaBytes base = UniformImage(4, 3, sx::Rgba(255, 200, 200, 200));
+    const sx::ImageRgbaBytes layer = UniformImage(2, 2, sx::Rgba(255, 255, 255, 255));
+    sx::ImageRgbaBytes dst(4, 3);
+    sx::ImageSoftLight(&dst, &base, &layer);
+    EXPECT_EQ(dst.pixels[0], sx::Rgba(255, 243, 243, 243));
+    EXPECT_EQ(dst.pixels[2], sx::Rgba(0, 157, 157, 157));     // right of the layer
+    EXPECT_EQ(dst.pixels[2 * 4], sx::Rgba(0, 157, 157, 157)); // below it
 }
 
 TEST(Multiply, OpaqueLayerDarkensTransparentLayerLeavesAlone) {
-    SxImageRgbaBytes pic = UniformImage(3, 2, SxRgba(255, 200, 200, 200));
-    SxImageRgbaBytes layer = UniformImage(3, 2, SxRgba(255, 100, 100, 100));
-    layer.pixels[1] = SxRgba(0, 100, 100, 100);
-    SxImageMultiply(&pic, &pic, &layer);
-    EXPECT_EQ(pic.pixels[0], SxRgba(255, 78, 78, 78)); // 100 * 200 >> 8
-    EXPECT_EQ(pic.pixels[1], SxRgba(255, 200, 200, 200));
+    sx::ImageRgbaBytes pic = UniformImage(3, 2, sx::Rgba(255, 200, 200, 200));
+    sx::ImageRgbaBytes layer = UniformImage(3, 2, sx::Rgba(255, 100, 100, 100));
+    layer.pixels[1] = sx::Rgba(0, 100, 100, 100);
+    sx::ImageMultiply(&pic, &pic, &layer);
+    EXPECT_EQ(pic.pixels[0], sx::Rgba(255, 78, 78, 78)); // 100 * 200 >> 8
+    EXPECT_EQ(pic.pixels[1], sx::Rgba(255, 200, 200, 200));
 }
 
 TEST(Multiply, WholeImageMatchesTheReference) {
-    const SxImageRgbaBytes base = RandomImage(29, 11, 21), layer = RandomImage(29, 11, 22),
-                           dst = RandomImage(29, 11, 23);
-    SxImageRgbaBytes out(dst), expected(dst);
-    SxImageMultiply(&out, &base, &layer);
-    SxImageMultiplyReference(&expected, &base, &layer);
+    const sx::ImageRgbaBytes base = RandomImage(29, 11, 21), layer = RandomImage(29, 11, 22),
+                             dst = RandomImage(29, 11, 23);
+    sx::ImageRgbaBytes out(dst), expected(dst);
+    sx::ImageMultiply(&out, &base, &layer);
+    sx::ImageMultiplyReference(&expected, &base, &layer);
     EXPECT_TRUE(SameImage(out, expected));
 }
 
@@ -88,8 +89,8 @@ class MultiplyMatchesReference : public ThreadCount, public ::testing::WithParam
 
 TEST_P(MultiplyMatchesReference, ByteForByte) {
     const MultiplyCase c = GetParam();
-    const SxImageRgbaBytes base = RandomImage(c.width, c.height, 31);
-    SxImageRgbaBytes layer = RandomImage(c.layerW, c.layerH, 32);
+    const sx::ImageRgbaBytes base = RandomImage(c.width, c.height, 31);
+    sx::ImageRgbaBytes layer = RandomImage(c.layerW, c.layerH, 32);
     // Opaque and transparent layer pixels are the common ones in the photo
     // layer, and transparent runs (every third row but its last pixel).
     for (size_t i = 0; i < layer.pixelCount(); i += 3)
@@ -97,16 +98,16 @@ TEST_P(MultiplyMatchesReference, ByteForByte) {
     for (int y = 1; y < layer.height; y += 3)
         for (int x = 0; x + 1 < layer.width; ++x)
             layer.pixels[size_t(y) * size_t(layer.width) + size_t(x)].alpha = 0;
-    const SxImageRgbaBytes dst = c.inPlace ? base : RandomImage(c.width, c.height, 33);
-    SxImageRgbaBytes expected(dst);
-    SxImageMultiplyReference(&expected, c.inPlace ? &expected : &base, &layer);
+    const sx::ImageRgbaBytes dst = c.inPlace ? base : RandomImage(c.width, c.height, 33);
+    sx::ImageRgbaBytes expected(dst);
+    sx::ImageMultiplyReference(&expected, c.inPlace ? &expected : &base, &layer);
     for (const bool avx2 : {true, false})
         for (const int threads : {1, 2, 3}) {
-            SxAllowAvx2(avx2);
-            SxParallelSetThreadCount(threads);
-            SxImageRgbaBytes out(dst);
-            SxImageMultiply(&out, c.inPlace ? &out : &base, &layer);
-            SxAllowAvx2(true);
+            sx::AllowAvx2(avx2);
+            sx::ParallelSetThreadCount(threads);
+            sx::ImageRgbaBytes out(dst);
+            sx::ImageMultiply(&out, c.inPlace ? &out : &base, &layer);
+            sx::AllowAvx2(true);
             ASSERT_TRUE(SameImage(out, expected)) << "threads " << threads << (avx2 ? "" : ", SSE2 only");
         }
 }
@@ -127,13 +128,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MultiplyMatchesReference,
                          });
 
 TEST(Merges, DestinationSmallerThanBaseIsLeftAlone) {
-    const SxImageRgbaBytes base = UniformImage(4, 4, SxRgba(255, 9, 9, 9));
-    const SxImageRgbaBytes layer = UniformImage(4, 4, SxRgba(255, 99, 99, 99));
-    SxImageRgbaBytes dst = UniformImage(3, 4, SxRgba(1, 2, 3, 4));
-    SxImageSoftLight(&dst, &base, &layer);
-    SxImageMultiply(&dst, &base, &layer);
+    const sx::ImageRgbaBytes base = UniformImage(4, 4, sx::Rgba(255, 9, 9, 9));
+    const sx::ImageRgbaBytes layer = UniformImage(4, 4, sx::Rgba(255, 99, 99, 99));
+    sx::ImageRgbaBytes dst = UniformImage(3, 4, sx::Rgba(1, 2, 3, 4));
+    sx::ImageSoftLight(&dst, &base, &layer);
+    sx::ImageMultiply(&dst, &base, &layer);
     for (size_t i = 0; i < dst.pixelCount(); ++i)
-        ASSERT_EQ(dst.pixels[i], SxRgba(1, 2, 3, 4));
+        ASSERT_EQ(dst.pixels[i], sx::Rgba(1, 2, 3, 4));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxAgedPhoto.h"
 #include "SxEllipse.h"
 #include "SxEllipseReference.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-SxEllipse MakeEllipse(SxPoint center, SxPoint radius, double angle = 0.0, double innerRadius = 0.0) {
-    SxEllipse e{};
+sx::Ellipse MakeEllipse(sx::Point center, sx::Point radius, double angle = 0.0, double innerRadius = 0.0) {
+    sx::Ellipse e{};
     e.center = center;
     e.radius = radius;
     e.angle = angle;
@@ -24,13 +25,13 @@ SxEllipse MakeEllipse(SxPoint center, SxPoint radius, double angle = 0.0, double
     return e;
 }
 
-uint8_t MaskByte(const SxImageGreyBytes& map, int x, int y) {
-    return SxGreyRow(&map, y)[x];
+uint8_t MaskByte(const sx::ImageGreyBytes& map, int x, int y) {
+    return sx::GreyRow(&map, y)[x];
 }
 
 TEST(EllipsePrepare, FillsTheDerivedFields) {
-    SxEllipse e = MakeEllipse({3, 4}, {2, 8}, 0.5);
-    SxEllipsePrepare(e);
+    sx::Ellipse e = MakeEllipse({3, 4}, {2, 8}, 0.5);
+    sx::EllipsePrepare(e);
     EXPECT_EQ(e.forwardCos, std::cos(0.5));
     EXPECT_EQ(e.forwardSin, std::sin(0.5));
     EXPECT_EQ(e.backwardCos, std::cos(0.5));
@@ -45,21 +46,21 @@ TEST(EllipsePrepare, FillsTheDerivedFields) {
 
 TEST(EllipseDistance, RotationTurnsTheAxes) {
     // Radius (2, 1) turned by a quarter: the long axis now runs down the rows.
-    SxEllipse e = MakeEllipse({5, 5}, {2, 1}, std::numbers::pi / 2);
-    SxEllipsePrepare(e);
-    EXPECT_NEAR(SxEllipseDistance(e, {5, 6}), 0.5, 1e-12);
-    EXPECT_NEAR(SxEllipseDistance(e, {6, 5}), 1.0, 1e-12);
-    EXPECT_EQ(SxEllipseDistance(e, {5, 5}), 0.0);
+    sx::Ellipse e = MakeEllipse({5, 5}, {2, 1}, std::numbers::pi / 2);
+    sx::EllipsePrepare(e);
+    EXPECT_NEAR(sx::EllipseDistance(e, {5, 6}), 0.5, 1e-12);
+    EXPECT_NEAR(sx::EllipseDistance(e, {6, 5}), 1.0, 1e-12);
+    EXPECT_EQ(sx::EllipseDistance(e, {5, 5}), 0.0);
 
-    SxEllipse level = MakeEllipse({5, 5}, {2, 1});
-    SxEllipsePrepare(level);
-    EXPECT_EQ(SxEllipseDistance(level, {6, 5}), 0.5);
-    EXPECT_EQ(SxEllipseDistance(level, {5, 6}), 1.0);
+    sx::Ellipse level = MakeEllipse({5, 5}, {2, 1});
+    sx::EllipsePrepare(level);
+    EXPECT_EQ(sx::EllipseDistance(level, {6, 5}), 0.5);
+    EXPECT_EQ(sx::EllipseDistance(level, {5, 6}), 1.0);
 }
 
 struct MaskCase {
     const char* name;
-    SxEllipse ellipse;
+    sx::Ellipse ellipse;
     int width, height, x, y;
     uint8_t plain, inverted;
 };
@@ -68,11 +69,11 @@ class EllipseMaskPixel : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(EllipseMaskPixel, PlainAndInverted) {
     const MaskCase c = GetParam();
-    SxImageGreyBytes map(c.width, c.height);
-    SxEllipse e = c.ellipse;
-    SxEllipseDrawMask(e, map, false);
+    sx::ImageGreyBytes map(c.width, c.height);
+    sx::Ellipse e = c.ellipse;
+    sx::EllipseDrawMask(e, map, false);
     EXPECT_EQ(MaskByte(map, c.x, c.y), c.plain);
-    SxEllipseDrawMask(e, map, true);
+    sx::EllipseDrawMask(e, map, true);
     EXPECT_EQ(MaskByte(map, c.x, c.y), c.inverted);
 }
 
@@ -95,12 +96,12 @@ TEST(EllipseMask, EveryByteFollowsTheSmoothstepOfTheDistance) {
     // map against the falloff worked per pixel from the distance.
     const struct { double angle, inner; } shapes[] = {{0.3, 0.2}, {0.0, 0.2}, {0.0, 0.0}};
     for (const auto [angle, inner] : shapes) {
-        SxEllipse e = MakeEllipse({13.25f, 7.5f}, {11.0f, 6.5f}, angle, inner);
-        SxImageGreyBytes map(29, 17);
-        SxEllipseDrawMask(e, map, true);
+        sx::Ellipse e = MakeEllipse({13.25f, 7.5f}, {11.0f, 6.5f}, angle, inner);
+        sx::ImageGreyBytes map(29, 17);
+        sx::EllipseDrawMask(e, map, true);
         for (int y = 0; y < map.height; ++y)
             for (int x = 0; x < map.width; ++x) {
-                const double d = SxEllipseDistance(e, {float(x), float(y)});
+                const double d = sx::EllipseDistance(e, {float(x), float(y)});
                 float t = float((d - inner) / (1.0 - inner));
                 t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
                 const float s = 1.0f - (t * t) * (3.0f - 2.0f * t);
@@ -117,7 +118,7 @@ TEST(EllipseMask, EveryByteFollowsTheSmoothstepOfTheDistance) {
 struct ReferenceCase {
     std::string name;
     int width, height;
-    SxEllipse ellipse;
+    sx::Ellipse ellipse;
 };
 
 void PrintTo(const ReferenceCase& c, std::ostream* os) {
@@ -130,13 +131,13 @@ class EllipseMaskMatchesReference : public ThreadCount,
 TEST_P(EllipseMaskMatchesReference, ByteForByte) {
     const ReferenceCase& c = GetParam();
     for (const int threads : {1, 2, 3}) {
-        SxParallelSetThreadCount(threads);
+        sx::ParallelSetThreadCount(threads);
         for (const bool invert : {false, true}) {
-            SxImageGreyBytes fast(c.width, c.height), plain(c.width, c.height);
+            sx::ImageGreyBytes fast(c.width, c.height), plain(c.width, c.height);
             FillRandom(&fast, 1);
-            SxEllipse e = c.ellipse, r = c.ellipse;
-            SxEllipseDrawMask(e, fast, invert);
-            SxEllipseDrawMaskReference(r, plain, invert);
+            sx::Ellipse e = c.ellipse, r = c.ellipse;
+            sx::EllipseDrawMask(e, fast, invert);
+            sx::EllipseDrawMaskReference(r, plain, invert);
             for (int y = 0; y < c.height; ++y)
                 for (int x = 0; x < c.width; ++x)
                     ASSERT_EQ(MaskByte(fast, x, y), MaskByte(plain, x, y))
@@ -147,7 +148,7 @@ TEST_P(EllipseMaskMatchesReference, ByteForByte) {
 
 std::vector<ReferenceCase> ReferenceCases() {
     std::vector<ReferenceCase> cases;
-    auto add = [&](std::string name, int w, int h, SxEllipse e) {
+    auto add = [&](std::string name, int w, int h, sx::Ellipse e) {
         cases.push_back({std::move(name), w, h, e});
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -160,8 +161,8 @@ std::vector<ReferenceCase> ReferenceCases() {
             const std::string size = std::to_string(w) + "x" + std::to_string(h);
             const std::string f = std::to_string(int(fade * 10));
             add("Vignette" + size + "Fade" + f, w, h,
-                SxAgedPhotoVignetteEllipse(fade, w, h, 1, 1, SxSize{0, 0}));
-            SxEllipse core = SxAgedPhotoVignetteEllipse(fade, w, h, 1, 1, SxSize{0, 0});
+                sx::AgedPhotoVignetteEllipse(fade, w, h, 1, 1, sx::Size{0, 0}));
+            sx::Ellipse core = sx::AgedPhotoVignetteEllipse(fade, w, h, 1, 1, sx::Size{0, 0});
             core.innerRadius = 0.3;
             add("Core" + size + "Fade" + f, w, h, core);
         }
@@ -171,7 +172,7 @@ std::vector<ReferenceCase> ReferenceCases() {
         for (int piece = 1; piece <= 4; ++piece) {
             const int w = (W + 1) / 2 + 7, h = (H + 1) / 2 + 7; // pieces overlap a little
             add("Quadrant" + std::to_string(W) + "Piece" + std::to_string(piece), w, h,
-                SxAgedPhotoVignetteEllipse(0.4f, w, h, piece, 4, SxSize{double(W), double(H)}));
+                sx::AgedPhotoVignetteEllipse(0.4f, w, h, piece, 4, sx::Size{double(W), double(H)}));
         }
     // Off-image, fractional and half-integer centres, unequal radii, cores.
     add("OffImageCentre", 97, 61, MakeEllipse({-30.0f, 90.0f}, {80.0f, 50.0f}));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row-parallel kernels: the bands cover every row once, and the whole render
 // gives the same bytes whatever the thread count.
 #include "SxAgedPhoto.h"
@@ -27,9 +28,9 @@ class Bands : public ThreadCount, public ::testing::WithParamInterface<BandCase>
 
 TEST_P(Bands, CoverEveryRowExactlyOnce) {
     const BandCase c = GetParam();
-    SxParallelSetThreadCount(c.threads);
+    sx::ParallelSetThreadCount(c.threads);
     std::vector<std::atomic<int>> visits(size_t(c.rows > 0 ? c.rows : 0));
-    SxParallelRows(c.rows, c.width, [&](int first, int end) {
+    sx::ParallelRows(c.rows, c.width, [&](int first, int end) {
         ASSERT_LE(first, end);
         for (int y = first; y < end; ++y)
             visits[size_t(y)]++;
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Splits, Bands,
 bool twoBandsRanAtOnce() {
     std::atomic<int> started{0};
     std::atomic<bool> together{true};
-    SxParallelRows(2, 1 << 20, [&](int, int) {
+    sx::ParallelRows(2, 1 << 20, [&](int, int) {
         ++started;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (started.load() < 2)
@@ -68,7 +69,7 @@ bool twoBandsRanAtOnce() {
 // The batch renderer forks its workers after the pool exists; a child must
 // still get its bands run on several threads.
 TEST_F(ThreadCount, AForkedChildRunsBandsOnSeveralThreads) {
-    SxParallelSetThreadCount(2);
+    sx::ParallelSetThreadCount(2);
     ASSERT_TRUE(twoBandsRanAtOnce()); // the pool and its worker exist before the fork
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -83,11 +84,11 @@ TEST_F(ThreadCount, AForkedChildRunsBandsOnSeveralThreads) {
 // Out of memory in one band (on a worker or on the caller) reaches the
 // caller as the exception, after the other bands have done their rows.
 TEST_F(ThreadCount, ABandsExceptionReachesTheCallerAfterTheOtherBands) {
-    SxParallelSetThreadCount(2);
+    sx::ParallelSetThreadCount(2);
     for (int failing : {0, 1}) {
         std::atomic<int> rowsDone{0};
         const auto job = [&] {
-            SxParallelRows(2, 1 << 20, [&](int first, int end) {
+            sx::ParallelRows(2, 1 << 20, [&](int first, int end) {
                 if (first == failing)
                     throw std::bad_alloc();
                 rowsDone += end - first;
@@ -100,28 +101,28 @@ TEST_F(ThreadCount, ABandsExceptionReachesTheCallerAfterTheOtherBands) {
 }
 
 TEST_F(ThreadCount, NestedCallsRunOnTheCallingBand) {
-    SxParallelSetThreadCount(4);
+    sx::ParallelSetThreadCount(4);
     std::atomic<int> inner{0};
-    SxParallelRows(8, 1 << 16, [&](int first, int end) {
+    sx::ParallelRows(8, 1 << 16, [&](int first, int end) {
         for (int y = first; y < end; ++y)
-            SxParallelRows(4, 1 << 16, [&](int a, int b) { inner += b - a; });
+            sx::ParallelRows(4, 1 << 16, [&](int a, int b) { inner += b - a; });
     });
     EXPECT_EQ(inner.load(), 32);
 }
 
 std::vector<uint8_t> renderWithThreads(int threads) {
-    SxParallelSetThreadCount(threads);
+    sx::ParallelSetThreadCount(threads);
     const int w = 640, h = 480;
-    SxImageRgbaBytes image = RandomImage(w, h, 1);
-    SxImageRgbaBytes background = RandomImage(301, 217, 2);
-    SxImageRgbaBytes border = RandomImage(263, 191, 3);
-    SxImageGreyBytes grain(w, h);
+    sx::ImageRgbaBytes image = RandomImage(w, h, 1);
+    sx::ImageRgbaBytes background = RandomImage(301, 217, 2);
+    sx::ImageRgbaBytes border = RandomImage(263, 191, 3);
+    sx::ImageGreyBytes grain(w, h);
     const float detail = float(w) / 2024.0f;
-    SxGreyFillNoise(&grain, 0, 6.0f, detail);
-    SxGreyBlur(&grain, &grain, detail * 1.5f);
+    sx::GreyFillNoise(&grain, 0, 6.0f, detail);
+    sx::GreyBlur(&grain, &grain, detail * 1.5f);
 
-    SxAgedPhotoLook look{};
-    look.ageColor = SxRgba(255, 170, 130, 40);
+    sx::AgedPhotoLook look{};
+    look.ageColor = sx::Rgba(255, 170, 130, 40);
     look.strength = 0.6f;
     look.imageFade = 0.7f;
     look.imageFadeOut = 0.45f;
@@ -129,8 +130,8 @@ std::vector<uint8_t> renderWithThreads(int threads) {
     look.mergeStyle = 1;
     look.background = &background;
     look.border = &border;
-    look.paper = SxAntiquePaperRecolour(SxRgba(255, 90, 60, 30), 0.4f);
-    SxAgedPhotoRender(&image, look, &grain, detail, 1, 1, SxSize{0, 0});
+    look.paper = sx::AntiquePaperRecolour(sx::Rgba(255, 90, 60, 30), 0.4f);
+    sx::AgedPhotoRender(&image, look, &grain, detail, 1, 1, sx::Size{0, 0});
     std::vector<uint8_t> bytes(image.pixelCount() * 4 + grain.byteCount());
     std::memcpy(bytes.data(), image.pixels, image.pixelCount() * 4);
     std::memcpy(bytes.data() + image.pixelCount() * 4, grain.data, grain.byteCount());
@@ -146,7 +147,7 @@ TEST_F(ThreadCount, TheRenderAndItsGrainAreTheSameOnOneThreadAndOnMany) {
 // Box passes in bands: in place (the bands read a copy) and between maps,
 // radii with direct and running window sums.
 TEST_F(ThreadCount, GreyBlursAreTheSameOnOneThreadAndOnMany) {
-    SxImageGreyBytes source(331, 257);
+    sx::ImageGreyBytes source(331, 257);
     uint32_t state = 7;
     for (size_t i = 0; i < source.byteCount(); ++i) {
         state = state * 1664525u + 1013904223u;
@@ -154,9 +155,9 @@ TEST_F(ThreadCount, GreyBlursAreTheSameOnOneThreadAndOnMany) {
     }
     for (float radius : {2.0f, 4.45f, 9.0f, 23.5f}) {
         auto blurred = [&](int threads, bool inPlace) {
-            SxParallelSetThreadCount(threads);
-            SxImageGreyBytes map(source), out(source.width, source.height);
-            SxGreyBlur(inPlace ? &map : &out, &map, radius);
+            sx::ParallelSetThreadCount(threads);
+            sx::ImageGreyBytes map(source), out(source.width, source.height);
+            sx::GreyBlur(inPlace ? &map : &out, &map, radius);
             return std::vector<uint8_t>(inPlace ? map.data : out.data,
                                         (inPlace ? map.data : out.data) + map.byteCount());
         };

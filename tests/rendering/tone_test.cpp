@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxBlend.h"
 #include "SxGreyBlur.h"
 #include "SxNoise.h"
@@ -12,16 +13,16 @@
 
 namespace {
 
-SxRgbaBytes Colorized(SxRgbaBytes px, SxRgbaBytes colour, float amount) {
-    SxImageRgbaBytes img = UniformImage(1, 1, px);
-    SxImageColorize(&img, colour, amount);
+sx::RgbaBytes Colorized(sx::RgbaBytes px, sx::RgbaBytes colour, float amount) {
+    sx::ImageRgbaBytes img = UniformImage(1, 1, px);
+    sx::ImageColorize(&img, colour, amount);
     return img.pixels[0];
 }
 
 struct ColorizeCase {
     uint8_t grey;
     float amount;
-    SxRgbaBytes expected;
+    sx::RgbaBytes expected;
     const char* name;
 };
 
@@ -29,7 +30,7 @@ class Colorize : public ::testing::TestWithParam<ColorizeCase> {};
 
 TEST_P(Colorize, WorkedExamples) {
     const ColorizeCase c = GetParam();
-    EXPECT_EQ(Colorized(SxRgba(255, c.grey, c.grey, c.grey), SxRgba(255, 200, 150, 100), c.amount),
+    EXPECT_EQ(Colorized(sx::Rgba(255, c.grey, c.grey, c.grey), sx::Rgba(255, 200, 150, 100), c.amount),
               c.expected);
 }
 
@@ -47,54 +48,55 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ColorizeCase>& i) { return std::string(i.param.name); });
 
 TEST(Colorize, ColourAlphaHasNoInfluenceAndPixelAlphaIsKept) {
-    EXPECT_EQ(Colorized(SxRgba(90, 100, 100, 100), SxRgba(0, 200, 150, 100), 1.0f), SxRgba(90, 156, 117, 78));
+    EXPECT_EQ(Colorized(sx::Rgba(90, 100, 100, 100), sx::Rgba(0, 200, 150, 100), 1.0f),
+              sx::Rgba(90, 156, 117, 78));
 }
 
 // With AVX2 (eight pixels at a time) and without (four), and the last few
 // pixels of a row alone.
 TEST(Colorize, WholeImageMatchesTheReference) {
-    SxImageRgbaBytes img = RandomImage(37, 23, 11);
+    sx::ImageRgbaBytes img = RandomImage(37, 23, 11);
     for (const bool avx2 : {true, false})
         for (float amount : {0.0f, 0.3f, 0.625f, 1.0f, 1.4f}) {
-            const SxRgbaBytes colour = SxRgba(77, 231, 12, 140);
-            SxImageRgbaBytes out(img), expected(img);
-            SxAllowAvx2(avx2);
-            SxImageColorize(&out, colour, amount);
-            SxAllowAvx2(true);
-            SxImageColorizeReference(&expected, colour, amount);
+            const sx::RgbaBytes colour = sx::Rgba(77, 231, 12, 140);
+            sx::ImageRgbaBytes out(img), expected(img);
+            sx::AllowAvx2(avx2);
+            sx::ImageColorize(&out, colour, amount);
+            sx::AllowAvx2(true);
+            sx::ImageColorizeReference(&expected, colour, amount);
             ASSERT_TRUE(SameImage(out, expected)) << "amount " << amount << (avx2 ? "" : ", SSE2 only");
         }
 }
 
 TEST(AddGrain, MidGreyGrainLeavesTheImageUnchanged) {
-    SxImageRgbaBytes img = RandomImage(9, 7, 12);
-    SxImageGreyBytes grain(9, 7);
+    sx::ImageRgbaBytes img = RandomImage(9, 7, 12);
+    sx::ImageGreyBytes grain(9, 7);
     for (size_t i = 0; i < grain.byteCount(); ++i)
         grain.data[i] = 127;
-    SxImageRgbaBytes out(img);
-    SxImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, 0.125f);
+    sx::ImageRgbaBytes out(img);
+    sx::ImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, 0.125f);
     for (size_t i = 0; i < img.pixelCount(); ++i)
         ASSERT_EQ(out.pixels[i], img.pixels[i]);
 }
 
 TEST(AddGrain, WhiteGrainAtAnEighthAddsAnEighthOfTheClampedOffset) {
-    SxImageRgbaBytes img = UniformImage(2, 2, SxRgba(90, 100, 200, 0));
-    SxImageGreyBytes grain(2, 2);
+    sx::ImageRgbaBytes img = UniformImage(2, 2, sx::Rgba(90, 100, 200, 0));
+    sx::ImageGreyBytes grain(2, 2);
     for (size_t i = 0; i < grain.byteCount(); ++i)
         grain.data[i] = 255;
-    SxImageAddGrain(&img, &grain, 0, 6.0f, 1.0f, 0.125f);
+    sx::ImageAddGrain(&img, &grain, 0, 6.0f, 1.0f, 0.125f);
     // floor((228 + 700) / 8) = 116, floor((255 + 1400) / 8) = 206, floor((128 + 0) / 8) = 16
-    EXPECT_EQ(img.pixels[3], SxRgba(90, 116, 206, 16));
+    EXPECT_EQ(img.pixels[3], sx::Rgba(90, 116, 206, 16));
 }
 
 TEST(AddGrain, WholeImageMatchesTheReferenceWithAWiderGrainMap) {
-    SxImageRgbaBytes img = RandomImage(31, 17, 13);
-    SxImageGreyBytes grain(40, 20); // read with its own row stride
+    sx::ImageRgbaBytes img = RandomImage(31, 17, 13);
+    sx::ImageGreyBytes grain(40, 20); // read with its own row stride
     FillRandom(&grain, 14);
     for (float amount : {0.125f, 0.5f, 0.9f}) {
-        SxImageRgbaBytes out(img), expected(img);
-        SxImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, amount);
-        SxImageAddGrainReference(&expected, &grain, 0, 6.0f, 1.0f, amount);
+        sx::ImageRgbaBytes out(img), expected(img);
+        sx::ImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, amount);
+        sx::ImageAddGrainReference(&expected, &grain, 0, 6.0f, 1.0f, amount);
         ASSERT_TRUE(SameImage(out, expected)) << "amount " << amount;
     }
 }
@@ -102,42 +104,42 @@ TEST(AddGrain, WholeImageMatchesTheReferenceWithAWiderGrainMap) {
 // The render's amount takes an integer form: every channel byte against
 // every grain byte, with a row length that leaves a tail after groups of four.
 TEST(AddGrain, AnEighthMatchesTheReferenceForEveryPair) {
-    SxImageRgbaBytes img = RandomImage(259, 256, 15);
-    SxImageGreyBytes grain(259, 256);
+    sx::ImageRgbaBytes img = RandomImage(259, 256, 15);
+    sx::ImageGreyBytes grain(259, 256);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 259; ++x) {
-            SxRgbaBytes& p = img.pixels[y * 259 + x];
+            sx::RgbaBytes& p = img.pixels[y * 259 + x];
             p.red = uint8_t(x);
             p.blue = uint8_t(255 - x);
             grain.data[y * 259 + x] = uint8_t(y);
         }
-    SxImageRgbaBytes out(img), expected(img);
-    SxImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, 0.125f);
-    SxImageAddGrainReference(&expected, &grain, 0, 6.0f, 1.0f, 0.125f);
+    sx::ImageRgbaBytes out(img), expected(img);
+    sx::ImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, 0.125f);
+    sx::ImageAddGrainReference(&expected, &grain, 0, 6.0f, 1.0f, 0.125f);
     EXPECT_TRUE(SameImage(out, expected));
 }
 
 TEST(AddGrain, WithoutAMapMakesTheBlurredNoiseMap) {
-    SxImageRgbaBytes img = RandomImage(120, 80, 15);
+    sx::ImageRgbaBytes img = RandomImage(120, 80, 15);
     const float detail = 120.0f / 2024.0f * 40.0f; // large enough that the blur acts
-    SxImageGreyBytes grain(120, 80);
-    SxGreyFillNoise(&grain, 0, 6.0f, detail);
-    SxGreyBlur(&grain, &grain, detail * 1.5f);
-    SxImageRgbaBytes expected(img), made(img);
-    SxImageAddGrain(&expected, &grain, 0, 6.0f, detail, 0.125f);
-    SxImageAddGrain(&made, nullptr, 0, 6.0f, detail, 0.125f);
+    sx::ImageGreyBytes grain(120, 80);
+    sx::GreyFillNoise(&grain, 0, 6.0f, detail);
+    sx::GreyBlur(&grain, &grain, detail * 1.5f);
+    sx::ImageRgbaBytes expected(img), made(img);
+    sx::ImageAddGrain(&expected, &grain, 0, 6.0f, detail, 0.125f);
+    sx::ImageAddGrain(&made, nullptr, 0, 6.0f, detail, 0.125f);
     for (size_t i = 0; i < img.pixelCount(); ++i)
         ASSERT_EQ(made.pixels[i], expected.pixels[i]) << i;
-    SxImageRgbaBytes reference(img);
-    SxImageAddGrainReference(&reference, nullptr, 0, 6.0f, detail, 0.125f);
+    sx::ImageRgbaBytes reference(img);
+    sx::ImageAddGrainReference(&reference, nullptr, 0, 6.0f, detail, 0.125f);
     EXPECT_TRUE(SameImage(made, reference));
 }
 
 TEST(AddGrain, TooSmallMapLeavesTheImageUnchanged) {
-    SxImageRgbaBytes img = RandomImage(8, 8, 16);
-    SxImageGreyBytes grain(7, 8);
-    SxImageRgbaBytes out(img);
-    SxImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, 0.5f);
+    sx::ImageRgbaBytes img = RandomImage(8, 8, 16);
+    sx::ImageGreyBytes grain(7, 8);
+    sx::ImageRgbaBytes out(img);
+    sx::ImageAddGrain(&out, &grain, 0, 6.0f, 1.0f, 0.5f);
     for (size_t i = 0; i < img.pixelCount(); ++i)
         ASSERT_EQ(out.pixels[i], img.pixels[i]);
 }
@@ -153,13 +155,13 @@ class BlendColor : public ::testing::TestWithParam<BlendColorCase> {};
 // pixel blend; amounts outside 0..1 exercise its clamps.
 TEST_P(BlendColor, EveryChannelIncludingAlphaMovesTowardTheColour) {
     const float amount = GetParam().amount;
-    SxImageRgbaBytes img = RandomImage(13, 5, 17);
-    const SxRgbaBytes colour = SxRgba(10, 250, 128, 3);
-    SxImageRgbaBytes out(img);
-    SxImageBlendColor(&out, colour, amount);
+    sx::ImageRgbaBytes img = RandomImage(13, 5, 17);
+    const sx::RgbaBytes colour = sx::Rgba(10, 250, 128, 3);
+    sx::ImageRgbaBytes out(img);
+    sx::ImageBlendColor(&out, colour, amount);
     for (size_t i = 0; i < img.pixelCount(); ++i) {
-        SxRgbaBytes p = img.pixels[i];
-        SxBlendPixelToward(&p, colour, amount);
+        sx::RgbaBytes p = img.pixels[i];
+        sx::BlendPixelToward(&p, colour, amount);
         ASSERT_EQ(out.pixels[i], p) << i;
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The presets the application ships, as the build laid them out in the
 // resource folder: each record loads whole (nothing falls back to a
 // default), differs from the defaults and names only images that exist;
@@ -37,11 +38,11 @@ std::string ResourceFolder() {
 }
 
 std::string ShippedFolder(const std::string& effect) {
-    return SxPathJoin(SxPathJoin(ResourceFolder(), "EffectPresets"), effect);
+    return sx::PathJoin(sx::PathJoin(ResourceFolder(), "EffectPresets"), effect);
 }
 
 std::vector<std::string> SortedListing(const std::string& folder) {
-    std::vector<std::string> names = SxListDirectory(folder);
+    std::vector<std::string> names = sx::ListDirectory(folder);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -62,7 +63,7 @@ struct ShippedPreset {
     std::string effect;
     std::string name;
     std::string path(const char* extension) const {
-        return SxPathJoin(ShippedFolder(effect), name + extension);
+        return sx::PathJoin(ShippedFolder(effect), name + extension);
     }
 };
 
@@ -75,8 +76,8 @@ std::vector<ShippedPreset> AllShippedPresets() {
     std::vector<ShippedPreset> presets;
     for (const char* effect : kEffects)
         for (const std::string& file : SortedListing(ShippedFolder(effect)))
-            if (SxPathExtension(file) == "pre")
-                presets.push_back({effect, SxPathDeletingExtension(file)});
+            if (sx::PathExtension(file) == "pre")
+                presets.push_back({effect, sx::PathDeletingExtension(file)});
     return presets;
 }
 
@@ -117,7 +118,8 @@ bool NamesExistingFile(const std::string& name, std::initializer_list<const char
     if (name.empty())
         return true;
     for (const char* folder : folders)
-        if (TgIsBareImageName(name) && SxFileExists(SxPathJoin(SxPathJoin(ResourceFolder(), folder), name)))
+        if (TgIsBareImageName(name) &&
+            sx::FileExists(sx::PathJoin(sx::PathJoin(ResourceFolder(), folder), name)))
             return true;
     return false;
 }
@@ -125,7 +127,7 @@ bool NamesExistingFile(const std::string& name, std::initializer_list<const char
 TEST_P(ShippedPresetTest, RecordLoadsWholeAndNamesOnlyExistingImages) {
     const ShippedPreset& preset = GetParam();
     EXPECT_TRUE(TgPresetNameProblem(preset.name).empty());
-    const std::optional<std::string> text = SxReadFile(preset.path(kPresetRecordExtension));
+    const std::optional<std::string> text = sx::ReadFile(preset.path(kPresetRecordExtension));
     ASSERT_TRUE(text);
     const std::vector<std::string> lines = SplitLines(*text);
     const bool tintaglow = preset.effect == "Tintaglow";
@@ -160,9 +162,9 @@ TEST_P(ShippedPresetTest, RecordLoadsWholeAndNamesOnlyExistingImages) {
 }
 
 TEST_P(ShippedPresetTest, ThumbnailDecodesAt200By200) {
-    SxDecodeInfo info;
-    const std::unique_ptr<SxImageRgbaBytes> thumb(
-        SxDecodeImageFile(GetParam().path(kPresetThumbnailExtension), &info));
+    sx::DecodeInfo info;
+    const std::unique_ptr<sx::ImageRgbaBytes> thumb(
+        sx::DecodeImageFile(GetParam().path(kPresetThumbnailExtension), &info));
     ASSERT_TRUE(thumb) << info.reason;
     EXPECT_EQ(thumb->width, 200);
     EXPECT_EQ(thumb->height, 200);
@@ -188,11 +190,11 @@ TEST_F(ShippedPresets, EachEffectShipsTenDistinctPairs) {
         SCOPED_TRACE(effect);
         std::set<std::string> records, thumbnails, texts;
         for (const std::string& file : SortedListing(ShippedFolder(effect))) {
-            const std::string extension = "." + SxPathExtension(file);
-            const std::string name = SxPathDeletingExtension(file);
+            const std::string extension = "." + sx::PathExtension(file);
+            const std::string name = sx::PathDeletingExtension(file);
             if (extension == kPresetRecordExtension) {
                 records.insert(name);
-                texts.insert(SxReadFile(SxPathJoin(ShippedFolder(effect), file)).value_or(""));
+                texts.insert(sx::ReadFile(sx::PathJoin(ShippedFolder(effect), file)).value_or(""));
             } else if (extension == kPresetThumbnailExtension) {
                 thumbnails.insert(name);
             } else {
@@ -229,12 +231,12 @@ TEST_F(ShippedPresets, GeneratorGivesTheSameBytesAgain) {
               0);
     for (const char* effect : kEffects) {
         SCOPED_TRACE(effect);
-        const std::string again = SxPathJoin(SxPathJoin(out, "EffectPresets"), effect);
+        const std::string again = sx::PathJoin(sx::PathJoin(out, "EffectPresets"), effect);
         const std::vector<std::string> files = SortedListing(ShippedFolder(effect));
         ASSERT_EQ(SortedListing(again), files);
         for (const std::string& file : files)
-            EXPECT_EQ(SxReadFile(SxPathJoin(again, file)),
-                      SxReadFile(SxPathJoin(ShippedFolder(effect), file)))
+            EXPECT_EQ(sx::ReadFile(sx::PathJoin(again, file)),
+                      sx::ReadFile(sx::PathJoin(ShippedFolder(effect), file)))
                 << file;
     }
 }

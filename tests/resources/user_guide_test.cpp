@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user guide as the build lays it out: its option table is filled in
 // from the parameter table, so it names every option the command line takes.
 #include "AgedPhotoParameters.h"
@@ -12,7 +13,7 @@ namespace {
 TEST(UserGuide, ListsEveryParameterOptionWithItsLabel) {
     const char* resources = std::getenv("TINTAGLOW_RESOURCES");
     ASSERT_NE(resources, nullptr);
-    const std::optional<std::string> page = SxReadFile(std::string(resources) + "/guide/index.html");
+    const std::optional<std::string> page = sx::ReadFile(std::string(resources) + "/guide/index.html");
     ASSERT_TRUE(page);
     for (const EffectParameter& p : EffectParameters()) {
         if (!p.option)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the user guide with its table of parameter options filled in from
 // the effects' parameter table, so the guide lists exactly the options the
 // command line takes:
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string why;
-    const std::optional<std::string> source = SxReadFile(argv[1], &why);
+    const std::optional<std::string> source = sx::ReadFile(argv[1], &why);
     if (!source) {
         std::fprintf(stderr, "tintaglow-guidegen: %s: %s\n", argv[1], why.c_str());
         return 1;
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     const size_t lineStart = source->rfind('\n', end) + 1;
     const std::string indent = source->substr(lineStart, end - lineStart);
     const std::string page = source->substr(0, rowsStart) + optionRows(indent) + source->substr(lineStart);
-    if (!SxWriteFileAtomically(argv[2], page)) {
+    if (!sx::WriteFileAtomically(argv[2], page)) {
         std::fprintf(stderr, "tintaglow-guidegen: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PresetBuild.h"
 
 #include "AgedPhotoEffect.h"
@@ -31,7 +32,7 @@ void Fail(const std::string& message) {
 bool EnsureDirectory(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    return SxIsDirectory(path);
+    return sx::IsDirectory(path);
 }
 
 // A private folder for the controller's user data and settings, removed
@@ -59,7 +60,7 @@ class TemporaryFolder {
 };
 
 std::vector<std::string> SortedListing(const std::string& folder) {
-    std::vector<std::string> names = SxListDirectory(folder);
+    std::vector<std::string> names = sx::ListDirectory(folder);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -126,8 +127,8 @@ std::optional<std::vector<EffectRecords>> FindRecords(const std::string& records
     std::vector<EffectRecords> found;
     bool ok = true;
     for (const std::string& entry : SortedListing(records)) {
-        const std::string folder = SxPathJoin(records, entry);
-        if (!SxIsDirectory(folder))
+        const std::string folder = sx::PathJoin(records, entry);
+        if (!sx::IsDirectory(folder))
             continue; // notes beside the folders
         const auto effect = byName.find(entry);
         if (effect == byName.end()) {
@@ -138,12 +139,12 @@ std::optional<std::vector<EffectRecords>> FindRecords(const std::string& records
         EffectRecords group{effect->second, entry, {}};
         for (const std::string& file : SortedListing(folder)) {
             const std::string name = file.substr(0, file.size() - std::min(file.size(), size_t(4)));
-            if (!EndsWith(file, kPresetRecordExtension) || !SxFileExists(SxPathJoin(folder, file)) ||
-                SxIsDirectory(SxPathJoin(folder, file))) {
-                Fail("\"" + SxPathJoin(folder, file) + "\" is not a preset record (.pre)");
+            if (!EndsWith(file, kPresetRecordExtension) || !sx::FileExists(sx::PathJoin(folder, file)) ||
+                sx::IsDirectory(sx::PathJoin(folder, file))) {
+                Fail("\"" + sx::PathJoin(folder, file) + "\" is not a preset record (.pre)");
                 ok = false;
             } else if (const std::string problem = TgPresetNameProblem(name); !problem.empty()) {
-                Fail("\"" + SxPathJoin(folder, file) + "\": " + problem);
+                Fail("\"" + sx::PathJoin(folder, file) + "\": " + problem);
                 ok = false;
             } else {
                 group.presets.push_back(name);
@@ -158,8 +159,8 @@ std::optional<std::vector<EffectRecords>> FindRecords(const std::string& records
 
 bool CopyFileAtomically(const std::string& from, const std::string& to) {
     std::string why;
-    const std::optional<std::string> bytes = SxReadFile(from, &why);
-    if (!bytes || !SxWriteFileAtomically(to, *bytes, &why)) {
+    const std::optional<std::string> bytes = sx::ReadFile(from, &why);
+    if (!bytes || !sx::WriteFileAtomically(to, *bytes, &why)) {
         Fail("cannot copy \"" + from + "\" to \"" + to + "\": " + why);
         return false;
     }
@@ -169,11 +170,11 @@ bool CopyFileAtomically(const std::string& from, const std::string& to) {
 // Leaves in folder only the files just built, so a renamed or removed
 // record does not keep shipping.
 void RemoveStale(const std::string& folder, const std::set<std::string>& keep) {
-    for (const std::string& entry : SxListDirectory(folder)) {
+    for (const std::string& entry : sx::ListDirectory(folder)) {
         if (keep.count(entry))
             continue;
         std::error_code ec;
-        std::filesystem::remove_all(SxPathJoin(folder, entry), ec);
+        std::filesystem::remove_all(sx::PathJoin(folder, entry), ec);
     }
 }
 
@@ -190,7 +191,7 @@ class CurrentPlatform {
 class Builder {
   public:
     Builder(const BuildOptions& options, const std::string& scratch)
-        : options_(options), platform_(SxPathJoin(scratch, "settings")), current_(platform_),
+        : options_(options), platform_(sx::PathJoin(scratch, "settings")), current_(platform_),
           app_(host_, platform_) {
         // Every replace question of the save sheet is answered yes.
         host_.answerYes = true;
@@ -199,7 +200,7 @@ class Builder {
     Builder& operator=(const Builder&) = delete;
 
     bool openSample() {
-        const std::string sample = SxPathJoin(SxPathJoin(options_.resources, "samples"), options_.sample);
+        const std::string sample = sx::PathJoin(sx::PathJoin(options_.resources, "samples"), options_.sample);
         std::string why;
         if (!app_.intake().loadImage(sample, &why)) {
             Fail("cannot open the sample photograph \"" + sample + "\": " + why);
@@ -219,18 +220,18 @@ class Builder {
     // render run, saves as the save sheet does and ships both files.
     bool build(const EffectRecords& group, const std::string& preset, const std::string& shipFolder) {
         GenericEffectController* effect = effects()[size_t(group.index)];
-        const std::string source = SxPathJoin(SxPathJoin(options_.records, group.name), preset + ".pre");
+        const std::string source = sx::PathJoin(sx::PathJoin(options_.records, group.name), preset + ".pre");
         const std::string label = group.name + "/" + preset;
         std::string why;
-        const std::optional<std::string> record = SxReadFile(source, &why);
+        const std::optional<std::string> record = sx::ReadFile(source, &why);
         if (!record) {
             Fail("cannot read \"" + source + "\": " + why);
             return false;
         }
         const std::string userFolder = effect->getBaseFolder();
-        const std::string userRecord = SxPathJoin(userFolder, preset + kPresetRecordExtension);
-        const std::string userThumb = SxPathJoin(userFolder, preset + kPresetThumbnailExtension);
-        if (!SxWriteFileAtomically(userRecord, *record, &why)) {
+        const std::string userRecord = sx::PathJoin(userFolder, preset + kPresetRecordExtension);
+        const std::string userThumb = sx::PathJoin(userFolder, preset + kPresetThumbnailExtension);
+        if (!sx::WriteFileAtomically(userRecord, *record, &why)) {
             Fail("cannot place \"" + label + "\" in the user folder: " + why);
             return false;
         }
@@ -252,18 +253,18 @@ class Builder {
             Fail(label + ": " + host_.errors.back().second);
             return false;
         }
-        const std::optional<std::string> rewritten = SxReadFile(userRecord);
+        const std::optional<std::string> rewritten = sx::ReadFile(userRecord);
         if (!rewritten || *rewritten != *record) {
             Fail(label + " is not in the form the effect writes: " +
                  (rewritten ? DescribeDifference(*record, *rewritten) : std::string("it was not saved")));
             return false;
         }
-        if (!SxFileExists(userThumb)) {
+        if (!sx::FileExists(userThumb)) {
             Fail(label + ": no thumbnail was saved");
             return false;
         }
-        return CopyFileAtomically(userRecord, SxPathJoin(shipFolder, preset + kPresetRecordExtension)) &&
-               CopyFileAtomically(userThumb, SxPathJoin(shipFolder, preset + kPresetThumbnailExtension));
+        return CopyFileAtomically(userRecord, sx::PathJoin(shipFolder, preset + kPresetRecordExtension)) &&
+               CopyFileAtomically(userThumb, sx::PathJoin(shipFolder, preset + kPresetThumbnailExtension));
     }
 
   private:
@@ -286,8 +287,8 @@ bool BuildShippedPresets(const BuildOptions& options) {
     // The controller finds its resources, user data and settings through
     // these; none of the user's own folders is touched.
     ::setenv("TINTAGLOW_RESOURCES", options.resources.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", SxPathJoin(scratch.path(), "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", SxPathJoin(scratch.path(), "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", sx::PathJoin(scratch.path(), "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", sx::PathJoin(scratch.path(), "config").c_str(), 1);
 
     Builder builder(options, scratch.path());
     const std::optional<std::vector<EffectRecords>> groups = FindRecords(options.records, builder.effects());
@@ -297,7 +298,7 @@ bool BuildShippedPresets(const BuildOptions& options) {
     int built = 0;
     bool ok = true;
     for (const EffectRecords& group : *groups) {
-        const std::string shipFolder = SxPathJoin(SxPathJoin(options.out, kPresetFolder), group.name);
+        const std::string shipFolder = sx::PathJoin(sx::PathJoin(options.out, kPresetFolder), group.name);
         if (!EnsureDirectory(shipFolder)) {
             Fail("cannot create \"" + shipFolder + "\"");
             return false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the presets the application ships: for every committed record
 // (records/<effect name>/<preset name>.pre) the record and its 200 x 200
 // thumbnail in out/EffectPresets/<effect name>/.

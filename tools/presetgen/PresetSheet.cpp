@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PresetSheet.h"
 
 #include "PresetNames.h"
@@ -23,7 +24,7 @@ constexpr int kLabelH = 24;
 constexpr int kHeaderH = 34;
 constexpr int kGap = 12;
 constexpr int kColumns = 6;
-constexpr SxRgbaBytes kSheetColour{255, 48, 48, 48};
+constexpr sx::RgbaBytes kSheetColour{255, 48, 48, 48};
 
 struct Block {
     std::string effect;
@@ -31,18 +32,18 @@ struct Block {
 };
 
 std::vector<Block> FindThumbnails(const std::string& resources) {
-    const std::string root = SxPathJoin(resources, "EffectPresets");
-    std::vector<std::string> effects = SxListDirectory(root);
+    const std::string root = sx::PathJoin(resources, "EffectPresets");
+    std::vector<std::string> effects = sx::ListDirectory(root);
     std::sort(effects.begin(), effects.end());
     std::vector<Block> blocks;
     for (const std::string& effect : effects) {
-        const std::string folder = SxPathJoin(root, effect);
-        std::vector<std::string> names = SxListDirectory(folder);
+        const std::string folder = sx::PathJoin(root, effect);
+        std::vector<std::string> names = sx::ListDirectory(folder);
         std::sort(names.begin(), names.end());
         Block block{effect, {}};
         for (const std::string& name : names)
-            if ("." + SxPathExtension(name) == kPresetThumbnailExtension)
-                block.thumbnails.push_back(SxPathJoin(folder, name));
+            if ("." + sx::PathExtension(name) == kPresetThumbnailExtension)
+                block.thumbnails.push_back(sx::PathJoin(folder, name));
         if (!block.thumbnails.empty())
             blocks.push_back(std::move(block));
     }
@@ -50,15 +51,15 @@ std::vector<Block> FindThumbnails(const std::string& resources) {
 }
 
 // Light text on the sheet with its top-left corner at (x, y), clipped to width.
-void Label(SxImageRgbaBytes& sheet, int x, int y, int width, int height, const std::string& text,
+void Label(sx::ImageRgbaBytes& sheet, int x, int y, int width, int height, const std::string& text,
            float scale) {
     resgen::Plane mask(width, height);
     resgen::DrawText(mask, 2.0f, 4.0f, text, scale);
     for (int ty = 0; ty < height && y + ty < sheet.height; ++ty) {
-        SxRgbaBytes* row = SxImageRow(&sheet, y + ty);
+        sx::RgbaBytes* row = sx::ImageRow(&sheet, y + ty);
         const float* coverage = mask.row(ty);
         for (int tx = 0; tx < width && x + tx < sheet.width; ++tx) {
-            SxRgbaBytes& d = row[x + tx];
+            sx::RgbaBytes& d = row[x + tx];
             const float m = std::min(1.0f, coverage[tx]);
             d.red = uint8_t(float(d.red) + (235.0f - float(d.red)) * m);
             d.green = uint8_t(float(d.green) + (235.0f - float(d.green)) * m);
@@ -67,10 +68,10 @@ void Label(SxImageRgbaBytes& sheet, int x, int y, int width, int height, const s
     }
 }
 
-void Paste(SxImageRgbaBytes& sheet, const SxImageRgbaBytes& tile, int x, int y) {
+void Paste(sx::ImageRgbaBytes& sheet, const sx::ImageRgbaBytes& tile, int x, int y) {
     const int w = std::min(tile.width, sheet.width - x);
     for (int ty = 0; ty < tile.height && y + ty < sheet.height; ++ty)
-        std::copy_n(SxImageRow(&tile, ty), w, SxImageRow(&sheet, y + ty) + x);
+        std::copy_n(sx::ImageRow(&tile, ty), w, sx::ImageRow(&sheet, y + ty) + x);
 }
 
 } // namespace
@@ -86,8 +87,8 @@ bool WritePresetSheet(const std::string& resources, const std::string& outPath) 
     for (const Block& block : blocks)
         height +=
             kHeaderH + int((block.thumbnails.size() + kColumns - 1) / kColumns) * (kTile + kLabelH + kGap);
-    SxImageRgbaBytes sheet(kGap + kColumns * cell, height);
-    SxImageFill(&sheet, kSheetColour);
+    sx::ImageRgbaBytes sheet(kGap + kColumns * cell, height);
+    sx::ImageFill(&sheet, kSheetColour);
 
     int y = kGap;
     for (const Block& block : blocks) {
@@ -95,7 +96,7 @@ bool WritePresetSheet(const std::string& resources, const std::string& outPath) 
         y += kHeaderH;
         for (size_t i = 0; i < block.thumbnails.size(); ++i) {
             const std::string& path = block.thumbnails[i];
-            const std::unique_ptr<SxImageRgbaBytes> tile(SxDecodeImageFile(path));
+            const std::unique_ptr<sx::ImageRgbaBytes> tile(sx::DecodeImageFile(path));
             if (!tile) {
                 std::fprintf(stderr, "tintaglow-presetgen: cannot decode %s\n", path.c_str());
                 return false;
@@ -103,16 +104,16 @@ bool WritePresetSheet(const std::string& resources, const std::string& outPath) 
             const int x = kGap + int(i % kColumns) * cell;
             const int ty = y + int(i / kColumns) * (kTile + kLabelH + kGap);
             Paste(sheet, *tile, x, ty);
-            Label(sheet, x, ty + kTile, kTile, kLabelH, SxPathDeletingExtension(SxPathLastComponent(path)),
-                  1.6f);
+            Label(sheet, x, ty + kTile, kTile, kLabelH,
+                  sx::PathDeletingExtension(sx::PathLastComponent(path)), 1.6f);
         }
         y += int((block.thumbnails.size() + kColumns - 1) / kColumns) * (kTile + kLabelH + kGap);
     }
 
     std::error_code ec;
-    std::filesystem::create_directories(SxPathDeletingLastComponent(outPath), ec);
+    std::filesystem::create_directories(sx::PathDeletingLastComponent(outPath), ec);
     std::string why;
-    if (!SxWritePNG(&sheet, outPath, &why)) {
+    if (!sx::WritePNG(&sheet, outPath, &why)) {
         std::fprintf(stderr, "tintaglow-presetgen: cannot write %s: %s\n", outPath.c_str(), why.c_str());
         return false;
     }

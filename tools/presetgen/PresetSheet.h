@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A contact sheet of the shipped presets for looking at them side by side:
 // every thumbnail in resources/EffectPresets/<effect>/, one block per effect,
 // each tile labelled with its preset's name, written as one PNG.

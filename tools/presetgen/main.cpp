@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-presetgen: builds the shipped presets (records and thumbnails)
 // from the committed records, and draws a contact sheet of them.
 //

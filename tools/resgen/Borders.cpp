@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The border images. Two things matter to the effects: the alpha, which cuts
 // the finished picture (0 removes it, 255 keeps it, values between fade it),
 // and the colours, which are merged into the paper by soft light, where mid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The float canvas the artwork is painted on, and its 8-bit result.
 //
 // Colours are display values 0..1 (not linear light): the textures are meant

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of everything the generator writes: folder, file name, size,
 // whether it is stored scrambled, and the function that draws it.
 #pragma once

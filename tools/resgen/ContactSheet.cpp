@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ContactSheet.h"
 
 #include "Canvas.h"
@@ -41,7 +42,7 @@ constexpr int kColumns = 3;
 
 // Decodes a PNG or JPEG as RGBA, undoing the resource scramble when the plain bytes do not decode.
 bool LoadRgba(const std::string& path, Image8& out) {
-    const std::optional<std::string> bytes = SxReadFile(path);
+    const std::optional<std::string> bytes = sx::ReadFile(path);
     if (!bytes)
         return false;
     std::vector<uint8_t> data(bytes->begin(), bytes->end());
@@ -49,7 +50,7 @@ bool LoadRgba(const std::string& path, Image8& out) {
     stbi_uc* px = stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &n, 4);
     if (!px) {
         for (uint8_t& b : data)
-            b = uint8_t(b - SxResourceScrambleShift);
+            b = uint8_t(b - sx::ResourceScrambleShift);
         px = stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &n, 4);
     }
     if (!px)
@@ -62,8 +63,8 @@ bool LoadRgba(const std::string& path, Image8& out) {
 
 std::vector<std::string> ImageNames(const std::string& dir) {
     std::vector<std::string> names;
-    for (const std::string& n : SxListDirectory(dir))
-        if (SxPathExtension(n) == "png" || SxPathExtension(n) == "jpg")
+    for (const std::string& n : sx::ListDirectory(dir))
+        if (sx::PathExtension(n) == "png" || sx::PathExtension(n) == "jpg")
             names.push_back(n);
     std::sort(names.begin(), names.end());
     return names;
@@ -105,7 +106,7 @@ bool WriteSheet(const std::string& dir, const std::string& outPath, const Image8
     std::fill(sheet.px.begin(), sheet.px.end(), uint8_t(48));
     for (size_t i = 0; i < names.size(); ++i) {
         Image8 img;
-        if (!LoadRgba(SxPathJoin(dir, names[i]), img)) {
+        if (!LoadRgba(sx::PathJoin(dir, names[i]), img)) {
             std::fprintf(stderr, "tintaglow-resgen: cannot decode %s\n", names[i].c_str());
             return false;
         }
@@ -126,7 +127,7 @@ bool WriteSheet(const std::string& dir, const std::string& outPath, const Image8
 // The paper a border is shown on: a sample photograph toned sepia, or plain paper without one.
 Image8 BorderBackdrop(const std::string& resourceDir) {
     Image8 photo;
-    if (!LoadRgba(SxPathJoin(resourceDir, "samples/coffee.jpg"), photo))
+    if (!LoadRgba(sx::PathJoin(resourceDir, "samples/coffee.jpg"), photo))
         return FlatPicture(kTileW, kTileH, Rgb8(214, 196, 162), true);
     Image8 tile = Reduce(photo, kTileW, kTileH);
     for (size_t i = 0; i < tile.px.size(); i += 4) {
@@ -141,15 +142,15 @@ Image8 BorderBackdrop(const std::string& resourceDir) {
 } // namespace
 
 bool WriteContactSheets(const std::string& resourceDir, const std::string& outDir) {
-    if (!SxIsDirectory(outDir) && !SxCreateDirectory(outDir)) {
+    if (!sx::IsDirectory(outDir) && !sx::CreateDirectory(outDir)) {
         std::fprintf(stderr, "tintaglow-resgen: cannot create %s\n", outDir.c_str());
         return false;
     }
     const Image8 photo = BorderBackdrop(resourceDir);
     const bool a =
-        WriteSheet(SxPathJoin(resourceDir, "Overlays"), SxPathJoin(outDir, "textures.png"), nullptr);
+        WriteSheet(sx::PathJoin(resourceDir, "Overlays"), sx::PathJoin(outDir, "textures.png"), nullptr);
     const bool b =
-        WriteSheet(SxPathJoin(resourceDir, "OldBorders"), SxPathJoin(outDir, "borders.png"), &photo);
+        WriteSheet(sx::PathJoin(resourceDir, "OldBorders"), sx::PathJoin(outDir, "borders.png"), &photo);
     return a && b;
 }
 

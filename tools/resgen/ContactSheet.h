@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contact sheets for looking at the artwork: one PNG of every texture and
 // one of every border applied to a sample photograph, each tile labelled.
 #pragma once

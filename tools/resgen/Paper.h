@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ingredients of aged photographic paper. Each adds one kind of wear to
 // a canvas; the textures combine them into recipes. Sizes are given for a
 // 2400 x 1800 sheet and scale with the canvas, so a reduced run (previews,

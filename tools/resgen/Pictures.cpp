@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preset browser's pictures and the application icon. The category
 // tiles and the icon show one small painted scene (sky, low sun, hills)
 // toned the way each effect tones a photograph.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Float planes and the noise fields the artwork is built from.
 //
 // A Plane is a w x h grid of floats, row-major, top row first. Noise is

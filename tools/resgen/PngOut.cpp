@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PngOut.h"
 
 #include "SxFiles.h"
@@ -50,7 +51,7 @@ std::vector<uint8_t> EncodePng(const Image8& img) {
 
 void Scramble(std::vector<uint8_t>& bytes) {
     for (uint8_t& b : bytes)
-        b = uint8_t(b + SxResourceScrambleShift);
+        b = uint8_t(b + sx::ResourceScrambleShift);
 }
 
 bool WritePng(const std::string& path, const Image8& img, bool scrambled) {
@@ -62,7 +63,7 @@ bool WritePng(const std::string& path, const Image8& img, bool scrambled) {
     if (scrambled)
         Scramble(bytes);
     std::string reason;
-    if (!SxWriteFileAtomically(path, bytes.data(), bytes.size(), &reason)) {
+    if (!sx::WriteFileAtomically(path, bytes.data(), bytes.size(), &reason)) {
         std::fprintf(stderr, "tintaglow-resgen: could not write %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the generator's pictures as PNG files, optionally scrambled.
 //
 // Encoding is libpng with fixed settings (compression level, filters), so
@@ -15,7 +16,7 @@ namespace resgen {
 
 std::vector<uint8_t> EncodePng(const Image8& img);
 
-// Adds SxResourceScrambleShift to every byte (mod 256): the stored form the
+// Adds sx::ResourceScrambleShift to every byte (mod 256): the stored form the
 // resource loader undoes.
 void Scramble(std::vector<uint8_t>& bytes);
 

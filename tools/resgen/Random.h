@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seeded randomness for the resource generator. Everything the generator
 // draws comes from these functions, so one seed always gives the same bytes:
 // no library distributions (their algorithms differ between standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Labels for the browser pictures, the "none" tiles and the contact sheets,
 // drawn with the small built-in block font of stb_easy_font.
 #pragma once

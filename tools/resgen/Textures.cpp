@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The background textures: each a sheet of aged photographic paper with one
 // dominant kind of wear. Brightness is kept mostly between 0.55 and 0.85:
 // the effects recolour the texture along a black - colour - white ramp of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 100 x 100 tiles of the image lists, and the soft-light preview the
 // border tiles and contact sheets share.
 #pragma once

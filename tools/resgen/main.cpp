@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-resgen: draws every picture the application ships (paper
 // textures, borders, list thumbnails, browser pictures, icons) into a
 // resource folder. Output depends only on the code: run twice, get the same
@@ -29,12 +30,12 @@ using namespace resgen;
 namespace {
 
 bool EnsureDirectory(const std::string& path) {
-    if (path.empty() || SxIsDirectory(path))
+    if (path.empty() || sx::IsDirectory(path))
         return true;
-    const std::string parent = SxPathDeletingLastComponent(path);
+    const std::string parent = sx::PathDeletingLastComponent(path);
     if (!parent.empty() && parent != path && !EnsureDirectory(parent))
         return false;
-    return SxCreateDirectory(path) || SxIsDirectory(path);
+    return sx::CreateDirectory(path) || sx::IsDirectory(path);
 }
 
 // CPU time of the calling thread: a fair cost per picture even on a busy machine.
@@ -67,7 +68,7 @@ bool Generate(const std::string& out, int scale, int jobs, const std::string& on
 
     for (const char* folder :
          {"Overlays", "OldBorders", "Thumbnail_Overlays", "Thumbnail_OldBorders", "Backgrounds", "icons"}) {
-        const std::string dir = SxPathJoin(out, folder);
+        const std::string dir = sx::PathJoin(out, folder);
         if (!EnsureDirectory(dir)) {
             std::fprintf(stderr, "tintaglow-resgen: cannot create folder %s\n", dir.c_str());
             return false;
@@ -84,10 +85,10 @@ bool Generate(const std::string& out, int scale, int jobs, const std::string& on
             const int w = r.scalable ? r.w / scale : r.w;
             const int h = r.scalable ? r.h / scale : r.h;
             const Image8 img = r.draw(w, h);
-            const std::string folder = r.folder.empty() ? out : SxPathJoin(out, r.folder);
-            bool done = WritePng(SxPathJoin(folder, r.name), img, r.scrambled);
+            const std::string folder = r.folder.empty() ? out : sx::PathJoin(out, r.folder);
+            bool done = WritePng(sx::PathJoin(folder, r.name), img, r.scrambled);
             if (r.kind != Kind::Picture)
-                done = WritePng(SxPathJoin(SxPathJoin(out, "Thumbnail_" + r.folder), r.name),
+                done = WritePng(sx::PathJoin(sx::PathJoin(out, "Thumbnail_" + r.folder), r.name),
                                 Thumbnail(r, img)) &&
                        done;
             if (!done)

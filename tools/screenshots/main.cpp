@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the desktop for the documentation (docs/screenshots): the
 // floating window's four panes and the preset browser, drawn offscreen.
 //
