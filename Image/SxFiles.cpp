@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxFiles.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <new>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sx {
 
@@ -36,7 +43,200 @@ bool writeAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+// What a kind of file other than a regular one is called in a refusal.
+const char* kindName(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "is a folder";
+    if (S_ISFIFO(mode))
+        return "is not a regular file (a FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "is not a regular file (a device)";
+    if (S_ISSOCK(mode))
+        return "is not a regular file (a socket)";
+    return "is not a regular file";
+}
+
+// The identities (device, inode) of the files read, once protection is on.
+struct ReadFiles {
+    std::mutex mutex;
+    std::set<std::pair<dev_t, ino_t>> identities;
+};
+std::atomic<bool> protectRead{false};
+ReadFiles& readFiles() {
+    static ReadFiles* files = new ReadFiles; // never destroyed: used until the process ends
+    return *files;
+}
+bool isReadIdentity(const struct stat& st) {
+    ReadFiles& files = readFiles();
+    std::lock_guard<std::mutex> lock(files.mutex);
+    return files.identities.count({st.st_dev, st.st_ino}) > 0;
+}
+
+thread_local bool keepExisting = false;
+std::atomic<CommitCheck> commitCheck{nullptr};
+std::atomic<TemporaryFileObserver> temporaryObserver{nullptr};
+
+// The temporary files alive now, where a signal handler can find them
+// without allocating or locking: a slot is claimed (1), filled, then
+// published (2).
+constexpr int kTemporarySlots = 32;
+struct TemporarySlot {
+    std::atomic<int> state{0};
+    char path[PATH_MAX];
+};
+TemporarySlot temporaries[kTemporarySlots];
+
+int registerTemporary(const std::string& path) {
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < kTemporarySlots; ++i) {
+        int expected = 0;
+        if (temporaries[i].state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(temporaries[i].path, path.c_str(), path.size() + 1);
+            temporaries[i].state.store(2);
+            return i;
+        }
+    }
+    return -1; // more at once than any writer makes: left to the writer alone
+}
+
+void unregisterTemporary(int slot) {
+    if (slot >= 0)
+        temporaries[slot].state.store(0);
+}
+
+// What open(..., 0666) gives a new file under this process's umask now.
+// Read from /proc: setting the umask to learn it races with other threads
+// creating files, so that is only the last resort.
+mode_t newFileMode() {
+    mode_t mask = 022;
+    bool found = false;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = mode_t(value);
+                found = true;
+                break;
+            }
+        std::fclose(status);
+    }
+    if (!found) {
+        mask = ::umask(022);
+        ::umask(mask);
+    }
+    return mode_t(0666 & ~mask);
+}
+
+// Gives the temporary file the mode it should have under the target's name:
+// the replaced file's permissions and owner and group (where allowed), or a
+// new file's.
+void takeTargetsMode(int fd, const std::string& target) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+            // Only the owner can be kept by root; the group by its members.
+            if (::fchown(fd, st.st_uid, st.st_gid) != 0)
+                (void)::fchown(fd, uid_t(-1), st.st_gid);
+        }
+        // Permission bits only: set-id bits are not carried onto new content.
+        ::fchmod(fd, st.st_mode & 0777);
+    } else {
+        ::fchmod(fd, newFileMode());
+    }
+}
+
+// Flushes a folder so that a rename in it survives a crash.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+// Moves from over to without replacing an existing to: in one step where the
+// file system can, else by a hard link (which also refuses an existing name)
+// and removing from.
+bool renameNoReplace(const std::string& from, const std::string& to, std::string* reason) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return true;
+        }
+        error = errno;
+    }
+    setReason(reason, error == EEXIST ? "the file exists" : std::strerror(error));
+    return false;
+}
+
 } // namespace
+
+void ProtectFilesRead(bool on) {
+    protectRead.store(on);
+}
+
+bool IsProtectedReadFile(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && isReadIdentity(st))
+        return true;
+    return ::stat(path.c_str(), &st) == 0 && isReadIdentity(st);
+}
+
+KeepExistingFiles::KeepExistingFiles() : previous_(keepExisting) {
+    keepExisting = true;
+}
+KeepExistingFiles::~KeepExistingFiles() {
+    keepExisting = previous_;
+}
+
+void SetCommitCheck(CommitCheck check) {
+    commitCheck.store(check);
+}
+
+void SetTemporaryFileObserver(TemporaryFileObserver observer) {
+    temporaryObserver.store(observer);
+}
+
+void RemoveTemporaryFilesNow() {
+    for (TemporarySlot& slot : temporaries)
+        if (slot.state.load() == 2)
+            ::unlink(slot.path);
+}
+
+int OpenRegularFile(const std::string& path, std::string* reason, ReadRole role) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer;
+    // O_NOCTTY, so that a terminal device never becomes ours.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        setReason(reason, errnoText());
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        setReason(reason, errnoText());
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        setReason(reason, kindName(st.st_mode));
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (role == ReadRole::Input && protectRead.load()) {
+        ReadFiles& files = readFiles();
+        std::lock_guard<std::mutex> lock(files.mutex);
+        files.identities.insert({st.st_dev, st.st_ino});
+    }
+    return fd;
+}
 
 bool FileExists(const std::string& path) {
     struct stat st;
@@ -49,7 +249,7 @@ bool IsDirectory(const std::string& path) {
 }
 
 bool CreateDirectory(const std::string& path) {
-    return ::mkdir(path.c_str(), 0755) == 0;
+    return ::mkdir(path.c_str(), 0777) == 0;
 }
 
 std::vector<std::string> ListDirectory(const std::string& path) {
@@ -71,7 +271,7 @@ bool CopyItem(const std::string& from, const std::string& to) {
     if (!bytes)
         return false;
     // O_EXCL: never replace an existing destination.
-    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     const bool ok = writeAll(fd, bytes->data(), bytes->size());
@@ -87,34 +287,43 @@ bool RemoveItem(const std::string& path) {
     return ::remove(path.c_str()) == 0;
 }
 
-std::optional<std::string> ReadFile(const std::string& path, std::string* reason) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        setReason(reason, errnoText());
+std::optional<std::string> ReadFile(const std::string& path, std::string* reason, uint64_t maxBytes,
+                                    ReadRole role) {
+    const int fd = OpenRegularFile(path, reason, role);
+    if (fd < 0)
         return std::nullopt;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        setReason(reason, S_ISDIR(st.st_mode) ? "is a folder" : errnoText());
+    const auto tooLarge = [&] {
+        setReason(reason, "the file is larger than " + std::to_string(maxBytes) + " bytes");
         ::close(fd);
         return std::nullopt;
-    }
+    };
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && uint64_t(st.st_size) > maxBytes)
+        return tooLarge();
     std::string out;
-    if (st.st_size > 0)
-        out.reserve(size_t(st.st_size));
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            setReason(reason, errnoText());
-            ::close(fd);
-            return std::nullopt;
+    try {
+        if (st.st_size > 0)
+            out.reserve(size_t(st.st_size));
+        char buf[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                setReason(reason, errnoText());
+                ::close(fd);
+                return std::nullopt;
+            }
+            if (n == 0)
+                break;
+            if (out.size() + size_t(n) > maxBytes) // grew while read
+                return tooLarge();
+            out.append(buf, size_t(n));
         }
-        if (n == 0)
-            break;
-        out.append(buf, size_t(n));
+    } catch (const std::bad_alloc&) {
+        setReason(reason, "the file is too large to read into memory");
+        ::close(fd);
+        return std::nullopt;
     }
     ::close(fd);
     return out;
@@ -144,13 +353,15 @@ bool AtomicFile::open(std::string* reason) {
     std::string templ = PathJoin(folder, name);
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
-    fd_ = ::mkstemp(buf.data());
+    fd_ = ::mkstemp(buf.data()); // 0600: private while it is written
     if (fd_ < 0) {
         setReason(reason, "cannot write in " + folder + ": " + errnoText());
         return false;
     }
-    ::fchmod(fd_, 0644);
     temp_ = buf.data();
+    slot_ = registerTemporary(temp_);
+    if (const TemporaryFileObserver observer = temporaryObserver.load())
+        observer(temp_.c_str());
     return true;
 }
 
@@ -159,6 +370,7 @@ bool AtomicFile::commit(std::string* reason) {
         setReason(reason, "nothing to commit");
         return false;
     }
+    takeTargetsMode(fd_, target_);
     if (::fsync(fd_) != 0) {
         setReason(reason, errnoText());
         abandon();
@@ -171,12 +383,30 @@ bool AtomicFile::commit(std::string* reason) {
         abandon();
         return false;
     }
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (const CommitCheck check = commitCheck.load(); check && !check(reason)) {
+        abandon();
+        return false;
+    }
+    if (protectRead.load() && IsProtectedReadFile(target_)) {
+        setReason(reason, "it is a file this run reads, which is never replaced");
+        abandon();
+        return false;
+    }
+    if (keepExisting) {
+        if (!renameNoReplace(temp_, target_, reason)) {
+            abandon();
+            return false;
+        }
+    } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         setReason(reason, errnoText());
         abandon();
         return false;
     }
+    unregisterTemporary(slot_);
+    slot_ = -1;
     done_ = true;
+    std::string folder = PathDeletingLastComponent(target_);
+    syncFolder(folder.empty() ? std::string(".") : folder);
     return true;
 }
 
@@ -187,6 +417,8 @@ void AtomicFile::abandon() {
     }
     if (!temp_.empty())
         ::unlink(temp_.c_str());
+    unregisterTemporary(slot_);
+    slot_ = -1;
     temp_.clear();
     done_ = true;
 }

@@ -22,14 +22,35 @@ bool CreateDirectory(const std::string& path);
 // the folder cannot be read.
 std::vector<std::string> ListDirectory(const std::string& path);
 
-// Copies one regular file; fails, leaving the destination untouched, when the
+// Copies one regular file (created as open(..., 0666) under the umask); fails, leaving the destination untouched, when the
 // destination exists.
 bool CopyItem(const std::string& from, const std::string& to);
 
 // Removes one file or empty folder.
 bool RemoveItem(const std::string& path);
 
-std::optional<std::string> ReadFile(const std::string& path, std::string* reason = nullptr);
+// OwnState: a file this process keeps and rewrites itself (its settings),
+// which is not one of its inputs for ProtectFilesRead.
+enum class ReadRole { Input, OwnState };
+
+// Opens path for reading when it is a regular file, else -1 with a reason
+// ("is a folder", "is not a regular file (a FIFO)"...). The open itself does
+// not wait on a FIFO or device, and the descriptor returned blocks as usual.
+// With ProtectFilesRead on, the file is remembered as one this process reads.
+int OpenRegularFile(const std::string& path, std::string* reason = nullptr, ReadRole role = ReadRole::Input);
+
+// The whole of a regular file (OpenRegularFile). A file longer than
+// maxBytes is refused unread, as is one that cannot be held in memory.
+// OwnState: see ReadRole.
+std::optional<std::string> ReadFile(const std::string& path, std::string* reason = nullptr,
+                                    uint64_t maxBytes = UINT64_MAX, ReadRole role = ReadRole::Input);
+
+// Once on, every file opened by OpenRegularFile is remembered by identity
+// (device and inode), and AtomicFile refuses to replace any of them: a
+// batch run must never write over its own inputs, whatever their names.
+void ProtectFilesRead(bool on);
+// Whether path (or what it links to) is a file remembered as read.
+bool IsProtectedReadFile(const std::string& path);
 
 // Replaces path in one step: the bytes go to a temporary file in the same
 // folder, are flushed to disk and renamed over the target. On any failure the
@@ -41,9 +62,44 @@ inline bool WriteFileAtomically(const std::string& path, const std::string& text
     return WriteFileAtomically(path, text.data(), text.size(), reason);
 }
 
+// While one of these lives, AtomicFile commits made on the same thread
+// refuse to replace an existing file (reason: "the file exists"), checked in
+// the same step as the rename.
+class KeepExistingFiles {
+  public:
+    KeepExistingFiles();
+    ~KeepExistingFiles();
+    KeepExistingFiles(const KeepExistingFiles&) = delete;
+    KeepExistingFiles& operator=(const KeepExistingFiles&) = delete;
+
+  private:
+    bool previous_;
+};
+
+// Asked just before every commit's rename; false (with a reason) abandons
+// the write. A worker process uses it to write nothing once its command has
+// ended. Set once, before any thread writes.
+using CommitCheck = bool (*)(std::string* reason);
+void SetCommitCheck(CommitCheck check);
+
+// Called with the path of every temporary file AtomicFile creates, right
+// after creating it (e.g. to tell another process what to remove should this
+// one be killed). Set once, before any thread writes.
+using TemporaryFileObserver = void (*)(const char* path);
+void SetTemporaryFileObserver(TemporaryFileObserver observer);
+
+// Removes the temporary files of AtomicFiles not yet committed or
+// abandoned. Async-signal-safe: meant for a handler of SIGINT or SIGTERM.
+void RemoveTemporaryFilesNow();
+
 // For writers that produce a file through a library that wants a FILE* or a
 // path of its own: create a temporary sibling, let the writer fill it, then
 // commit (rename over the target) or abandon (remove it).
+//
+// The temporary is private (0600) while it is written. On commit it takes
+// the mode a new file gets from open(..., 0666) under the umask, or, when it
+// replaces a file, that file's permissions and, where allowed, its owner and
+// group; the folder is flushed after the rename so the new name lasts.
 class AtomicFile {
   public:
     explicit AtomicFile(std::string targetPath);
@@ -63,6 +119,7 @@ private:
     std::string target_;
     std::string temp_;
     int fd_ = -1;
+    int slot_ = -1; // in the table RemoveTemporaryFilesNow walks
     bool done_ = false;
 };
 

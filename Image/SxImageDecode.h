@@ -58,4 +58,9 @@ uint64_t DecodePixelLimit();
 ImageRgbaBytes* DecodeImageFile(const std::string& path, DecodeInfo* info = nullptr);
 ImageRgbaBytes* DecodeImageBytes(const void* data, size_t size, DecodeInfo* info = nullptr);
 
+// DecodeImageFile with a lower pixel limit for this call only (e.g. a
+// thumbnail, which has no business declaring a large picture).
+ImageRgbaBytes* DecodeImageFileWithin(const std::string& path, uint64_t maxPixels,
+                                      DecodeInfo* info = nullptr);
+
 } // namespace sx

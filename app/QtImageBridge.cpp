@@ -4,10 +4,12 @@
 #include "PlatformFolders.h"
 #include "SxFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -16,11 +18,18 @@ std::map<std::string, QImage>& namedImages() {
     return images;
 }
 
+// Through sx::ReadFile: only a regular file is read, so a FIFO or a device
+// in the resource folder cannot hang the window before it paints.
 QImage readImageFile(const std::string& path) {
-    if (!sx::FileExists(path) || sx::IsDirectory(path))
+    const std::optional<std::string> bytes = sx::ReadFile(path);
+    if (!bytes)
         return QImage();
-    QImageReader reader(QFile::decodeName(path.c_str()));
-    return reader.read();
+    QByteArray data = QByteArray::fromRawData(bytes->data(), qsizetype(bytes->size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
+    image.detach(); // the bytes go with this function
+    return image;
 }
 
 // A name without a folder part: what the platform can know an image by.

@@ -2,6 +2,7 @@
 // What the commands share: the effect settings options and the way problems
 // are told.
 #include "Commands.h"
+#include "Progress.h"
 
 #include <cstdio>
 
@@ -46,10 +47,10 @@ bool TgSettingsFromArgs(const TgArgs& args, TgEffectSettings* settings, std::str
 
 int TgUsageError(const std::string& command, const std::string& problem) {
     std::fprintf(stderr, "tintaglow-cli %s: %s\nTry `tintaglow-cli %s --help`.\n", command.c_str(),
-                 problem.c_str(), command.c_str());
+                 TgTerminalText(problem).c_str(), command.c_str());
     return kExitUsage;
 }
 
 void TgTellFailure(const std::string& line) {
-    std::fprintf(stderr, "tintaglow-cli: %s\n", line.c_str());
+    std::fprintf(stderr, "tintaglow-cli: %s\n", TgTerminalText(line).c_str());
 }

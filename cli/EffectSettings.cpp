@@ -8,7 +8,6 @@
 #include "SxImageDecode.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -75,13 +74,8 @@ void warnMissingImages(AgedPhotoEffect& effect, std::vector<std::string>* warnin
 }
 
 std::optional<std::vector<std::string>> readRecord(const std::string& path, std::string* problem) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) > kMaxRecordBytes) {
-        *problem = "it is too large for a preset record (" + std::to_string(info.st_size) + " bytes)";
-        return std::nullopt;
-    }
     std::string why;
-    const std::optional<std::string> text = sx::ReadFile(path, &why);
+    const std::optional<std::string> text = sx::ReadFile(path, &why, kMaxRecordBytes);
     if (!text) {
         *problem = why;
         return std::nullopt;

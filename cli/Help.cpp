@@ -56,15 +56,17 @@ std::string TgCommandHelp(const std::string& command) {
                "\n"
                "Output:\n" +
                optionLine("-o, --output FILE", "the output of a single INPUT") +
-               optionLine("--out-dir DIR", "one output per INPUT, named after it (made if missing)") +
+               optionLine("--out-dir DIR", "one output per INPUT, named after it (made when one is written)") +
                optionLine("--format jpg|jpeg|png|tif",
                           "format in --out-dir (default: the input's own, else png)") +
                optionLine("--preview", "the preview as the desktop shows it (fitted into 800 x 600)") +
-               optionLine("--overwrite", "replace existing outputs (inputs are never replaced)") +
+               optionLine("--overwrite", "replace existing outputs (no file the run reads is ever replaced)") +
                optionLine("-j, --jobs N", "render N photographs at once (default: the processors)") +
                optionLine("-q, --quiet", "no progress bar, no list of written files") + "\n" +
                settingsHelp() +
-               "\nA photograph that cannot be rendered is reported on one line; the others still are.\n";
+               "\nA photograph that cannot be rendered is reported on one line; the others still are.\n"
+               "Interrupted (Ctrl-C, SIGTERM), it tells which outputs were written and leaves no partial\n"
+               "files behind.\n";
     if (command == "info")
         return "Usage: tintaglow-cli info FILE...\n"
                "Tells for each file what the application will see: its format, its size once turned\n"

@@ -2,6 +2,7 @@
 // tintaglow-cli info: what the application sees in image files, decoded by
 // the same decoder the application opens photographs with.
 #include "Commands.h"
+#include "Progress.h"
 #include "Help.h"
 #include "SxImageDecode.h"
 
@@ -49,7 +50,7 @@ int TgInfoCommand(const std::vector<std::string>& argv) {
             info.reason = "not enough memory to open it";
         }
         if (image && image->width > 0 && image->height > 0) {
-            std::printf("%s: %s\n", path.c_str(), describe(info).c_str());
+            std::printf("%s: %s\n", TgTerminalText(path).c_str(), TgTerminalText(describe(info)).c_str());
         } else {
             std::fflush(stdout);
             TgTellFailure(path +

@@ -2,6 +2,7 @@
 // tintaglow-cli presets / textures / borders: what the effects can use.
 #include "BundleImages.h"
 #include "Commands.h"
+#include "Progress.h"
 #include "Help.h"
 #include "PlatformFolders.h"
 #include "PresetNames.h"
@@ -54,7 +55,7 @@ int listImages(const std::vector<const char*>& folders) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     for (const std::string& name : names)
-        std::printf("%s\n", name.c_str());
+        std::printf("%s\n", TgTerminalText(name).c_str());
     return kExitOk;
 }
 
@@ -81,7 +82,7 @@ int TgPresetsCommand(const std::vector<std::string>& argv) {
             std::printf("%s (--effect %s):\n", engine.effect(kind).getEffectName().c_str(),
                         TgEffectOptionName(kind));
         for (const std::string& name : names)
-            std::printf(kinds.size() > 1 ? "  %s\n" : "%s\n", name.c_str());
+            std::printf(kinds.size() > 1 ? "  %s\n" : "%s\n", TgTerminalText(name).c_str());
     }
     return kExitOk;
 }

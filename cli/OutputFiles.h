@@ -4,9 +4,9 @@
 // white, png and tif/tiff with alpha; any case), and the file is written by
 // the export's own writer.
 //
-// Writing never leaves a half-written file: the render goes to a hidden
-// temporary file in the output's folder, which then takes the output's name
-// in one step. Without overwrite that step refuses to replace a file that
+// Writing never leaves a half-written file: the render goes to one hidden
+// temporary file in the output's folder (sx::AtomicFile), which then takes the
+// output's name in one step. Without overwrite that step refuses to replace a file that
 // appeared meanwhile.
 #pragma once
 
@@ -28,14 +28,11 @@ std::string TgOutputPathInFolder(const std::string& input, const std::string& fo
 bool TgSameFile(const std::string& a, const std::string& b);
 
 // Why output must not be written for this batch, or empty: it is one of the
-// inputs, an earlier entry of outputs (before index) already goes there, its
-// folder does not exist, or it exists and overwrite is off.
+// inputs or another file this run has read (sx::IsProtectedReadFile), an earlier entry of outputs (before
+// index) already goes there, its folder does not exist, or it exists and overwrite is off. folderMade: the
+// output's folder is made when needed (--out-dir), so it need not exist yet.
 std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
-                            size_t index, bool overwrite);
-
-// Removes what a write of path that was killed midway left behind: the
-// hidden temporary files of TgWriteOutputFile and of the encoder beside it.
-void TgRemoveLeftoverTemporaries(const std::string& path);
+                            size_t index, bool overwrite, bool folderMade = false);
 
 // Writes render to path as the desktop's export does. False with a reason
 // when it could not be written or path exists and overwrite is off.

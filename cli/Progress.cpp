@@ -41,8 +41,13 @@ std::string TgProgress::formatDuration(double seconds) {
 }
 
 void TgProgress::started(const std::string& name) {
-    current_ = name;
+    current_ = TgTerminalText(name);
     draw();
+}
+
+void TgProgress::hide() {
+    clear();
+    show_ = false;
 }
 
 void TgProgress::finished() {
@@ -56,7 +61,7 @@ void TgProgress::redraw() {
 
 void TgProgress::print(std::FILE* stream, const std::string& line) {
     clear();
-    std::fprintf(stream, "%s\n", line.c_str());
+    std::fprintf(stream, "%s\n", TgTerminalText(line).c_str());
     std::fflush(stream);
     draw();
 }
@@ -104,4 +109,75 @@ void TgProgress::draw() {
     std::fflush(stderr);
     shown_ = line;
     drawn_ = true;
+}
+
+namespace {
+
+void appendOctal(std::string& out, uint8_t byte) {
+    out += '\\';
+    out += char('0' + (byte >> 6));
+    out += char('0' + ((byte >> 3) & 7));
+    out += char('0' + (byte & 7));
+}
+
+// The length of the UTF-8 sequence at text[i], 0 when it is not one (or is
+// a C1 control, U+0080 to U+009F, which some terminals obey).
+size_t sequenceLength(const std::string& text, size_t i) {
+    const auto at = [&](size_t k) { return k < text.size() ? uint8_t(text[k]) : uint8_t(0); };
+    const auto follows = [&](size_t k) { return (at(k) & 0xC0) == 0x80; };
+    const uint8_t b = at(i);
+    if (b >= 0xC2 && b <= 0xDF)
+        return follows(i + 1) && !(b == 0xC2 && at(i + 1) < 0xA0) ? 2 : 0;
+    if (b >= 0xE0 && b <= 0xEF) {
+        const uint8_t c = at(i + 1);
+        if ((b == 0xE0 && c < 0xA0) || (b == 0xED && c >= 0xA0)) // overlong; surrogates
+            return 0;
+        return follows(i + 1) && follows(i + 2) ? 3 : 0;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        const uint8_t c = at(i + 1);
+        if ((b == 0xF0 && c < 0x90) || (b == 0xF4 && c >= 0x90))
+            return 0;
+        return follows(i + 1) && follows(i + 2) && follows(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string TgTerminalText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t b = uint8_t(text[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            if (b == '\\')
+                out += '\\';
+            out += char(b);
+            ++i;
+            continue;
+        }
+        if (b >= 0x80) {
+            if (const size_t n = sequenceLength(text, i)) {
+                out.append(text, i, n);
+                i += n;
+                continue;
+            }
+            appendOctal(out, b);
+            ++i;
+            continue;
+        }
+        switch (b) {
+        case '\a': out += "\\a"; break;
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\v': out += "\\v"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        default: appendOctal(out, b); break;
+        }
+        ++i;
+    }
+    return out;
 }

@@ -19,6 +19,7 @@ class TgProgress {
     void started(const std::string& name); // the file now being rendered
     void finished();                       // one more file done, however it went
     void redraw();                         // elapsed time moves on
+    void hide();                           // clears the bar for good
     // Prints one line to stream, keeping the bar below it.
     void print(std::FILE* stream, const std::string& line);
     double elapsedSeconds() const;
@@ -41,3 +42,10 @@ class TgProgress {
 
 // Whether standard error is a terminal.
 bool TgStderrIsTerminal();
+
+// text with what a terminal would act on escaped, as ls escapes file names:
+// control characters (C0, DEL, and C1 in UTF-8) as \n, \t, \033 ..., bytes
+// that are not UTF-8 as \ooo, and the backslash itself as \\. Everything
+// the command line prints passes through it, so a file name can never move
+// the cursor, change colours or start a new line.
+std::string TgTerminalText(const std::string& text);

@@ -7,9 +7,12 @@
 #include "OutputFiles.h"
 #include "Progress.h"
 #include "SxFiles.h"
+#include "SxImageDecode.h"
 #include "Workers.h"
 
+#include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -25,6 +28,9 @@ const char kCommand[] = "render";
 constexpr uint64_t kFullRenderBytesPerPixel = 24;
 constexpr uint64_t kPreviewRenderBytes = 64ull << 20;
 constexpr uint64_t kDecodedBytesPerPixel = 4;
+// Peak memory of decoding, per pixel: the codec's samples and the decoded
+// buffer (4 bytes each at most) are held together.
+constexpr uint64_t kDecodingBytesPerPixel = 8;
 
 struct RenderRequest {
     TgEffectSettings settings;
@@ -34,6 +40,7 @@ struct RenderRequest {
     bool overwrite = false;
     bool quiet = false;
     int jobs = 1;
+    std::string outDir; // made when the first output is written
 };
 
 std::vector<TgOptionSpec> optionSpecs() {
@@ -91,8 +98,9 @@ bool readRequest(const TgArgs& args, RenderRequest* request, std::string* proble
             *problem = "--format takes jpg, jpeg, png or tif, not \u201C" + format + "\u201D";
             return false;
         }
+        request->outDir = args.value("out-dir");
         for (const std::string& input : request->inputs)
-            request->outputs.push_back(TgOutputPathInFolder(input, args.value("out-dir"), format));
+            request->outputs.push_back(TgOutputPathInFolder(input, request->outDir, format));
     }
     request->jobs = TgAvailableProcessors();
     if (args.has("jobs") && !parseJobs(args.value("jobs"), &request->jobs)) {
@@ -134,7 +142,8 @@ bool renderOne(TgEngine& engine, const RenderRequest& request, size_t index, TgW
     std::unique_ptr<sx::ImageRgbaBytes> render;
     if (engine.loadPhoto(input, request.mode, &reason, reserve))
         render = engine.render(request.mode, &reason);
-    if (!render || !TgWriteOutputFile(*render, output, request.overwrite, &reason)) {
+    if (!render || (!request.outDir.empty() && !makeFolder(request.outDir, &reason)) ||
+        !TgWriteOutputFile(*render, output, request.overwrite, &reason)) {
         *message = input + ": " + reason;
         return false;
     }
@@ -167,8 +176,10 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
         return kExitFailed;
     }
     TgForgetBundleImages(); // the effects hold their own copies; the render needs the memory
-    if (args.has("out-dir") && !makeFolder(args.value("out-dir"), &problem)) {
-        TgTellFailure(problem);
+    // The output folder is made only once there is something to put in it.
+    if (std::error_code ec; !request.outDir.empty() && std::filesystem::exists(request.outDir, ec) &&
+                            !std::filesystem::is_directory(request.outDir, ec)) {
+        TgTellFailure("cannot make the output folder " + request.outDir + ": it is a file");
         return kExitFailed;
     }
 
@@ -177,7 +188,8 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
     std::vector<size_t> work;
     std::vector<std::string> refusals;
     for (size_t i = 0; i < total; ++i) {
-        const std::string why = TgOutputProblem(request.inputs, request.outputs, i, request.overwrite);
+        const std::string why =
+            TgOutputProblem(request.inputs, request.outputs, i, request.overwrite, !request.outDir.empty());
         if (why.empty())
             work.push_back(i);
         else
@@ -189,24 +201,48 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
         progress.print(stderr, "tintaglow-cli: " + line);
         progress.finished();
     }
+    std::vector<std::string> written;
     TgWorkerEvents events;
     events.started = [&](size_t k) { progress.started(sx::PathLastComponent(request.inputs[work[k]])); };
     events.finished = [&](size_t k, bool ok, const std::string& message) {
-        if (!ok) {
-            // A worker that was killed while writing cannot clean up after itself.
-            TgRemoveLeftoverTemporaries(request.outputs[work[k]]);
+        if (!ok)
             progress.print(stderr, "tintaglow-cli: " + message);
-        } else if (!request.quiet)
+        else if (!request.quiet)
             progress.print(stdout, message);
+        if (ok)
+            written.push_back(request.outputs[work[k]]);
         progress.finished();
     };
     events.tick = [&] { progress.redraw(); };
+    events.name = [&](size_t k) { return request.inputs[work[k]]; };
+    // Each worker decodes within its share of the memory: jobs decoding
+    // huge photographs at once must not together exhaust it.
+    const uint64_t available = TgAvailableMemory();
+    if (available > 0) {
+        const uint64_t share = available / 4 * 3 / uint64_t(request.jobs) / kDecodingBytesPerPixel;
+        sx::SetDecodePixelLimit(std::max<uint64_t>(1, std::min(sx::DecodePixelLimit(), share)));
+    }
+    int stoppedBy = 0;
     const size_t failed = refusals.size() + TgRunWorkers(
-                                                work.size(), request.jobs, TgAvailableMemory(),
+                                                work.size(), request.jobs, available,
                                                 [&](size_t k, TgWorkerLink& link, std::string* message) {
                                                     return renderOne(engine, request, work[k], link, message);
                                                 },
-                                                events);
+                                                events, &stoppedBy);
+    if (stoppedBy) {
+        std::string list;
+        for (const std::string& file : written)
+            list += (list.empty() ? "" : ", ") + file;
+        progress.print(stderr, std::string("tintaglow-cli: stopped (") + strsignal(stoppedBy) + "): " +
+                                   std::to_string(written.size()) + " of " + std::to_string(total) +
+                                   " photographs written" + (list.empty() ? "" : " (" + list + ")") +
+                                   "; nothing else was written.");
+        progress.hide(); // the signal below ends the process, destructors unrun
+        std::fflush(nullptr);
+        ::signal(stoppedBy, SIG_DFL);
+        ::raise(stoppedBy);
+        return kExitFailed;
+    }
     const double seconds = progress.elapsedSeconds();
     if (!request.quiet && total > 1)
         progress.print(stderr, "Rendered " + std::to_string(total - failed) + " of " + std::to_string(total) +

@@ -2,6 +2,7 @@
 // tintaglow-cli save-preset: settings stored through the effects' own preset
 // storage, so the desktop lists the preset like one saved there.
 #include "Commands.h"
+#include "Progress.h"
 #include "Help.h"
 #include "PresetNames.h"
 #include "SxFiles.h"
@@ -70,6 +71,6 @@ int TgSavePresetCommand(const std::vector<std::string>& argv) {
     }
     if (!why.empty() && args.has("thumbnail-from"))
         TgTellFailure("the preset \u201C" + name + "\u201D was saved without its picture: " + why);
-    std::printf("%s\n", record.c_str());
+    std::printf("%s\n", TgTerminalText(record).c_str());
     return kExitOk;
 }

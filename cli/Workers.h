@@ -41,18 +41,28 @@ struct TgWorkerEvents {
     std::function<void(size_t index, bool ok, const std::string& message)> finished;
     // Called about four times a second while workers run.
     std::function<void()> tick;
+    // What names an item in a message about a worker that ended without
+    // answering (e.g. killed by a crash).
+    std::function<std::string(size_t index)> name;
 };
 
 // Runs work(index, link, &message) for every index below count, at most
 // jobs at a time, each in a forked worker; the worker's result is work's
 // answer. availableMemory: what TgAvailableMemory found, 0 for no limit.
 // Returns how many failed.
+//
+// SIGINT, SIGTERM or SIGHUP meanwhile stops the batch: no more workers
+// start, the running ones are ended (their temporary files removed) and are
+// not reported as finished; *stoppedBy is then the signal (0 otherwise),
+// which the caller should end with once it has told what was finished.
 size_t TgRunWorkers(size_t count, int jobs, uint64_t availableMemory,
                     const std::function<bool(size_t index, TgWorkerLink& link, std::string* message)>& work,
-                    const TgWorkerEvents& events);
+                    const TgWorkerEvents& events, int* stoppedBy = nullptr);
 
 // What this machine offers: the processors this process may run on, and the
-// memory available now (0 when unknown). Renders running together are kept
-// within three quarters of it.
+// memory available now (0 when unknown): the system's available memory, or
+// less when a control group this process is in (version 1 or 2) has less
+// room left under its limit. root prefixes /proc and /sys (for tests).
+// Renders running together are kept within three quarters of it.
 int TgAvailableProcessors();
-uint64_t TgAvailableMemory();
+uint64_t TgAvailableMemory(const std::string& root = "");

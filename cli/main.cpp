@@ -3,9 +3,12 @@
 #include "Commands.h"
 #include "Help.h"
 #include "PlatformFolders.h"
+#include "Progress.h"
+#include "SxFiles.h"
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -52,12 +55,22 @@ int main(int argc, char** argv) {
         std::printf("tintaglow-cli %s\n", TgBundleVersion().c_str());
         return kExitOk;
     }
+    // A run never writes over a file it has read (a border, a record, a
+    // photograph), whatever name it is given under.
+    sx::ProtectFilesRead(true);
     const Command command = findCommand(first);
     if (!command) {
         std::fprintf(stderr,
                      "tintaglow-cli: there is no command \u201C%s\u201D\nTry `tintaglow-cli --help`.\n",
-                     first.c_str());
+                     TgTerminalText(first).c_str());
         return kExitUsage;
     }
-    return command(rest);
+    // The last net: running out of memory ends the command with a message,
+    // never with an abort.
+    try {
+        return command(rest);
+    } catch (const std::bad_alloc&) {
+        TgTellFailure("not enough memory");
+        return kExitFailed;
+    }
 }

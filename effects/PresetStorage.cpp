@@ -172,11 +172,7 @@ bool GenericEffectController::loadEffectPreset(const std::string& name, std::str
         } else if (uint64_t(st.st_size) > kMaxRecordBytes) {
             why = tooLarge;
         } else {
-            text = sx::ReadFile(record, &why);
-            if (text && text->size() > kMaxRecordBytes) { // grew meanwhile
-                text.reset();
-                why = tooLarge;
-            }
+            text = sx::ReadFile(record, &why, kMaxRecordBytes);
         }
     }
 
@@ -223,6 +219,9 @@ std::string GenericEffectController::loadThumbImage(const std::string& name) {
     const std::string path = presetPath(getBaseFolder(), name, kPresetThumbnailExtension);
     if (!isRegularFile(path))
         return {};
-    const std::unique_ptr<sx::ImageRgbaBytes> picture(sx::DecodeImageFile(path));
+    // A thumbnail is a small picture: one declaring a large one is refused
+    // from its header, so a bomb beside a preset cannot stall the browser.
+    const std::unique_ptr<sx::ImageRgbaBytes> picture(
+        sx::DecodeImageFileWithin(path, kPresetThumbnailMaxPixels));
     return picture && picture->width > 0 && picture->height > 0 ? path : std::string();
 }

@@ -7,9 +7,13 @@
 
 #include "SxImage.h"
 
+#include <cstdint>
 #include <memory>
 
 inline constexpr int kPresetThumbnailSize = 200;
+// The most pixels a thumbnail file may declare to be shown: far more than
+// the thumbnails saved (200 x 200), far less than a photograph.
+inline constexpr uint64_t kPresetThumbnailMaxPixels = 1024 * 1024;
 // JPEG quality of the thumbnail file.
 inline constexpr float kPresetThumbnailQuality = 0.75f;
 

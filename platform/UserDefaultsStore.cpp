@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UserDefaultsStore.h"
 
+#include "Log.h"
 #include "NumberText.h"
 #include "PlatformFolders.h"
 #include "SxFiles.h"
@@ -93,9 +94,16 @@ void createFolders(const std::string& path) {
 } // namespace
 
 UserDefaultsStore::UserDefaultsStore(std::string path) : path_(std::move(path)) {
-    const std::optional<std::string> text = sx::ReadFile(path_);
-    if (!text)
+    std::string why;
+    const std::optional<std::string> text =
+        sx::ReadFile(path_, &why, kMaxSettingsBytes, sx::ReadRole::OwnState);
+    if (!text) {
+        if (sx::FileExists(path_)) {
+            readProblem_ = "the settings file " + path_ + " cannot be read: " + why;
+            TgLogWarning(readProblem_);
+        }
         return;
+    }
     size_t start = 0;
     while (start < text->size()) {
         size_t end = text->find('\n', start);
@@ -143,6 +151,11 @@ void UserDefaultsStore::setFloat(const std::string& key, float value) {
 }
 
 bool UserDefaultsStore::synchronize(std::string* reason) {
+    if (!readProblem_.empty()) { // what is there was never read, so it is not replaced
+        if (reason)
+            *reason = readProblem_;
+        return false;
+    }
     std::string text;
     for (const auto& [key, value] : values_)
         text += escape(key, true) + "=" + escape(value, false) + "\n";

@@ -3,15 +3,22 @@
 // $XDG_CONFIG_HOME/Tintaglow/settings (default ~/.config/Tintaglow/settings),
 // so the command line and the desktop share them. Values live in memory
 // until synchronize() replaces the file atomically. A missing, unreadable or
-// malformed file reads as empty; malformed lines are skipped.
+// malformed file reads as empty; malformed lines are skipped. Only a regular
+// file of at most kMaxSettingsBytes is read; a file that exists but is
+// refused (a FIFO, a device, a huge file) is never replaced: readProblem()
+// says why, and synchronize() fails with that reason.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 
 class UserDefaultsStore {
 public:
+    // Far beyond any real settings file, which holds a few short lines.
+    static constexpr uint64_t kMaxSettingsBytes = 16u << 20;
+
     explicit UserDefaultsStore(std::string path = defaultPath());
 
     static std::string defaultPath();
@@ -25,8 +32,11 @@ public:
     bool synchronize(std::string* reason = nullptr);
 
     const std::string& path() const { return path_; }
+    // Why an existing settings file was not read; empty when it was or is missing.
+    const std::string& readProblem() const { return readProblem_; }
 
 private:
     std::string path_;
+    std::string readProblem_;
     std::map<std::string, std::string> values_;
 };

@@ -35,14 +35,27 @@ void onError(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-// Warnings: a premature end of data would otherwise be filled with grey and
-// reported as success. Everything else (stray bytes, minor corruption) is
-// decoded the way every viewer shows it.
+// Warnings: where the data ends early or breaks off, libjpeg fills the rest
+// with grey and reports success, so a file without its scan data would load
+// as a blank picture: those warnings, and the "Corrupt JPEG data" ones of
+// undecodable codes, refuse the file. Stray bytes before a marker lose
+// nothing (many cameras write them) and, like the warnings about odd but
+// readable parameters, are decoded the way every viewer shows them.
 void onMessage(j_common_ptr cinfo, int level) {
     auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    if (level >= 0)
+        return;
+    switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
         err->truncated = true;
         std::longjmp(err->jump, 1);
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+        (*cinfo->err->format_message)(cinfo, err->message);
+        std::longjmp(err->jump, 1);
+    default:
+        break;
     }
 }
 
@@ -104,7 +117,7 @@ struct JobGuard {
 
 std::string failure(const JpegJob& job) {
     if (job.err.truncated)
-        return "file is truncated";
+        return "file is truncated (its pixel data is missing or cut short)";
     return std::string("JPEG data is corrupt (") + job.err.message + ")";
 }
 
@@ -128,6 +141,14 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Raster& raster) {
     jpeg_decompress_struct& ci = job->cinfo;
     if (!RasterCheckSize(ci.image_width, ci.image_height, raster))
         return false;
+    // Every 8 x 8 block of the full-resolution component takes at least one
+    // bit of scan data (its DC code); a file too short for that lacks its
+    // pixels, and is refused before the picture is allocated.
+    const uint64_t blocks = (uint64_t(ci.image_width) + 7) / 8 * ((uint64_t(ci.image_height) + 7) / 8);
+    if (uint64_t(size) * 8 < blocks) {
+        raster.reason = "file is truncated (its pixel data is missing or cut short)";
+        return false;
+    }
 
     for (jpeg_saved_marker_ptr m = ci.marker_list; m; m = m->next) {
         if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {

@@ -14,6 +14,7 @@ namespace sx {
 namespace {
 
 std::atomic<uint64_t> pixelLimit{DefaultDecodePixelLimit};
+thread_local uint64_t callPixelLimit = 0; // DecodeImageFileWithin's, 0 when none
 
 enum class Format { Unknown, Jpeg, Png, Tiff, Psd, Gif, Bmp, Webp, Heif, Avif };
 
@@ -138,11 +139,16 @@ bool RasterCheckSize(uint64_t width, uint64_t height, Raster& out) {
         out.reason = "image has no pixels";
         return false;
     }
-    const uint64_t limit = DecodePixelLimit();
+    uint64_t limit = DecodePixelLimit();
+    if (callPixelLimit > 0 && callPixelLimit < limit)
+        limit = callPixelLimit;
     uint64_t pixels = 0;
     if (__builtin_mul_overflow(width, height, &pixels) || pixels > limit) {
         out.reason = "image is " + std::to_string(width) + " x " + std::to_string(height) +
-                     " pixels, larger than the " + std::to_string(limit / 1'000'000) + " megapixel limit";
+                     " pixels, larger than the " +
+                     (limit >= 1'000'000 ? std::to_string(limit / 1'000'000) + " megapixel"
+                                         : std::to_string(limit) + " pixel") +
+                     " limit";
         return false;
     }
     // The buffer counts in int32 and addresses 4 * width * height bytes.
@@ -223,6 +229,15 @@ ImageRgbaBytes* DecodeImageFile(const std::string& path, DecodeInfo* info) {
         return refuse(info, "cannot read " + PathLastComponent(path) + ": " + why);
     }
     return DecodeImageBytes(bytes->data(), bytes->size(), info);
+}
+
+ImageRgbaBytes* DecodeImageFileWithin(const std::string& path, uint64_t maxPixels, DecodeInfo* info) {
+    struct Scope {
+        uint64_t previous = callPixelLimit;
+        ~Scope() { callPixelLimit = previous; }
+    } scope;
+    callPixelLimit = maxPixels;
+    return DecodeImageFile(path, info);
 }
 
 } // namespace sx

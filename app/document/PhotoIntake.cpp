@@ -30,8 +30,11 @@ std::string TgPlainOpenProblem(const std::string& reason) {
         return "The file is no longer there. Choose the photograph again.";
     if (Mentions(reason, std::strerror(EACCES)) || Mentions(reason, std::strerror(EPERM)))
         return "You may not read this file. Check its permissions, or open a copy of it.";
+    // "is a folder" and "is not a regular file (a FIFO)": the file reader's
+    // refusals of anything but a regular file.
     if (Mentions(reason, "not a supported image format") || Mentions(reason, "not an image") ||
-        Mentions(reason, std::strerror(EISDIR)))
+        Mentions(reason, std::strerror(EISDIR)) || Mentions(reason, "is a folder") ||
+        Mentions(reason, "not a regular file"))
         return "It is not a picture Tintaglow can open. Open a JPEG, PNG, TIFF, PSD, HEIC, WebP, GIF or BMP "
                "photograph.";
     return "The file is damaged or incomplete. Open another copy of the photograph.";

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -129,6 +131,14 @@ TEST_F(LoadDisplayImageTest, MissingOrUndecodableGivesNull) {
     EXPECT_TRUE(TgLoadDisplayImage("/no/such/file.png").isNull());
     EXPECT_TRUE(TgLoadDisplayImage("Thumbs").isNull()) << "a folder";
     EXPECT_TRUE(TgLoadDisplayImage("").isNull());
+}
+
+// A FIFO among the resources (no writer: opening it to read would wait for
+// ever) gives a null image at once.
+TEST_F(LoadDisplayImageTest, AFifoGivesNullWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(dir_.filePath("pipe.png").toLocal8Bit().constData(), 0600), 0);
+    EXPECT_TRUE(TgLoadDisplayImage("pipe.png").isNull());
+    EXPECT_TRUE(TgLoadDisplayImage(resources() + "/pipe.png").isNull());
 }
 
 } // namespace

@@ -70,7 +70,9 @@ class CliTest : public ::testing::Test {
         std::string command = "cd " + ShellQuoted(root) +
                               " && env XDG_DATA_HOME=" + ShellQuoted(path("data")) +
                               " XDG_CONFIG_HOME=" + ShellQuoted(path("config")) +
-                              " HOME=" + ShellQuoted(path("home")) + " " + ShellQuoted(TG_CLI_PATH);
+                              " HOME=" + ShellQuoted(path("home")) +
+                              // A hang fails the test (status 124) instead of the suite.
+                              " timeout -k 5 120 " + ShellQuoted(TG_CLI_PATH);
         for (const std::string& arg : args)
             command += " " + ShellQuoted(arg);
         command += " >" + ShellQuoted(path(".out")) + " 2>" + ShellQuoted(path(".err")) + " </dev/null";

@@ -11,10 +11,12 @@ TEST_F(CliTest, ACorruptPhotoFailsAloneAndIsNamed) {
     const std::string whole = sx::ReadFile(writePhoto("cut.jpg", 64, 48, 2)).value();
     ASSERT_TRUE(sx::WriteFileAtomically(path("cut.jpg"), whole.substr(0, whole.size() / 2)));
 
-    // What a worker killed while writing cut.jpg's output would leave, and a
-    // file of the user's that only looks like it.
+    // Files that look like temporary files of cut.jpg's output - the user's
+    // own, or another run's still being written: never this run's to remove.
     ASSERT_TRUE(sx::CreateDirectory(path("out")));
-    for (const char* name : {".cut.jpg.Ab12Cd.jpg", "..cut.jpg.Ab12Cd.jpg.tmp-Xy34Zw", ".cut.jpg.notes"})
+    const char* const lookalikes[] = {".cut.jpg.Ab12Cd.jpg", "..cut.jpg.Ab12Cd.jpg.tmp-Xy34Zw", ".cut.jpg.tmp-Qr56St",
+                                      ".cut.jpg.notes"};
+    for (const char* name : lookalikes)
         ASSERT_TRUE(sx::WriteFileAtomically(path(std::string("out/") + name), std::string("partial")));
 
     const CliResult r =
@@ -23,9 +25,8 @@ TEST_F(CliTest, ACorruptPhotoFailsAloneAndIsNamed) {
     ASSERT_NE(decode("out/good1.png"), nullptr);
     ASSERT_NE(decode("out/good2.jpg"), nullptr);
     EXPECT_FALSE(sx::FileExists(path("out/cut.jpg")));
-    EXPECT_FALSE(sx::FileExists(path("out/.cut.jpg.Ab12Cd.jpg")));
-    EXPECT_FALSE(sx::FileExists(path("out/..cut.jpg.Ab12Cd.jpg.tmp-Xy34Zw")));
-    EXPECT_TRUE(sx::FileExists(path("out/.cut.jpg.notes")));
+    for (const char* name : lookalikes)
+        EXPECT_EQ(bytes(std::string("out/") + name), "partial") << name;
     EXPECT_NE(r.err.find("cut.jpg"), std::string::npos) << r.err;
     // One line for the one failure, plus the batch's summary.
     EXPECT_EQ(CountLines(r.err), 2u) << r.err;

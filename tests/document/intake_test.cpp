@@ -5,6 +5,8 @@
 
 #include "SxFiles.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using IntakeTest = DocumentFixture;
@@ -49,8 +51,11 @@ TEST_F(IntakeTest, FailedIntakeKeepsThePhotographAndSaysWhy) {
     const TgDisplayImage shown = host->image();
     const std::string broken = photos + "/broken.jpg";
     ASSERT_TRUE(sx::WriteFileAtomically(broken, std::string("\xFF\xD8\xFF\xE0 not really a JPEG")));
+    // A FIFO with no writer: refused at once rather than waited on.
+    const std::string fifo = photos + "/pipe.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-    for (const std::string& path : {broken, photos + "/missing.png"}) {
+    for (const std::string& path : {broken, photos + "/missing.png", fifo}) {
         SCOPED_TRACE(path);
         host->errors.clear();
         std::string reason;
@@ -90,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PlainCase{"No such file or directory", "no longer there"},
                     PlainCase{"Permission denied", "permissions"},
                     PlainCase{"not a supported image format", "Open a JPEG, PNG"},
+                    PlainCase{"cannot read pipe.jpg: is not a regular file (a FIFO)", "Open a JPEG, PNG"},
+                    PlainCase{"cannot read photos: is a folder", "Open a JPEG, PNG"},
                     PlainCase{"image is 90000 x 90000 pixels, larger than the 400 megapixel limit", "smaller copy"},
                     PlainCase{"out of memory", "Close other programs"},
                     // Whatever a decoder says in its own words.

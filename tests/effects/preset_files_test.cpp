@@ -5,6 +5,7 @@
 #include "PresetThumbnail.h"
 #include "StorageTestSupport.h"
 #include "SxImageDecode.h"
+#include "SxImageEncode.h"
 #include "Tintaglow.h"
 
 #include <algorithm>
@@ -436,6 +437,18 @@ TEST_F(PresetFiles, DeletingAPresetWhoseFilesAreLinksMovesTheLinksNotTheirTarget
     EXPECT_TRUE(TgIsLink(trashFolder() + "/files/Linked.pre"));
     EXPECT_TRUE(TgIsLink(trashFolder() + "/files/Linked.jpg"));
     EXPECT_TRUE(sx::ListDirectory(folder).empty());
+}
+
+// A picture beside a preset declaring far more pixels than a thumbnail has
+// is refused from its header, never decoded whole on the way to the browser.
+TEST_F(PresetFiles, AThumbnailDeclaringALargePictureIsNone) {
+    ASSERT_TRUE(effect->saveEffectPreset("Big"));
+    sx::ImageRgbaBytes big(1100, 1000); // just over the thumbnail limit
+    ASSERT_TRUE(sx::WriteJPEG(&big, folder + "/Big.jpg", 0.5f));
+    EXPECT_EQ(effect->loadThumbImage("Big"), "");
+    sx::ImageRgbaBytes small(kPresetThumbnailSize, kPresetThumbnailSize);
+    ASSERT_TRUE(sx::WriteJPEG(&small, folder + "/Big.jpg", 0.5f));
+    EXPECT_EQ(effect->loadThumbImage("Big"), folder + "/Big.jpg");
 }
 
 TEST_F(PresetFiles, AThumbnailThatDoesNotDecodeIsNone) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +64,144 @@ TEST_F(Files, CopyNeverReplacesAndCreateDirectoryIsOneLevel) {
     EXPECT_TRUE(sx::CreateDirectory(dir + "/d"));
     EXPECT_FALSE(sx::CreateDirectory(dir + "/d"));
     EXPECT_FALSE(sx::CreateDirectory(dir + "/x/y"));
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Sets the umask for one test and puts the old one back.
+struct Umask {
+    explicit Umask(mode_t mask) : previous(::umask(mask)) {}
+    ~Umask() { ::umask(previous); }
+    mode_t previous;
+};
+
+TEST_F(Files, OnlyARegularFileIsReadAndNothingBlocks) {
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "is not a regular file (a FIFO)"}, // with no writer: opening it would wait for ever
+        {"/dev/zero", "is not a regular file (a device)"}, // endless
+        {dir, "is a folder"},
+        {dir + "/missing", "No such file"},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string reason;
+        EXPECT_FALSE(sx::ReadFile(c.path, &reason).has_value()) << c.path;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.path << ": " << reason;
+        EXPECT_EQ(sx::OpenRegularFile(c.path), -1) << c.path;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.path;
+    }
+    // A regular file is read, and reads block as usual (no O_NONBLOCK left over).
+    ASSERT_TRUE(sx::WriteFileAtomically(dir + "/a", std::string("abc")));
+    const int fd = sx::OpenRegularFile(dir + "/a");
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    ::close(fd);
+}
+
+TEST_F(Files, AFileLargerThanTheLimitIsRefusedUnread) {
+    ASSERT_TRUE(sx::WriteFileAtomically(dir + "/a", std::string(11, 'x')));
+    std::string reason;
+    EXPECT_FALSE(sx::ReadFile(dir + "/a", &reason, 10).has_value());
+    EXPECT_EQ(reason, "the file is larger than 10 bytes");
+    EXPECT_EQ(sx::ReadFile(dir + "/a", &reason, 11).value(), std::string(11, 'x'));
+}
+
+// A new file gets what open(..., 0666) gives under the umask; a replaced
+// file keeps its permissions.
+TEST_F(Files, WrittenFilesTakeTheUmaskOrTheReplacedFilesMode) {
+    const std::string path = dir + "/a";
+    {
+        Umask mask(077);
+        ASSERT_TRUE(sx::WriteFileAtomically(path, std::string("private")));
+        EXPECT_EQ(modeOf(path), 0600u);
+    }
+    {
+        Umask mask(022);
+        ASSERT_TRUE(sx::WriteFileAtomically(dir + "/b", std::string("shared")));
+        EXPECT_EQ(modeOf(dir + "/b"), 0644u);
+        ASSERT_TRUE(sx::WriteFileAtomically(path, std::string("still private")));
+        EXPECT_EQ(modeOf(path), 0600u);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        ASSERT_TRUE(sx::WriteFileAtomically(path, std::string("group")));
+        EXPECT_EQ(modeOf(path), 0640u);
+        ASSERT_TRUE(sx::CopyItem(path, dir + "/c"));
+        EXPECT_EQ(modeOf(dir + "/c"), 0644u);
+    }
+}
+
+// Keeping another user's ownership takes the right to give files away.
+TEST_F(Files, AReplacedFileKeepsItsOwnerWherePermitted) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may keep another user's ownership";
+    const std::string path = dir + "/theirs";
+    ASSERT_TRUE(sx::WriteFileAtomically(path, std::string("old")));
+    ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+    ASSERT_TRUE(sx::WriteFileAtomically(path, std::string("new")));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+}
+
+TEST_F(Files, KeepingExistingFilesRefusesToReplaceOne) {
+    const std::string path = dir + "/a";
+    ASSERT_TRUE(sx::WriteFileAtomically(path, std::string("mine")));
+    {
+        sx::KeepExistingFiles keep;
+        std::string reason;
+        EXPECT_FALSE(sx::WriteFileAtomically(path, std::string("theirs"), &reason));
+        EXPECT_EQ(reason, "the file exists");
+        EXPECT_TRUE(sx::WriteFileAtomically(dir + "/b", std::string("new")));
+    }
+    EXPECT_EQ(sx::ReadFile(path).value(), "mine");
+    EXPECT_EQ(sx::ListDirectory(dir).size(), 2u); // no temporary left
+    EXPECT_TRUE(sx::WriteFileAtomically(path, std::string("replaced")));
+}
+
+// Whatever name it is reached by, a file read is never replaced.
+TEST_F(Files, AFileReadIsNeverReplacedOnceProtectionIsOn) {
+    const std::string border = dir + "/border.png", alias = dir + "/alias.png", link = dir + "/link.png";
+    ASSERT_TRUE(sx::WriteFileAtomically(border, std::string("border")));
+    ASSERT_EQ(::link(border.c_str(), alias.c_str()), 0);
+    ASSERT_EQ(::symlink(border.c_str(), link.c_str()), 0);
+    sx::ProtectFilesRead(true);
+    struct Off {
+        ~Off() { sx::ProtectFilesRead(false); }
+    } off;
+    ASSERT_TRUE(sx::ReadFile(border).has_value());
+    for (const std::string& target : {border, alias, link}) {
+        std::string reason;
+        EXPECT_TRUE(sx::IsProtectedReadFile(target)) << target;
+        EXPECT_FALSE(sx::WriteFileAtomically(target, std::string("render"), &reason)) << target;
+        EXPECT_NE(reason.find("a file this run reads"), std::string::npos) << reason;
+    }
+    EXPECT_EQ(sx::ReadFile(border).value(), "border");
+    EXPECT_TRUE(sx::WriteFileAtomically(dir + "/other.png", std::string("render")));
+}
+
+TEST_F(Files, TemporaryFilesAreToldAndRemovedOnRequest) {
+    static std::string told;
+    sx::SetTemporaryFileObserver([](const char* path) { told = path; });
+    struct Off {
+        ~Off() { sx::SetTemporaryFileObserver(nullptr); }
+    } off;
+    sx::AtomicFile file(dir + "/a.tif");
+    ASSERT_TRUE(file.open());
+    EXPECT_EQ(told, file.tempPath());
+    EXPECT_TRUE(sx::FileExists(file.tempPath()));
+    sx::RemoveTemporaryFilesNow(); // what a signal handler does
+    EXPECT_FALSE(sx::FileExists(told));
+    file.abandon();
+    EXPECT_TRUE(sx::ListDirectory(dir).empty());
 }
 
 TEST(Paths, ComponentsAndExtensions) {

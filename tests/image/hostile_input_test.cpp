@@ -155,6 +155,82 @@ std::string jpegDeclaring(uint16_t w, uint16_t h) {
     return jpeg;
 }
 
+// The JPEG with its scan data removed: headers, then the end marker.
+std::string jpegWithoutScan(int w, int h) {
+    std::string jpeg = makeJpeg(w, h, 200, 100, 50);
+    const size_t sos = jpeg.find("\xFF\xDA", 2);
+    if (sos == std::string::npos)
+        return {};
+    const size_t length = size_t(uint8_t(jpeg[sos + 2])) << 8 | uint8_t(jpeg[sos + 3]);
+    return jpeg.substr(0, sos + 2 + length) + "\xFF\xD9";
+}
+
+void appendBe16(std::string& s, uint32_t v) {
+    s += char(v >> 8);
+    s += char(v & 0xFF);
+}
+
+// An RGB PSD by its published layout: header, three empty sections, the
+// compression (0 raw, 1 RLE), then planes.
+std::string psdHeader(uint32_t w, uint32_t h, uint16_t depth, uint16_t compression, uint16_t channels = 3) {
+    std::string out = "8BPS";
+    appendBe16(out, 1);
+    out += std::string(6, '\0');
+    appendBe16(out, channels);
+    appendBe32(out, h);
+    appendBe32(out, w);
+    appendBe16(out, depth);
+    appendBe16(out, 3); // RGB
+    out += std::string(12, '\0');
+    appendBe16(out, compression);
+    return out;
+}
+
+// 16-bit RGB under RLE, every pixel (r, g, b): each row one literal packet.
+std::string psd16Rle(uint32_t w, uint32_t h, uint16_t r, uint16_t g, uint16_t b) {
+    std::string out = psdHeader(w, h, 16, 1);
+    const uint32_t rowBytes = w * 2;
+    for (uint32_t i = 0; i < 3 * h; ++i)
+        appendBe16(out, rowBytes + 1);
+    for (const uint16_t v : {r, g, b})
+        for (uint32_t y = 0; y < h; ++y) {
+            out += char(rowBytes - 1);
+            for (uint32_t x = 0; x < w; ++x)
+                appendBe16(out, v);
+        }
+    return out;
+}
+
+// A 24-bit BMP header declaring w x h, and no pixels.
+std::string bmpHeader(uint32_t w, uint32_t h) {
+    std::string out = "BM";
+    appendLe32(out, 54); // file size as declared
+    appendLe32(out, 0);
+    appendLe32(out, 54); // pixel data offset
+    appendLe32(out, 40);
+    appendLe32(out, w);
+    appendLe32(out, h);
+    appendLe16(out, 1);
+    appendLe16(out, 24);
+    out += std::string(24, '\0');
+    return out;
+}
+
+// A GIF screen of w x h whose one frame of the same size holds a few bytes.
+std::string gifDeclaring(uint16_t w, uint16_t h) {
+    std::string out = "GIF89a";
+    appendLe16(out, w);
+    appendLe16(out, h);
+    out += std::string("\x00\x00\x00", 3);
+    out += '\x2C';
+    appendLe16(out, 0);
+    appendLe16(out, 0);
+    appendLe16(out, w);
+    appendLe16(out, h);
+    out += std::string("\x00\x02\x02\x4C\x01\x00\x3B", 7);
+    return out;
+}
+
 // Classic little-endian TIFF by its published layout: one directory at
 // offset 8, entries sorted by tag, then the pixel data it points to.
 struct TiffEntry {
@@ -306,6 +382,34 @@ std::vector<HostileCase> hostileCases() {
                 return j.substr(0, j.size() / 2);
             },
             "file is truncated"),
+        // Headers whose pixel data is missing or cut short: refused, never
+        // decoded into blank pixels (and, for the tiny files declaring a
+        // large picture, before the picture is allocated).
+        refused(
+            "JpegWithoutScanData", [] { return jpegWithoutScan(64, 64); }, "file is truncated"),
+        refused(
+            "JpegDeclaringMoreThanItsData", [] { return jpegDeclaring(2000, 2000); },
+            "pixel data is missing"),
+        refused(
+            "BmpHeaderOnly", [] { return bmpHeader(2000, 2000); }, "pixel data is missing"),
+        refused(
+            "PsdHeaderOnly", [] { return psdHeader(2000, 2000, 8, 0); }, "pixel data is missing"),
+        refused(
+            "PsdCutInHalf",
+            [] {
+                const std::string psd = psdHeader(16, 16, 8, 0) + std::string(16 * 16 * 3, '\x40');
+                return psd.substr(0, psd.size() / 2);
+            },
+            "pixel data is missing"),
+        refused(
+            "RlePsdCutInHalf",
+            [] {
+                const std::string psd = psd16Rle(16, 16, 0xFFFF, 0x8080, 0);
+                return psd.substr(0, psd.size() / 2);
+            },
+            "pixel data is missing"),
+        refused(
+            "GifDeclaringMoreThanItsData", [] { return gifDeclaring(2000, 2000); }, "pixel data is missing"),
         // The strip runs past the end of the file.
         refused(
             "TruncatedTiff", [] { return stripTiff(16, 16, 8, 3, 2, std::string(100, '\x40')); }, "TIFF"),
@@ -371,6 +475,20 @@ std::vector<HostileCase> hostileCases() {
                 return stripTiff(2, 2, 16, 3, 2, repeat(le16Samples({0xFFFF, 0x8080, 0x0000}), 4));
             },
             2, 2, 1, 1, sx::Rgba(255, 255, 0x80, 0), 1),
+        // The high byte of each sample, as for the other 16-bit formats.
+        decoded(
+            "SixteenBitRlePsd", [] { return psd16Rle(3, 2, 0xFFFF, 0x8080, 0x0000); }, 3, 2, 2, 1,
+            sx::Rgba(255, 255, 0x80, 0)),
+        // Colours are stored matted onto white; a colour darker than the
+        // matte allows (black at half alpha) comes out black, not wrapped.
+        decoded(
+            "PsdColourDarkerThanItsMatte",
+            [] { return psdHeader(2, 1, 8, 0, 4) + std::string("\x00\xC8\x00\xC8\x00\xC8\x80\x80", 8); }, 2,
+            1, 0, 0, sx::Rgba(128, 0, 0, 0)),
+        decoded(
+            "PsdColourWithinItsMatte",
+            [] { return psdHeader(2, 1, 8, 0, 4) + std::string("\x00\xC8\x00\xC8\x00\xC8\x80\x80", 8); }, 2,
+            1, 1, 0, sx::Rgba(128, 73, 73, 73), 1),
         // Full cyan ink and no other: cyan, without a colour profile.
         decoded(
             "CmykTiff",

@@ -4,6 +4,7 @@
 #include "SxFiles.h"
 #include "UserDefaultsStore.h"
 
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -130,6 +131,32 @@ TEST_F(UserDefaults, MalformedLinesAreSkipped) {
     EXPECT_EQ(store.stringForKey("LastDirectory").value(), "/x");
     EXPECT_FALSE(store.stringForKey("bad"));
     EXPECT_FALSE(store.stringForKey("no separator"));
+}
+
+// A settings file that is no settings file - a FIFO (which would block the
+// start), a device, a huge file - reads as empty at once and is never
+// replaced by the next synchronize.
+TEST_F(UserDefaults, ASettingsFileThatIsRefusedIsNeitherWaitedOnNorReplaced) {
+    const std::string fifo = root + "/fifo", huge = root + "/huge";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(sx::WriteFileAtomically(huge, std::string(UserDefaultsStore::kMaxSettingsBytes + 1, '#')));
+    for (const auto& [path, reason] : {std::pair<std::string, std::string>{fifo, "FIFO"},
+                                       {huge, "larger than 16777216 bytes"},
+                                       {"/dev/null", "device"}}) {
+        UserDefaultsStore store(path);
+        EXPECT_NE(store.readProblem().find(reason), std::string::npos) << store.readProblem();
+        store.setString("LastDirectory", "/x");
+        std::string why;
+        EXPECT_FALSE(store.synchronize(&why));
+        EXPECT_EQ(why, store.readProblem());
+    }
+    struct stat st {};
+    EXPECT_TRUE(::stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_EQ(sx::ReadFile(huge).value().size(), UserDefaultsStore::kMaxSettingsBytes + 1);
+    // A missing file is no problem: it is made.
+    UserDefaultsStore fresh(root + "/new");
+    EXPECT_EQ(fresh.readProblem(), "");
+    EXPECT_TRUE(fresh.synchronize());
 }
 
 TEST_F(UserDefaults, DefaultPathFollowsXdgConfigHome) {
