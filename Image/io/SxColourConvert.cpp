@@ -176,7 +176,8 @@ ImageRgbaBytes* RasterFinish(Raster& r, DecodeInfo* info) {
     }
     Transform transform = makeTransform(r, info);
     if (info)
-        info->colorProfileApplied = transform != nullptr;
+        // Our own sRGB profile needs no conversion: it counts as applied.
+        info->colorProfileApplied = transform != nullptr || r.icc == SrgbIccProfile();
 
     std::unique_ptr<ImageRgbaBytes> img;
     const int w = r.width, h = r.height;

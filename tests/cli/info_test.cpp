@@ -12,10 +12,12 @@ TEST_F(CliTest, InfoTellsFormatSizeProfileAndTransparency) {
 
     const CliResult r = run({"info", "photo.jpg", "clear.png"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("photo.jpg: JPEG, 64 x 48, no colour profile (taken as sRGB), opaque\n"),
+    // Our own files say they are sRGB.
+    EXPECT_NE(r.out.find("photo.jpg: JPEG, 64 x 48, colour profile \u201CsRGB built-in\u201D converted to sRGB, opaque\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("clear.png: PNG, 10 x 20, no colour profile (taken as sRGB), has transparency\n"),
+    EXPECT_NE(r.out.find("clear.png: PNG, 10 x 20, colour profile \u201CsRGB built-in\u201D converted to sRGB, "
+                         "has transparency\n"),
               std::string::npos)
         << r.out;
 }

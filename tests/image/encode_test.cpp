@@ -310,4 +310,58 @@ TEST(WriteImage, EmptyBufferIsRefused) {
     EXPECT_TRUE(sx::ListDirectory(dir.path()).empty());
 }
 
+// Every written file says its pixels are sRGB, with the profile's own bytes.
+class SrgbTagged : public testing::TestWithParam<const char*> {};
+
+TEST_P(SrgbTagged, FileCarriesTheProfile) {
+    TempFolder dir;
+    auto img = sample();
+    const std::string path = dir.file(std::string("tagged.") + GetParam());
+    ASSERT_TRUE(sx::ImageSaveToFile(img.get(), path));
+    const std::string& icc = sx::SrgbIccProfile();
+    ASSERT_GT(icc.size(), 100u);
+    EXPECT_LT(icc.size(), 8192u); // compact: lcms2's parametric sRGB, not a table profile
+    EXPECT_EQ(icc.substr(24, 4), std::string("\x07\xD0\0\x01", 4)); // a fixed date: the same file every run
+    sx::DecodeInfo info;
+    std::unique_ptr<sx::ImageRgbaBytes> back(sx::DecodeImageFile(path, &info));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(info.hasColorProfile);
+    EXPECT_NE(info.profileName.find("sRGB"), std::string::npos) << info.profileName;
+    EXPECT_TRUE(info.colorProfileApplied); // our own sRGB: applied as it stands, nothing to convert
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SrgbTagged, testing::Values("jpg", "png", "tif"));
+
+// The PNG's chunks without iCCP: the same file as if no profile were written.
+std::string withoutIccChunk(const std::string& png) {
+    std::string out = png.substr(0, 8);
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const auto* p = reinterpret_cast<const uint8_t*>(png.data() + at);
+        const size_t length = (size_t(p[0]) << 24) | (size_t(p[1]) << 16) | (size_t(p[2]) << 8) | p[3];
+        const std::string chunk = png.substr(at, 12 + length);
+        if (chunk.compare(4, 4, "iCCP") != 0)
+            out += chunk;
+        at += 12 + length;
+    }
+    return out;
+}
+
+// Reopening an export must not push its pixels through a colour conversion:
+// sRGB to sRGB through lcms2 could move a value and break the round trip.
+TEST(SrgbTagged, ReopenedFileDecodesAsIfUntagged) {
+    TempFolder dir;
+    auto img = sample(64, 40);
+    ASSERT_TRUE(sx::WritePNG(img.get(), dir.file("tagged.png")));
+    const auto tagged = sx::ReadFile(dir.file("tagged.png"));
+    ASSERT_TRUE(tagged);
+    const std::string untagged = withoutIccChunk(*tagged);
+    ASSERT_LT(untagged.size(), tagged->size());
+    ASSERT_TRUE(sx::WriteFileAtomically(dir.file("plain.png"), untagged.data(), untagged.size()));
+    std::unique_ptr<sx::ImageRgbaBytes> a(sx::DecodeImageFile(dir.file("tagged.png"), nullptr));
+    std::unique_ptr<sx::ImageRgbaBytes> b(sx::DecodeImageFile(dir.file("plain.png"), nullptr));
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->width, b->width);
+    EXPECT_EQ(0, std::memcmp(a->pixels, b->pixels, size_t(a->width) * a->height * 4));
+}
+
 } // namespace
