@@ -6,6 +6,7 @@
 #include "PresetCategoryListDocView.h"
 #include "PresetNames.h"
 #include "QtImageBridge.h"
+#include "ThumbnailLoader.h"
 #include "document/PresetListProtocol.h"
 
 #include <QLabel>
@@ -54,7 +55,8 @@ GenericEffectController* effectAt(const std::vector<GenericEffectController*>& e
 
 } // namespace
 
-PresetCategoryList::PresetCategoryList(QWidget* parent) : QWidget(parent) {}
+PresetCategoryList::PresetCategoryList(QWidget* parent)
+    : QWidget(parent), thumbnails_(new ThumbnailLoader(this)) {}
 
 PresetCategoryList::~PresetCategoryList() = default;
 
@@ -109,6 +111,7 @@ void PresetCategoryList::clearCategoryStrip() {
 void PresetCategoryList::clearGrid() {
     // The tiles, labels and delete buttons go with the scroll view, the edit
     // button with the bar.
+    thumbnails_->forgetPending();
     retire(scroller_);
     retire(bottomBar_);
     scroller_ = nullptr;
@@ -155,10 +158,9 @@ void PresetCategoryList::buildViews() {
     placeBarAndGrid();
 
     documentView_ = new PresetCategoryListDocView;
-    for (size_t k = 0; k < names.size(); ++k) {
-        const QImage thumbnail = TgLoadDisplayImage(effect->loadThumbImage(names[k]));
-        addPreset(names[k], thumbnail);
-    }
+    // Tiles appear at once; their pictures follow as they decode.
+    for (const std::string& name : names)
+        thumbnails_->load(addPreset(name), effect->loadThumbImage(name));
     layOutGrid();
     scroller_->setWidget(documentView_);
 
@@ -170,9 +172,8 @@ void PresetCategoryList::buildViews() {
     updateMarks();
 }
 
-void PresetCategoryList::addPreset(const std::string& name, const QImage& thumbnail) {
+PresetBrowserButton* PresetCategoryList::addPreset(const std::string& name) {
     auto* tile = new PresetBrowserButton(documentView_);
-    tile->setPicture(thumbnail);
     tile->setTitle(name);
     tile->setToolTip(QString::fromStdString(name));
     tile->setTag(selectedEffect_);
@@ -208,6 +209,7 @@ void PresetCategoryList::addPreset(const std::string& name, const QImage& thumbn
     label->setPalette(white);
     label->setAutoFillBackground(false);
     nameLabels_.push_back(label);
+    return tile;
 }
 
 void PresetCategoryList::setAppliedPreset(int effectIndex, const std::string& name) {

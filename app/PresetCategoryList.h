@@ -41,6 +41,7 @@ class PresetCategoryListDocView;
 class PresetListProtocol;
 class QLabel;
 class QScrollArea;
+class ThumbnailLoader;
 
 class PresetCategoryList : public QWidget {
     Q_OBJECT
@@ -92,6 +93,9 @@ class PresetCategoryList : public QWidget {
     QLabel* buttonFloatingBottomBar() const { return bottomBar_; }
     PresetBrowserButton* editButton() const { return editButton_; }
     PresetCategoryListDocView* documentView() const { return documentView_; }
+    // Decodes the grid's thumbnails off the UI thread; they reach their tiles
+    // in the event loop after buildViews.
+    ThumbnailLoader* thumbnailLoader() const { return thumbnails_; }
     // In effect order / in grid order.
     const std::vector<PresetBrowserButton*>& categoryTiles() const { return categoryTiles_; }
     const std::vector<PresetBrowserButton*>& presetTiles() const { return presetTiles_; }
@@ -108,7 +112,8 @@ class PresetCategoryList : public QWidget {
     int layOutCategoryStrip();
     void clearCategoryStrip();
     void clearGrid();
-    void addPreset(const std::string& name, const QImage& thumbnail);
+    // The tile, name label and delete button of one preset; answers the tile.
+    PresetBrowserButton* addPreset(const std::string& name);
     void reflowCategoryStrip();
     void layOutGrid();
     void updateMarks();
@@ -127,6 +132,7 @@ class PresetCategoryList : public QWidget {
     std::vector<PresetBrowserButton*> categoryTiles_;
     std::vector<PresetBrowserButton*> presetTiles_;
     std::vector<QLabel*> nameLabels_;
+    ThumbnailLoader* thumbnails_ = nullptr; // a child
     int stripHeight_ = 0;
     int appliedEffect_ = -1;
     std::string appliedName_;

@@ -49,7 +49,7 @@ std::unique_ptr<sx::ImageRgbaBytes> shippedOrRandom(const char* path, int w, int
     return randomImage(w, h, seed, frame);
 }
 std::unique_ptr<sx::ImageRgbaBytes> paperTexture() {
-    return shippedOrRandom("Overlays/grunge-02.png", 2400, 1800, 1, false);
+    return shippedOrRandom("Overlays/grunge-02.jpg", 2400, 1800, 1, false);
 }
 std::unique_ptr<sx::ImageRgbaBytes> borderTexture() {
     return shippedOrRandom("OldBorders/deckle-edge.png", 2400, 1800, 2, true);

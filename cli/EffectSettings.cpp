@@ -40,28 +40,15 @@ SlotImage slotImage(AgedPhotoEffect& effect, Slot slot) {
     return {effect.settings.borderFileName, effect.borderImage};
 }
 
-bool inBundleFolder(const char* folder, const std::string& name) {
-    return TgIsBareImageName(name) &&
-           sx::FileExists(
-               sx::PathJoin(sx::PathJoin(PlatformServices::current().resourceFolder(), folder), name));
-}
-
-// A name given on the command line: background textures live in Overlays
-// (older ones in Backgrounds), borders in OldBorders.
-bool bundleHas(Slot slot, const std::string& name) {
-    if (slot == kBorder)
-        return inBundleFolder(kOldBordersFolder, name);
-    return inBundleFolder(kOverlaysFolder, name) || inBundleFolder(kBackgroundsFolder, name);
-}
-
 // The bundle's file for a name given on the command line, which may leave
-// out the ".png" the listings show; empty when there is none.
+// out the extension the listings show or use a texture's older name; empty
+// when there is none. Background textures live in Overlays (older ones in
+// Backgrounds), borders in OldBorders.
 std::string bundleName(Slot slot, const std::string& name) {
-    if (bundleHas(slot, name))
-        return name;
-    if (sx::PathExtension(name).empty() && bundleHas(slot, name + ".png"))
-        return name + ".png";
-    return "";
+    if (slot == kBorder)
+        return TgFindBundleName(kOldBordersFolder, name);
+    std::string found = TgFindBundleName(kOverlaysFolder, name);
+    return found.empty() ? TgFindBundleName(kBackgroundsFolder, name) : found;
 }
 
 // The desktop renders a preset whose texture is gone without it; so does

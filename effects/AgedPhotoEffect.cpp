@@ -4,6 +4,7 @@
 #include "BundleImages.h"
 #include "Log.h"
 #include "NumberText.h"
+#include "SxFiles.h"
 
 namespace {
 
@@ -150,7 +151,14 @@ void AgedPhotoEffect::imageSelected(const std::string& listName, const std::stri
 void AgedPhotoEffect::findImagesAgain() {
     backgroundImage.reset();
     borderImage.reset();
-    const std::string name = settings.backGroundFileName.value_or("");
+    std::string name = settings.backGroundFileName.value_or("");
+    // A record may name a texture by its older file name; from here on it
+    // goes by the name the list shows.
+    if (const std::string current = TgFindBundleName(kOverlaysFolder, name);
+        !current.empty() && current != name && sx::PathExtension(name) == "png") {
+        name = current;
+        settings.backGroundFileName = current;
+    }
     backgroundImage = TgLoadBundleImage(kOverlaysFolder, name);
     if (!backgroundImage)
         backgroundImage = TgLoadBundleImage(kBackgroundsFolder, name);

@@ -27,7 +27,7 @@
 #include <vector>
 
 // The default background texture of both effects.
-inline constexpr const char* kDefaultBackgroundName = "grunge-02.png";
+inline constexpr const char* kDefaultBackgroundName = "grunge-02.jpg";
 
 enum class ParameterType {
     Fraction,  // a float, 0 to 1 by design: one record line, a slider

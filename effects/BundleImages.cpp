@@ -101,6 +101,31 @@ std::unique_ptr<sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder,
     return image;
 }
 
+std::string TgFindBundleName(const std::string& folder, const std::string& name) {
+    if (!TgIsBareImageName(name))
+        return "";
+    const std::string dir = sx::PathJoin(PlatformServices::current().resourceFolder(), folder);
+    const auto present = [&](const std::string& candidate) {
+        struct stat st {};
+        return ::stat(sx::PathJoin(dir, candidate).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    if (present(name))
+        return name;
+    const std::string extension = sx::PathExtension(name);
+    if (extension.empty()) {
+        for (const char* added : {".png", ".jpg"})
+            if (present(name + added))
+                return name + added;
+        return "";
+    }
+    if (TgSameNameIgnoringCase(extension, "png")) {
+        const std::string renamed = sx::PathDeletingExtension(name) + ".jpg";
+        if (present(renamed))
+            return renamed;
+    }
+    return "";
+}
+
 void TgForgetBundleImages() {
     decodedImages().clear();
 }

@@ -27,6 +27,13 @@ bool TgIsBareImageName(const std::string& name);
 // costs a copy instead of a decode.
 std::unique_ptr<sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name);
 
+// The name of the file in R/folder that `name` means, or empty when none:
+// the name itself when that file exists; for a name without an extension,
+// the first of name.png and name.jpg present; and for a name.png that is
+// gone, name.jpg (the shipped paper textures were once stored as PNG, and
+// presets saved then still name them so).
+std::string TgFindBundleName(const std::string& folder, const std::string& name);
+
 // Frees the kept images, e.g. before a full-size render that needs the memory.
 void TgForgetBundleImages();
 

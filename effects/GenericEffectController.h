@@ -105,8 +105,8 @@ class GenericEffectController : public PlatformPanelOwner {
     // either way the effect becomes current and a re-render follows. A
     // refused name changes nothing.
     virtual bool loadEffectPreset(const std::string& name, std::string* reason = nullptr);
-    // Path of the preset's thumbnail picture; empty when there is none or it
-    // does not decode.
+    // Path of the preset's thumbnail picture, a regular file; empty when there
+    // is none. Not decoded here: see TgDecodePresetThumbnail.
     virtual std::string loadThumbImage(const std::string& name);
     // The names of the presets in F, in the folder's order (not sorted):
     // regular files ending in ".pre" whose name is a valid preset name;

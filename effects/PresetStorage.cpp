@@ -9,7 +9,6 @@
 #include "PresetNames.h"
 #include "PresetThumbnail.h"
 #include "SxFiles.h"
-#include "SxImageDecode.h"
 #include "SxImageEncode.h"
 #include "Trash.h"
 
@@ -216,12 +215,8 @@ bool GenericEffectController::deleteEffectPreset(const std::string& name, std::s
 std::string GenericEffectController::loadThumbImage(const std::string& name) {
     if (!TgPresetNameProblem(name).empty())
         return {};
+    // Only the path: the browser decodes it off the UI thread
+    // (TgDecodePresetThumbnail), so a bomb beside a preset cannot stall it.
     const std::string path = presetPath(getBaseFolder(), name, kPresetThumbnailExtension);
-    if (!isRegularFile(path))
-        return {};
-    // A thumbnail is a small picture: one declaring a large one is refused
-    // from its header, so a bomb beside a preset cannot stall the browser.
-    const std::unique_ptr<sx::ImageRgbaBytes> picture(
-        sx::DecodeImageFileWithin(path, kPresetThumbnailMaxPixels));
-    return picture && picture->width > 0 && picture->height > 0 ? path : std::string();
+    return isRegularFile(path) ? path : std::string();
 }

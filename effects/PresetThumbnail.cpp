@@ -2,6 +2,7 @@
 #include "PresetThumbnail.h"
 
 #include "SxBlend.h"
+#include "SxImageDecode.h"
 #include "SxResample.h"
 
 #include <algorithm>
@@ -32,4 +33,11 @@ std::unique_ptr<sx::ImageRgbaBytes> TgMakePresetThumbnail(const sx::ImageRgbaByt
     sx::ImageFill(thumb.get(), opaqueBlack);
     sx::ImageCompositeOver(thumb.get(), &canvas);
     return thumb;
+}
+
+std::unique_ptr<sx::ImageRgbaBytes> TgDecodePresetThumbnail(const std::string& path) {
+    std::unique_ptr<sx::ImageRgbaBytes> picture(sx::DecodeImageFileWithin(path, kPresetThumbnailMaxPixels));
+    if (!picture || picture->width <= 0 || picture->height <= 0)
+        return nullptr;
+    return picture;
 }

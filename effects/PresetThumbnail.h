@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 inline constexpr int kPresetThumbnailSize = 200;
 // The most pixels a thumbnail file may declare to be shown: far more than
@@ -19,3 +20,9 @@ inline constexpr float kPresetThumbnailQuality = 0.75f;
 
 // Null when preview is null or empty.
 std::unique_ptr<sx::ImageRgbaBytes> TgMakePresetThumbnail(const sx::ImageRgbaBytes* preview);
+
+// The picture of a thumbnail file, or null when it is missing, does not
+// decode or declares more than kPresetThumbnailMaxPixels (refused from its
+// header, before any pixel is allocated). Safe on any thread: the browser
+// calls it off the UI thread, so a slow or hostile file never stalls it.
+std::unique_ptr<sx::ImageRgbaBytes> TgDecodePresetThumbnail(const std::string& path);

@@ -24,7 +24,7 @@ class ImageList : public testing::Test {
   protected:
     void SetUp() override {
         for (const char* name :
-             {"Bricks.png", "a-none.png", "grunge-02.png", "0a-none.png", "photo.JPG", "cloth.jpg"})
+             {"Bricks.png", "a-none.png", "grunge-02.jpg", "0a-none.png", "photo.JPG", "cloth.jpg"})
             ASSERT_TRUE(resources.writeListImage("Overlays", name));
         // Not listed: endings in another letter case or spelling, and folders.
         for (const char* name : {"photo.Jpg", "scan.jpeg", "notes.txt"})
@@ -44,7 +44,7 @@ class ImageList : public testing::Test {
 };
 
 const std::vector<std::string> kListed = {"0a-none.png", "a-none.png",    "Bricks.png",
-                                          "cloth.jpg",   "grunge-02.png", "photo.JPG"};
+                                          "cloth.jpg",   "grunge-02.jpg", "photo.JPG"};
 
 TEST_F(ImageList, ListsTheFourEndingsSortedIgnoringCase) {
     GenericImageList list;
@@ -184,7 +184,7 @@ TEST_F(ImageListInPanels, ChoicesReachTheEffectAndRenderLater) {
     GenericImageList* textures = shownList(tintaglow, "backgroundList");
     GenericImageList* borders = shownList(tintaglow, "borderList");
     ASSERT_TRUE(textures && borders);
-    EXPECT_EQ(textures->markedTitle(), "grunge-02.png") << "the default background is marked";
+    EXPECT_EQ(textures->markedTitle(), "grunge-02.jpg") << "the default background is marked";
     EXPECT_EQ(borders->markedTitle(), "a-none.png") << "no border: the none entry is marked";
 
     tile(textures, "Bricks.png")->click();

@@ -3,6 +3,8 @@
 #include "PresetCategoryList.h"
 #include "PresetCategoryListDocView.h"
 #include "QtImageBridge.h"
+#include "SxImageEncode.h"
+#include "ThumbnailLoader.h"
 #include "preset_browser_fakes.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -361,6 +364,53 @@ TEST_F(PresetBrowser, CancelAndChangePaintStyle) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
     browser.changePaintStyle(nullptr); // nothing left to remove
+}
+
+// Thumbnail files are decoded off the UI thread: the grid is there at once
+// without pictures, which arrive through the event loop; a file declaring a
+// huge picture stays without one and holds up nothing.
+TEST_F(PresetBrowser, ThumbnailFilesArriveAfterTheGridWithoutTheBomb) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const std::string folder = files.path().toStdString();
+    sx::ImageRgbaBytes small(60, 60);
+    sx::ImageFill(&small, sx::RgbaBytes{255, 0, 200, 0});
+    ASSERT_TRUE(sx::WritePNG(&small, folder + "/good.png"));
+    sx::ImageRgbaBytes huge(1100, 1000); // over the thumbnail pixel limit
+    ASSERT_TRUE(sx::WriteJPEG(&huge, folder + "/bomb.jpg", 0.5f));
+    first.presets = {"Bomb", "Good", "Missing"};
+    first.thumbnails = {
+        {"Bomb", folder + "/bomb.jpg"}, {"Good", folder + "/good.png"}, {"Missing", folder + "/none.png"}};
+
+    browser.buildViews();
+    ASSERT_EQ(titles(browser.presetTiles()), (std::vector<std::string>{"Bomb", "Good", "Missing"}));
+    for (const PresetBrowserButton* tile : browser.presetTiles())
+        EXPECT_FALSE(tile->hasPicture()) << tile->title() << " not decoded on the UI thread";
+
+    browser.thumbnailLoader()->waitForPending();
+    EXPECT_FALSE(browser.presetTiles()[0]->hasPicture());
+    EXPECT_TRUE(browser.presetTiles()[1]->hasPicture());
+    EXPECT_FALSE(browser.presetTiles()[2]->hasPicture());
+    EXPECT_EQ(browser.presetTiles()[1]->grab().toImage().pixelColor(50, 50), QColor(0, 200, 0));
+}
+
+// A rebuild while pictures are on their way: the old tiles get nothing (they
+// are gone), the new ones get theirs.
+TEST_F(PresetBrowser, ARebuildDropsPicturesForTheOldTiles) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const std::string path = files.path().toStdString() + "/good.png";
+    sx::ImageRgbaBytes small(40, 40);
+    sx::ImageFill(&small, sx::RgbaBytes{255, 200, 0, 0});
+    ASSERT_TRUE(sx::WritePNG(&small, path));
+    first.presets = {"One"};
+    first.thumbnails = {{"One", path}};
+    browser.buildViews();
+    browser.buildViews();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    browser.thumbnailLoader()->waitForPending();
+    ASSERT_EQ(browser.presetTiles().size(), 1u);
+    EXPECT_TRUE(browser.presetTiles()[0]->hasPicture());
 }
 
 TEST(PresetBrowserWithoutDelegate, LaysOutNothingAndIgnoresClicks) {

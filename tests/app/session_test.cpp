@@ -33,7 +33,7 @@ TEST_F(Session, TheLastPhotographEffectAndSettingsComeBackAndTheTitleMarksChange
     AgedPhotoEffect* antique = effect(1);
     antique->controlChanged("strengthSlider", PlatformControlValue{0.8});
     antique->imageSelected(kBorderListName, "rounded-corners.png");
-    antique->imageSelected(kBackgroundListName, "crackle.png");
+    antique->imageSelected(kBackgroundListName, "crackle.jpg");
     ASSERT_TRUE(TgProcessEventsUntil([&] { return window->isWindowModified(); }));
     const AgedPhotoSettings chosen = antique->settings;
 

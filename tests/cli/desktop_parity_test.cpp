@@ -69,7 +69,7 @@ TEST_P(DesktopParityTest, FullResolutionOutputIsTheDesktopsExport) {
             antique->controlChanged("paperAgeStrengthSlider", PlatformControlValue{0.3});
             antique->controlChanged("mergeStyleSegment", PlatformControlValue{0});
             antique->controlChanged("colorChip", Colour(0.4, 0.3, 0.2));
-            antique->imageSelected(kBackgroundListName, "crackle.png");
+            antique->imageSelected(kBackgroundListName, "crackle.jpg");
             antique->imageSelected(kBorderListName, "rounded-corners.png");
             ASSERT_TRUE(app.intake().loadImage(path("photo.jpg")));
             platform.runUntilIdle();
@@ -82,7 +82,7 @@ TEST_P(DesktopParityTest, FullResolutionOutputIsTheDesktopsExport) {
     }
     // The chip's 0.4, 0.3, 0.2 are stored as 102, 76, 51.
     const CliResult r = run({"render", "--effect", "antique", "--strength", "0.8", "--paper-age", "0.3",
-                             "--merge-style", "0", "--age-color", "#664c33", "--background", "crackle.png",
+                             "--merge-style", "0", "--age-color", "#664c33", "--background", "crackle.jpg",
                              "--border", "rounded-corners.png", "photo.jpg", "-o", "cli-" + output});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string desktop = bytes("desktop-" + output);

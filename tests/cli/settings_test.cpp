@@ -42,14 +42,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SameSettingsCase{
             "tintaglow",
-            "0.7\n1\n0.3\n0.6\n0.25\n0.8\nparchment.png\n120\n100\n80\n255\n170\n130\n0\n255\n10\n20\n30\n"
+            "0.7\n1\n0.3\n0.6\n0.25\n0.8\nparchment.jpg\n120\n100\n80\n255\n170\n130\n0\n255\n10\n20\n30\n"
             "255\n1\nrounded-corners.png",
             {"--strength", "0.7", "--texture-strength", "0.3", "--fade-out", "0.6", "--image-fade", "0.8",
-             "--background", "parchment.png", "--age-color", "#786450", "--paper-color", "0a141e",
+             "--background", "parchment.jpg", "--age-color", "#786450", "--paper-color", "0a141e",
              "--merge-style", "1", "--border", "rounded-corners.png"}},
         SameSettingsCase{
             "antique",
-            "0.2\n1\n0.9\n0.4\n0.25\n0.5\nfoxing.png\n90\n100\n110\n255\n170\n130\n0\n255\n0\n0\n0\n255\n"
+            "0.2\n1\n0.9\n0.4\n0.25\n0.5\nfoxing.jpg\n90\n100\n110\n255\n170\n130\n0\n255\n0\n0\n0\n255\n"
             "0\n200\n150\n90\n255\n0.35\ndeckle-edge.png",
             {"--strength",    "0.2",        "--texture-strength", "0.9",
              "--fade-out",    "0.4",        "--image-fade",       "0.5",
@@ -76,7 +76,7 @@ inline void PrintTo(const OddRecordCase& c, std::ostream* os) {
 
 // Tintaglow's defaults with strength 0.3, as the effect writes them.
 const std::string kPlainRecord =
-    "0.3\n1\n0.5\n0.5\n0.25\n0.9\ngrunge-02.png\n170\n130\n0\n255\n170\n130\n0\n255\n0\n0\n0\n255\n0\n";
+    "0.3\n1\n0.5\n0.5\n0.25\n0.9\ngrunge-02.jpg\n170\n130\n0\n255\n170\n130\n0\n255\n0\n0\n0\n255\n0\n";
 
 class OddRecordTest : public CliTest, public ::testing::WithParamInterface<OddRecordCase> {};
 
@@ -105,19 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--strength", "0.3", "--texture-strength", "0.7"}, nullptr},
         OddRecordCase{"WordsReadAsZero", "tintaglow", "strong\n1\n0.5", {"--strength", "0"}, nullptr},
         OddRecordCase{"TintaglowLengthRecordForAntique", "antique",
-                      "0.2\n1\n0.5\n0.5\n0.25\n0.75\ngrunge-02.png\n125\n125\n125\n255\n170\n130\n0\n255",
+                      "0.2\n1\n0.5\n0.5\n0.25\n0.75\ngrunge-02.jpg\n125\n125\n125\n255\n170\n130\n0\n255",
                       {"--strength", "0.2"}, nullptr},
         OddRecordCase{"MissingTextureIsLeftOut", "tintaglow", "0.5\n1\n0.5\n0.5\n0.25\n0.9\nframe-01.png",
                       {"--background", "none"}, "texture frame-01.png not found: none used"},
         OddRecordCase{"MissingBorderIsLeftOut", "antique",
-                      "0.5\n1\n0.5\n0.5\n0.25\n0.75\ngrunge-02.png\n125\n125\n125\n255\n170\n130\n0\n255\n"
+                      "0.5\n1\n0.5\n0.5\n0.25\n0.75\ngrunge-02.jpg\n125\n125\n125\n255\n170\n130\n0\n255\n"
                       "0\n0\n0\n255\n1\n170\n130\n0\n255\n0.5\ngone.png",
                       {}, "border gone.png not found: none used"},
         OddRecordCase{"LinesPastTheRecordIgnored", "tintaglow", kPlainRecord + "\n" + std::string(70000, 'x') + "\n9\n",
                       {"--strength", "0.3"}, nullptr},
         OddRecordCase{"NameLineTakenWhole", "tintaglow",
-                      std::string("0.5\n1\n0.5\n0.5\n0.25\n0.9\ngrunge-02.png\0junk", 41),
-                      {"--background", "none"}, "warning: texture grunge-02.png"}),
+                      std::string("0.5\n1\n0.5\n0.5\n0.25\n0.9\ngrunge-02.jpg\0junk", 41),
+                      {"--background", "none"}, "warning: texture grunge-02.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, APresetSavedFromOptionsRendersLikeTheOptions) {
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SettingsFailureCase{"MissingRecord", {"--record", "none.pre"}, "none.pre"},
                       SettingsFailureCase{"RecordTooLarge", {"--record", "huge.pre"}, "huge.pre"},
                       SettingsFailureCase{"UnknownTexture", {"--background", "nope.png"}, "nope.png"},
-                      SettingsFailureCase{"UnknownBorder", {"--border", "parchment.png"}, "parchment.png"},
+                      SettingsFailureCase{"UnknownBorder", {"--border", "parchment.jpg"}, "parchment.jpg"},
                       SettingsFailureCase{
                           "UnreadableBorderFile", {"--border", "./nothing.png"}, "nothing.png"},
                       SettingsFailureCase{"UnknownPreset", {"--preset", "Nowhere"}, "Nowhere"}),
@@ -257,7 +257,7 @@ TEST_F(CliTest, HelpIsThereForTheProgramAndEachCommand) {
 TEST_F(CliTest, TexturesAndBordersListTheBundlesImages) {
     CliResult r = run({"textures"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("grunge-02.png\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("grunge-02.jpg\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("none"), std::string::npos) << r.out; // "none" is said, not listed
     r = run({"borders"});
     EXPECT_EQ(r.status, 0);

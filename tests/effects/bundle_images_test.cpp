@@ -28,7 +28,7 @@ protected:
         HeadlessFixture::SetUp();
         for (const char* folder : {kOverlaysFolder, kBackgroundsFolder, kOldBordersFolder})
             ASSERT_EQ(::mkdir((resources + "/" + folder).c_str(), 0755), 0);
-        writePicture(kOverlaysFolder, "grunge-02.png", 5);
+        writePicture(kOverlaysFolder, "grunge-02.jpg", 5);
         writePicture(kOverlaysFolder, "paper.png", 6);
         writePicture(kBackgroundsFolder, "old-paper.png", 7);
         writePicture(kOldBordersFolder, "frame.png", 8);
@@ -116,6 +116,37 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"AbsolutePathLoadsNothing", "/etc/passwd", "", 0, 0, "/etc/passwd", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Names given by hand or kept in older records: an extension may be left
+// out, and a paper texture stored as PNG before is found under its new name.
+TEST_F(BundleImages, NamesFindTheFileTheyMean) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* found;
+    };
+    for (const Case& c : {Case{kOverlaysFolder, "grunge-02.jpg", "grunge-02.jpg"},
+                          Case{kOverlaysFolder, "grunge-02.png", "grunge-02.jpg"},
+                          Case{kOverlaysFolder, "GRUNGE-02.PNG", ""}, // names keep their case
+                          Case{kOverlaysFolder, "grunge-02", "grunge-02.jpg"},
+                          Case{kOverlaysFolder, "paper", "paper.png"},
+                          Case{kOverlaysFolder, "paper.jpg", ""}, // only PNG names moved
+                          Case{kOldBordersFolder, "frame", "frame.png"},
+                          Case{kOldBordersFolder, "../Overlays/paper.png", ""},
+                          Case{kOverlaysFolder, "", ""}})
+        EXPECT_EQ(TgFindBundleName(c.folder, c.name), c.found) << c.folder << "/" << c.name;
+}
+
+// A preset saved when the texture was grunge-02.png loads it and from then on
+// names it as the list does, so the list marks it and a save keeps the name.
+TEST_F(BundleImages, ARecordWithATexturesOlderNameLoadsItUnderItsNewName) {
+    Tintaglow effect;
+    effect.loadEffectPresetData(record("grunge-02.png", ""));
+    EXPECT_EQ(widthOf(effect.backgroundImage), 5);
+    EXPECT_EQ(effect.settings.backGroundFileName, std::optional<std::string>("grunge-02.jpg"));
+    effect.loadEffectPresetData(record("missing.png", ""));
+    EXPECT_EQ(effect.settings.backGroundFileName, std::optional<std::string>("missing.png"));
+}
+
 TEST_F(BundleImages, ListChoicesLoadFromTheirFolder) {
     Antique a;
     a.setDelegate(delegate.get());
@@ -142,7 +173,7 @@ TEST_F(BundleImages, ResetDropsTheBorderAndReloadsTheDefaultBackground) {
 }
 
 TEST(BareNames, OnlyFileNamesInsideTheFolder) {
-    EXPECT_TRUE(TgIsBareImageName("grunge-02.png"));
+    EXPECT_TRUE(TgIsBareImageName("grunge-02.jpg"));
     EXPECT_TRUE(TgIsBareImageName(".hidden.png"));
     // Dots inside or around a name keep it in the folder.
     EXPECT_TRUE(TgIsBareImageName("x..png"));

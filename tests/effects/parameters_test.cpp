@@ -109,7 +109,7 @@ TEST(ParameterTable, SettingsPrintOneKeyValueEachInRecordOrder) {
     text << DefaultSettings(EffectKind::Tintaglow);
     EXPECT_EQ(text.str().rfind("strength=0.5 paperStrength=1 ", 0), 0u) << text.str();
     EXPECT_NE(text.str().find(" ageColor=#AA8200FF "), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find(" backGroundFileName=\"grunge-02.png\" "), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find(" backGroundFileName=\"grunge-02.jpg\" "), std::string::npos) << text.str();
     EXPECT_NE(text.str().find(" borderFileName=none"), std::string::npos) << text.str();
 }
 

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -440,22 +442,35 @@ TEST_F(PresetFiles, DeletingAPresetWhoseFilesAreLinksMovesTheLinksNotTheirTarget
 }
 
 // A picture beside a preset declaring far more pixels than a thumbnail has
-// is refused from its header, never decoded whole on the way to the browser.
-TEST_F(PresetFiles, AThumbnailDeclaringALargePictureIsNone) {
+// is refused from its header, never decoded whole on the way to the browser;
+// one that does not decode is none either. The path is given all the same:
+// the browser decodes it off the UI thread.
+TEST_F(PresetFiles, ThumbnailsDecodeOnlyWithinTheirLimit) {
     ASSERT_TRUE(effect->saveEffectPreset("Big"));
+    const std::string path = folder + "/Big.jpg";
     sx::ImageRgbaBytes big(1100, 1000); // just over the thumbnail limit
-    ASSERT_TRUE(sx::WriteJPEG(&big, folder + "/Big.jpg", 0.5f));
-    EXPECT_EQ(effect->loadThumbImage("Big"), "");
+    ASSERT_TRUE(sx::WriteJPEG(&big, path, 0.5f));
+    EXPECT_EQ(effect->loadThumbImage("Big"), path);
+    EXPECT_EQ(TgDecodePresetThumbnail(path), nullptr);
+
     sx::ImageRgbaBytes small(kPresetThumbnailSize, kPresetThumbnailSize);
-    ASSERT_TRUE(sx::WriteJPEG(&small, folder + "/Big.jpg", 0.5f));
-    EXPECT_EQ(effect->loadThumbImage("Big"), folder + "/Big.jpg");
+    ASSERT_TRUE(sx::WriteJPEG(&small, path, 0.5f));
+    const auto decoded = TgDecodePresetThumbnail(path);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->width, kPresetThumbnailSize);
+
+    ASSERT_TRUE(sx::WriteFileAtomically(path, std::string("not a JPEG")));
+    EXPECT_EQ(TgDecodePresetThumbnail(path), nullptr);
+    EXPECT_EQ(TgDecodePresetThumbnail(folder + "/Missing.jpg"), nullptr);
+    EXPECT_EQ(effect->loadThumbImage("Missing"), "");
 }
 
-TEST_F(PresetFiles, AThumbnailThatDoesNotDecodeIsNone) {
-    ASSERT_TRUE(effect->saveEffectPreset("Broken"));
-    ASSERT_TRUE(sx::WriteFileAtomically(folder + "/Broken.jpg", std::string("not a JPEG")));
-    EXPECT_EQ(effect->loadThumbImage("Broken"), "");
-    EXPECT_EQ(effect->loadThumbImage("Missing"), "");
+// A FIFO where the thumbnail belongs is no thumbnail: nothing waits on it.
+TEST_F(PresetFiles, AThumbnailThatIsNotARegularFileIsNone) {
+    ASSERT_TRUE(effect->saveEffectPreset("Piped")); // no preview shown: no thumbnail written
+    ASSERT_EQ(::mkfifo((folder + "/Piped.jpg").c_str(), 0600), 0);
+    EXPECT_EQ(effect->loadThumbImage("Piped"), "");
+    EXPECT_EQ(TgDecodePresetThumbnail(folder + "/Piped.jpg"), nullptr);
 }
 
 } // namespace

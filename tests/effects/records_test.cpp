@@ -33,9 +33,9 @@ TEST_F(Records, DefaultRecordsLineByLine) {
     Antique antique;
     EXPECT_EQ(
         tintaglow.getEffectPresetForSave(),
-        "0.5\n1\n0.5\n0.5\n0.25\n0.9\ngrunge-02.png\n170\n130\n0\n255\n170\n130\n0\n255\n0\n0\n0\n255\n0\n");
+        "0.5\n1\n0.5\n0.5\n0.25\n0.9\ngrunge-02.jpg\n170\n130\n0\n255\n170\n130\n0\n255\n0\n0\n0\n255\n0\n");
     EXPECT_EQ(antique.getEffectPresetForSave(),
-              "0.5\n1\n0.5\n0.5\n0.25\n0.75\ngrunge-02.png\n125\n125\n125\n255\n"
+              "0.5\n1\n0.5\n0.5\n0.25\n0.75\ngrunge-02.jpg\n125\n125\n125\n255\n"
               "170\n130\n0\n255\n0\n0\n0\n255\n1\n170\n130\n0\n255\n0.5\n");
     EXPECT_EQ(splitLines(tintaglow.getEffectPresetForSave()).size(), 21u);
     EXPECT_EQ(splitLines(antique.getEffectPresetForSave()).size(), 26u);
@@ -80,7 +80,7 @@ TEST_F(Records, SavingAfterAResetReproducesEveryDefault) {
     EXPECT_EQ(t.settings.strength, 0.5f);
     EXPECT_EQ(t.settings.mergeStyle, 0);
     EXPECT_EQ(t.settings.ageColor, sx::Rgba(255, 170, 130, 0));
-    EXPECT_EQ(t.settings.backGroundFileName.value(), "grunge-02.png");
+    EXPECT_EQ(t.settings.backGroundFileName.value(), "grunge-02.jpg");
     EXPECT_EQ(t.settings.borderFileName.value(), ""); // an empty line is the empty name, as written
 
     Antique a;
@@ -188,7 +188,7 @@ TEST_F(Records, ShortRecordsReadWhatIsThereAndDefaultTheRest) {
     EXPECT_EQ(t.settings.paperStrength, 0.4f);
     EXPECT_EQ(t.settings.imageFade, 0.9f);
     EXPECT_EQ(t.settings.ageColor, sx::Rgba(255, 170, 130, 0));
-    EXPECT_EQ(t.settings.backGroundFileName.value(), "grunge-02.png");
+    EXPECT_EQ(t.settings.backGroundFileName.value(), "grunge-02.jpg");
     EXPECT_EQ(t.settings.mergeStyle, 0);
 
     Antique a;

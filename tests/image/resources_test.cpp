@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,9 @@ bool Load(const std::string& path, Decoded& out) {
         return false;
     const auto bytes = sx::ReadFile(path);
     static const char kPng[] = "\x89PNG";
-    out.scrambled = bytes && bytes->size() > 4 && bytes->compare(0, 4, kPng) != 0;
+    static const char kJpeg[] = "\xFF\xD8\xFF";
+    out.scrambled =
+        bytes && bytes->size() > 4 && bytes->compare(0, 4, kPng) != 0 && bytes->compare(0, 3, kJpeg) != 0;
     return true;
 }
 
@@ -65,18 +68,18 @@ std::ostream& operator<<(std::ostream& os, const Expected& e) {
 
 constexpr Expected kResources[] = {
     {"Overlays", "0a-none.png", 240, 180, Alpha::Opaque, false},
-    {"Overlays", "cardboard.png", 2400, 1800, Alpha::Opaque, true},
-    {"Overlays", "coffee-stains.png", 2400, 1800, Alpha::Opaque, false},
-    {"Overlays", "crackle.png", 2400, 1800, Alpha::Opaque, true},
-    {"Overlays", "creased-folds.png", 2400, 1800, Alpha::Opaque, false},
-    {"Overlays", "fibre-paper.png", 2400, 1800, Alpha::Opaque, false},
-    {"Overlays", "foxing.png", 2400, 1800, Alpha::Opaque, false},
-    {"Overlays", "grunge-01.png", 2400, 1800, Alpha::Opaque, false},
-    {"Overlays", "grunge-02.png", 2400, 1800, Alpha::Opaque, false},
-    {"Overlays", "parchment.png", 2400, 1800, Alpha::Opaque, false},
-    {"Overlays", "scratches-dust.png", 2400, 1800, Alpha::Opaque, false},
-    {"Overlays", "silvered-edges.png", 2400, 1800, Alpha::Opaque, false},
-    {"Overlays", "water-stains.png", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "cardboard.jpg", 2400, 1800, Alpha::Opaque, true},
+    {"Overlays", "coffee-stains.jpg", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "crackle.jpg", 2400, 1800, Alpha::Opaque, true},
+    {"Overlays", "creased-folds.jpg", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "fibre-paper.jpg", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "foxing.jpg", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "grunge-01.jpg", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "grunge-02.jpg", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "parchment.jpg", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "scratches-dust.jpg", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "silvered-edges.jpg", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "water-stains.jpg", 2400, 1800, Alpha::Opaque, false},
     {"OldBorders", "a-none.png", 240, 180, Alpha::Opaque, false},
     {"OldBorders", "burnt-edges.png", 2400, 1800, Alpha::CutAndFaded, false},
     {"OldBorders", "cabinet-card.png", 2400, 1800, Alpha::CutEdges, false},
@@ -182,7 +185,7 @@ TEST(ShippedLists, EveryImageHasAHundredPixelThumbnailAndTheListsHoldEnough) {
         }
     }
     EXPECT_TRUE(sx::IsDirectory(sx::PathJoin(ResourceDir(), "Backgrounds")));
-    EXPECT_TRUE(sx::FileExists(sx::PathJoin(ResourceDir(), "Overlays/grunge-02.png")))
+    EXPECT_TRUE(sx::FileExists(sx::PathJoin(ResourceDir(), "Overlays/grunge-02.jpg")))
         << "the default background";
 }
 
@@ -210,6 +213,20 @@ TEST(ShippedTextures, AreMidLightAndTextured) {
         EXPECT_LT(mean, 0.9) << name;
         EXPECT_GT(sd, 0.02) << name << " is too flat to read as paper";
     }
+}
+
+// What the package installs from the resource folder stays small, and the
+// paper textures, the bulk of it, are stored as JPEG (which decodes fast).
+TEST(ShippedResources, TakeAtMostThirtyMegabytes) {
+    ASSERT_FALSE(ResourceDir().empty());
+    uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ResourceDir()))
+        if (entry.is_regular_file())
+            bytes += entry.file_size();
+    EXPECT_LE(bytes, uintmax_t(30) * 1000 * 1000);
+    for (const std::string& name : Pictures(sx::PathJoin(ResourceDir(), "Overlays")))
+        if (name != "0a-none.png")
+            EXPECT_EQ(sx::PathExtension(name), "jpg") << name;
 }
 
 // Two runs of the generator (reduced in size, all pictures) give identical files.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PngOut.h"
 
+#include "JpegOut.h"
 #include "SxFiles.h"
 #include "SxResourceScramble.h"
 
@@ -55,7 +56,9 @@ void Scramble(std::vector<uint8_t>& bytes) {
 }
 
 bool WritePng(const std::string& path, const Image8& img, bool scrambled) {
-    std::vector<uint8_t> bytes = EncodePng(img);
+    // The stored form follows the name: ".jpg" for the paper textures and
+    // their list thumbnails, PNG for everything else.
+    std::vector<uint8_t> bytes = sx::PathExtension(path) == "jpg" ? EncodeJpeg(img) : EncodePng(img);
     if (bytes.empty()) {
         std::fprintf(stderr, "tintaglow-resgen: could not encode %s\n", path.c_str());
         return false;

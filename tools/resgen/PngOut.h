@@ -20,7 +20,8 @@ std::vector<uint8_t> EncodePng(const Image8& img);
 // resource loader undoes.
 void Scramble(std::vector<uint8_t>& bytes);
 
-// Encodes and writes img to path; false with a message on stderr on failure.
+// Encodes and writes img to path, as JPEG when the name ends ".jpg" (see
+// JpegOut.h), else as PNG; false with a message on stderr on failure.
 bool WritePng(const std::string& path, const Image8& img, bool scrambled = false);
 
 } // namespace resgen

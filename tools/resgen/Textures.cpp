@@ -280,18 +280,18 @@ std::vector<Resource> TextureResources() {
     none.draw = [](int w, int h) { return FlatPicture(w, h, Rgb8(128, 128, 128), false); };
     return {
         none,
-        Texture("cardboard.png", Cardboard, true),
-        Texture("coffee-stains.png", CoffeeStains),
-        Texture("crackle.png", Crackle, true),
-        Texture("creased-folds.png", CreasedFolds),
-        Texture("fibre-paper.png", FibrePaper),
-        Texture("foxing.png", Foxing),
-        Texture("grunge-01.png", Grunge01),
-        Texture("grunge-02.png", Grunge02),
-        Texture("parchment.png", Parchment),
-        Texture("scratches-dust.png", ScratchesDust),
-        Texture("silvered-edges.png", SilveredEdges),
-        Texture("water-stains.png", WaterStains),
+        Texture("cardboard.jpg", Cardboard, true),
+        Texture("coffee-stains.jpg", CoffeeStains),
+        Texture("crackle.jpg", Crackle, true),
+        Texture("creased-folds.jpg", CreasedFolds),
+        Texture("fibre-paper.jpg", FibrePaper),
+        Texture("foxing.jpg", Foxing),
+        Texture("grunge-01.jpg", Grunge01),
+        Texture("grunge-02.jpg", Grunge02),
+        Texture("parchment.jpg", Parchment),
+        Texture("scratches-dust.jpg", ScratchesDust),
+        Texture("silvered-edges.jpg", SilveredEdges),
+        Texture("water-stains.jpg", WaterStains),
     };
 }
 

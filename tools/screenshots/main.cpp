@@ -135,8 +135,8 @@ bool writePanes(const QString& out) {
         madeUp.emplace();
     const QColor papers[] = {QColor(214, 196, 160), QColor(190, 170, 130), QColor(226, 214, 190),
                              QColor(170, 150, 120), QColor(205, 185, 150), QColor(230, 220, 200)};
-    const char* textures[] = {"a-none.png",    "canvas.png", "grunge-01.png",
-                              "grunge-02.png", "linen.png",  "parchment.png"};
+    const char* textures[] = {"a-none.png",    "canvas.png", "grunge-01.jpg",
+                              "grunge-02.jpg", "linen.png",  "parchment.jpg"};
     for (int i = 0; madeUp && i < 6; ++i) {
         const TempResources& resources = *madeUp;
         QDir(resources.path()).mkpath("Overlays");
@@ -157,7 +157,7 @@ bool writePanes(const QString& out) {
 
     CurrentQtPlatform platform;
     Antique antique;
-    antique.settings.backGroundFileName = "grunge-02.png";
+    antique.settings.backGroundFileName = "grunge-02.jpg";
     FloatingWindow window;
     antique.loadEffectView();
     window.installEffectPanels(antique.view(), antique.loadEffectView2(), antique.loadEffectView3());
