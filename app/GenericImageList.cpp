@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GenericImageList.h"
 
+#include "BundleImages.h"
 #include "GenericImageListProtocol.h"
 #include "PlatformServices.h"
 #include "SxFiles.h"
@@ -70,7 +71,7 @@ std::vector<std::string> GenericImageList::listEdgeImages() const {
         return names;
     const std::string folder = sx::PathJoin(PlatformServices::current().resourceFolder(), *list_);
     for (std::string& name : sx::ListDirectory(folder))
-        if (isListedImageName(name) && !sx::IsDirectory(sx::PathJoin(folder, name)))
+        if (isListedImageName(name) && !TgIsPortraitFormName(name) && !sx::IsDirectory(sx::PathJoin(folder, name)))
             names.push_back(std::move(name));
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return compareIgnoringCase(a, b) < 0;

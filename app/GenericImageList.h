@@ -7,7 +7,8 @@
 //
 // Listing: files (not folders) whose names end in ".jpg", ".JPG", ".png" or
 // ".PNG" (case as written: ".Jpg" and ".jpeg" are left out), sorted ignoring
-// letter case. A folder that
+// letter case; a border's portrait form ("name.portrait.png") is used through
+// its landscape form's tile and has none of its own. A folder that
 // cannot be read gives an empty grid.
 //
 // The grid is built once, the first time the list is shown with a list name

@@ -39,7 +39,8 @@ bool isNoneEntry(const std::string& name) {
     return TgSameNameIgnoringCase(name, "0a-none.png") || TgSameNameIgnoringCase(name, "a-none.png");
 }
 
-// The image files of resource folders, sorted, without the "no image" entries.
+// The image files of resource folders, sorted, without the "no image" entries
+// and the borders' portrait forms (used by the name of their landscape form).
 int listImages(const std::vector<const char*>& folders) {
     const std::string resources = TgResourceFolder();
     if (!sx::IsDirectory(resources)) {
@@ -49,7 +50,7 @@ int listImages(const std::vector<const char*>& folders) {
     std::vector<std::string> names;
     for (const char* folder : folders)
         for (const std::string& name : sx::ListDirectory(sx::PathJoin(resources, folder)))
-            if (TgIsBareImageName(name) && name[0] != '.' && !isNoneEntry(name) &&
+            if (TgIsBareImageName(name) && name[0] != '.' && !isNoneEntry(name) && !TgIsPortraitFormName(name) &&
                 !sx::IsDirectory(sx::PathJoin(sx::PathJoin(resources, folder), name)))
                 names.push_back(name);
     std::sort(names.begin(), names.end());

@@ -27,7 +27,7 @@ AgedPhotoEffect::AgedPhotoEffect(EffectKind kind, std::string panelResource)
 
 void AgedPhotoEffect::resetData() {
     settings = DefaultSettings(kind_);
-    borderImage.reset();
+    loadBorder("");
     backgroundImage = TgLoadBundleImage(kOverlaysFolder, kDefaultBackgroundName);
 }
 
@@ -39,14 +39,18 @@ void AgedPhotoEffect::applySettings(const AgedPhotoSettings& newSettings) {
 void AgedPhotoEffect::RenderEffect(sx::ImageRgbaBytes* image, sx::ImageRgbaBytes*, float docScale,
                                    const sx::Ellipse&, int piece, int totalPieces, bool isHiRes,
                                    sx::Size origImageSize) {
+    // A picture taller than wide takes the border's portrait form; a piece
+    // goes by the whole picture's shape.
+    const bool portrait = totalPieces > 1 ? origImageSize.height > origImageSize.width
+                                          : image && image->height > image->width;
     if (isHiRes) {
         // Its own context: the full-size grain map and buffers go with it,
         // and the preview's entries stay as they are.
         sx::AgedPhotoContext exportContext(sx::AgedPhotoContext::Purpose::Export);
-        exportContext.Render(image, renderLook(), docScale, piece, totalPieces, origImageSize);
+        exportContext.Render(image, renderLook(portrait), docScale, piece, totalPieces, origImageSize);
         return;
     }
-    previewContext.Render(image, renderLook(), docScale, piece, totalPieces, origImageSize);
+    previewContext.Render(image, renderLook(portrait), docScale, piece, totalPieces, origImageSize);
 }
 
 void AgedPhotoEffect::DeleteCachedData() {
@@ -57,7 +61,8 @@ void AgedPhotoEffect::PhotoChanged(const sx::Point&, const sx::Point& previewSiz
     previewContext.GrainMap(int(previewSize.x), int(previewSize.y));
 }
 
-sx::AgedPhotoLook AgedPhotoEffect::renderLook() const {
+sx::AgedPhotoLook AgedPhotoEffect::renderLook(bool portrait) const {
+    const sx::Texture& border = portrait && borderPortraitImage ? borderPortraitImage : borderImage;
     sx::AgedPhotoLook look;
     look.ageColor = settings.ageColor;
     look.strength = settings.strength;
@@ -66,9 +71,9 @@ sx::AgedPhotoLook AgedPhotoEffect::renderLook() const {
     look.textureStrength = settings.textureStrength;
     look.mergeStyle = settings.mergeStyle;
     look.background = backgroundImage.get();
-    look.border = borderImage.get();
+    look.border = border.get();
     look.backgroundGeneration = backgroundImage.generation();
-    look.borderGeneration = borderImage.generation();
+    look.borderGeneration = border.generation();
     look.paper = paperRecolour();
     return look;
 }
@@ -139,18 +144,26 @@ void AgedPhotoEffect::imageSelected(const std::string& listName, const std::stri
             backgroundImage = TgLoadBundleImage(kOverlaysFolder, title);
     } else {
         settings.borderFileName = title;
-        borderImage.reset();
         if (isNoBorder(title))
             settings.borderFileName.reset();
-        else
-            borderImage = TgLoadBundleImage(kOldBordersFolder, title);
+        loadBorder(settings.borderFileName.value_or(""));
     }
     handleOK();
 }
 
+void AgedPhotoEffect::loadBorder(const std::string& name) {
+    borderImage.reset();
+    borderPortraitImage.reset();
+    if (name.empty())
+        return;
+    borderImage = TgLoadBundleImage(kOldBordersFolder, name);
+    if (borderImage)
+        borderPortraitImage = TgLoadBundleImage(kOldBordersFolder, TgPortraitFormName(name));
+}
+
 void AgedPhotoEffect::findImagesAgain() {
     backgroundImage.reset();
-    borderImage.reset();
+    loadBorder("");
     std::string name = settings.backGroundFileName.value_or("");
     // A record may name a texture by its older file name; from here on it
     // goes by the name the list shows.
@@ -163,14 +176,14 @@ void AgedPhotoEffect::findImagesAgain() {
     if (!backgroundImage)
         backgroundImage = TgLoadBundleImage(kBackgroundsFolder, name);
     if (!backgroundImage) {
-        borderImage = TgLoadBundleImage(kOldBordersFolder, name);
+        loadBorder(name);
         if (borderImage) {
             settings.borderFileName = name;
             settings.backGroundFileName.reset();
         }
     }
     if (settings.borderFileName && !borderImage)
-        borderImage = TgLoadBundleImage(kOldBordersFolder, *settings.borderFileName);
+        loadBorder(*settings.borderFileName);
 }
 
 void AgedPhotoEffect::showControls(PlatformPanel* panel, int pane) const {

@@ -31,6 +31,9 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     AgedPhotoSettings settings;
     sx::Texture backgroundImage;
     sx::Texture borderImage;
+    // The border's portrait form (name.portrait.png beside name.png), used
+    // for a picture taller than wide; null when the border has none.
+    sx::Texture borderPortraitImage;
 
     EffectKind kind() const { return kind_; }
 
@@ -54,8 +57,9 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     void PhotoChanged(const sx::Point& photoSize, const sx::Point& previewSize) override;
     void DeleteCachedData() override; // frees previewContext's memory
 
-    // What a render reads from the current parameters.
-    sx::AgedPhotoLook renderLook() const;
+    // What a render reads from the current parameters; a portrait picture
+    // takes the border's portrait form when there is one.
+    sx::AgedPhotoLook renderLook(bool portrait = false) const;
 
     // Records: the table's layout for this effect.
     std::string getEffectPresetForSave() override;
@@ -111,6 +115,8 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     void showImageMarks(PlatformPanel* panel) const;
     // Every pane's controls and marks set from the settings.
     void refreshPanels();
+    // The border of that name and its portrait form; both null for none.
+    void loadBorder(const std::string& name);
 
     EffectKind kind_;
     // What the adjustment pane's Cancel goes back to; none before the pane

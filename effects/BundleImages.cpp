@@ -126,6 +126,19 @@ std::string TgFindBundleName(const std::string& folder, const std::string& name)
     return "";
 }
 
+std::string TgPortraitFormName(const std::string& name) {
+    const std::string extension = sx::PathExtension(name);
+    if (extension.empty())
+        return name + ".portrait";
+    return sx::PathDeletingExtension(name) + ".portrait." + extension;
+}
+
+bool TgIsPortraitFormName(const std::string& name) {
+    const std::string stem = sx::PathDeletingExtension(name);
+    const std::string mark = ".portrait";
+    return stem.size() > mark.size() && stem.compare(stem.size() - mark.size(), mark.size(), mark) == 0;
+}
+
 void TgForgetBundleImages() {
     decodedImages().clear();
 }

@@ -34,6 +34,12 @@ std::unique_ptr<sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder,
 // presets saved then still name them so).
 std::string TgFindBundleName(const std::string& folder, const std::string& name);
 
+// A border's portrait form: "frame.png" -> "frame.portrait.png", drawn for
+// pictures taller than wide. The lists show only the landscape form
+// (TgIsPortraitFormName), records name only it.
+std::string TgPortraitFormName(const std::string& name);
+bool TgIsPortraitFormName(const std::string& name);
+
 // Frees the kept images, e.g. before a full-size render that needs the memory.
 void TgForgetBundleImages();
 

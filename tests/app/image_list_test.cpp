@@ -26,8 +26,9 @@ class ImageList : public testing::Test {
         for (const char* name :
              {"Bricks.png", "a-none.png", "grunge-02.jpg", "0a-none.png", "photo.JPG", "cloth.jpg"})
             ASSERT_TRUE(resources.writeListImage("Overlays", name));
-        // Not listed: endings in another letter case or spelling, and folders.
-        for (const char* name : {"photo.Jpg", "scan.jpeg", "notes.txt"})
+        // Not listed: endings in another letter case or spelling, a border's
+        // portrait form (shown through its landscape form), and folders.
+        for (const char* name : {"photo.Jpg", "scan.jpeg", "notes.txt", "Bricks.portrait.png"})
             ASSERT_TRUE(resources.writeImage("Overlays", name));
         QDir(resources.path()).mkpath("Overlays/sub.png");
     }

@@ -262,6 +262,9 @@ TEST_F(CliTest, TexturesAndBordersListTheBundlesImages) {
     r = run({"borders"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("rounded-corners.png\n"), std::string::npos) << r.out;
+    // The shipped portrait forms are used through their landscape names.
+    EXPECT_NE(r.out.find("film-strip.png\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(".portrait."), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -116,6 +116,33 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"AbsolutePathLoadsNothing", "/etc/passwd", "", 0, 0, "/etc/passwd", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A border with a portrait form: a picture taller than wide renders with
+// it, a wide one with the landscape form; the record names only frame.png.
+TEST_F(BundleImages, APortraitPictureTakesTheBordersPortraitForm) {
+    writePicture(kOldBordersFolder, "frame.portrait.png", 13);
+    Tintaglow effect;
+    effect.imageSelected(kBorderListName, "frame.png");
+    EXPECT_EQ(widthOf(effect.borderImage), 8);
+    EXPECT_EQ(widthOf(effect.borderPortraitImage), 13);
+    EXPECT_EQ(effect.renderLook(false).border->width, 8);
+    EXPECT_EQ(effect.renderLook(true).border->width, 13);
+    EXPECT_NE(effect.renderLook(true).borderGeneration, effect.renderLook(false).borderGeneration);
+    EXPECT_EQ(effect.settings.borderFileName, std::optional<std::string>("frame.png"));
+
+    // Without a portrait form the landscape one serves both.
+    effect.imageSelected(kBorderListName, "other-frame.png");
+    EXPECT_EQ(effect.renderLook(true).border->width, 9);
+    effect.loadEffectPresetData(record("", "frame.png"));
+    EXPECT_EQ(widthOf(effect.borderPortraitImage), 13);
+    effect.resetData();
+    EXPECT_FALSE(effect.borderPortraitImage);
+
+    EXPECT_EQ(TgPortraitFormName("frame.png"), "frame.portrait.png");
+    EXPECT_TRUE(TgIsPortraitFormName("frame.portrait.png"));
+    EXPECT_FALSE(TgIsPortraitFormName("frame.png"));
+    EXPECT_FALSE(TgIsPortraitFormName(".portrait.png"));
+}
+
 // Names given by hand or kept in older records: an extension may be left
 // out, and a paper texture stored as PNG before is found under its new name.
 TEST_F(BundleImages, NamesFindTheFileTheyMean) {

@@ -83,15 +83,20 @@ constexpr Expected kResources[] = {
     {"OldBorders", "a-none.png", 240, 180, Alpha::Opaque, false},
     {"OldBorders", "burnt-edges.png", 2400, 1800, Alpha::CutAndFaded, false},
     {"OldBorders", "cabinet-card.png", 2400, 1800, Alpha::CutEdges, false},
+    {"OldBorders", "cabinet-card.portrait.png", 1800, 2400, Alpha::CutEdges, false},
     {"OldBorders", "cracked-glass.png", 2400, 1800, Alpha::CutEdges, false},
     {"OldBorders", "deckle-edge.png", 2400, 1800, Alpha::CutAndFaded, false},
     {"OldBorders", "double-line.png", 2400, 1800, Alpha::CutEdges, false},
     {"OldBorders", "film-strip.png", 2400, 1800, Alpha::Holes, true},
+    {"OldBorders", "film-strip.portrait.png", 1800, 2400, Alpha::Holes, true},
     {"OldBorders", "instant-frame.png", 2400, 1800, Alpha::CutEdges, false},
+    {"OldBorders", "instant-frame.portrait.png", 1800, 2400, Alpha::CutEdges, false},
     {"OldBorders", "oval-cameo.png", 2400, 1800, Alpha::CutAndFaded, false},
     {"OldBorders", "rounded-corners.png", 2400, 1800, Alpha::CutEdges, false},
     {"OldBorders", "scalloped-edge.png", 2400, 1800, Alpha::CutEdges, false},
+    {"OldBorders", "scalloped-edge.portrait.png", 1800, 2400, Alpha::CutEdges, false},
     {"OldBorders", "stamp-perforation.png", 2400, 1800, Alpha::CutEdges, true},
+    {"OldBorders", "stamp-perforation.portrait.png", 1800, 2400, Alpha::CutEdges, true},
     {"OldBorders", "torn-edge.png", 2400, 1800, Alpha::CutAndFaded, false},
     {"", "Tintaglow.png", 150, 100, Alpha::Opaque, false},
     {"", "Antique.png", 150, 100, Alpha::Opaque, false},
@@ -175,6 +180,8 @@ TEST(ShippedLists, EveryImageHasAHundredPixelThumbnailAndTheListsHoldEnough) {
         const std::vector<std::string> names = Pictures(sx::PathJoin(ResourceDir(), list));
         EXPECT_GE(names.size(), 11u) << list << ": ten pictures and the none entry";
         for (const std::string& name : names) {
+            if (name.find(".portrait.") != std::string::npos)
+                continue; // a border's portrait form: its tile is the landscape form's
             Decoded thumb;
             const std::string path =
                 sx::PathJoin(sx::PathJoin(ResourceDir(), std::string("Thumbnail_") + list), name);
@@ -224,9 +231,10 @@ TEST(ShippedResources, TakeAtMostThirtyMegabytes) {
         if (entry.is_regular_file())
             bytes += entry.file_size();
     EXPECT_LE(bytes, uintmax_t(30) * 1000 * 1000);
-    for (const std::string& name : Pictures(sx::PathJoin(ResourceDir(), "Overlays")))
+    for (const std::string& name : Pictures(sx::PathJoin(ResourceDir(), "Overlays"))) {
         if (name != "0a-none.png")
             EXPECT_EQ(sx::PathExtension(name), "jpg") << name;
+    }
 }
 
 // Two runs of the generator (reduced in size, all pictures) give identical files.

@@ -503,8 +503,10 @@ Image8 OvalCameo(int w, int h) {
     return Finish(c, 122u);
 }
 
-Resource Border(const char* name, Image8 (*draw)(int, int), bool scrambled = false) {
+Resource Border(const char* name, Image8 (*draw)(int, int), bool scrambled = false,
+                Resource::Portrait portrait = Resource::Portrait::None) {
     Resource r;
+    r.portrait = portrait;
     r.folder = "OldBorders";
     r.name = name;
     r.w = 2400;
@@ -530,16 +532,16 @@ std::vector<Resource> BorderResources() {
     return {
         none,
         Border("burnt-edges.png", BurntEdges),
-        Border("cabinet-card.png", CabinetCard),
+        Border("cabinet-card.png", CabinetCard, false, Resource::Portrait::Redrawn),
         Border("cracked-glass.png", CrackedGlass),
         Border("deckle-edge.png", DeckleEdge),
         Border("double-line.png", DoubleLine),
-        Border("film-strip.png", FilmStrip, true),
-        Border("instant-frame.png", InstantFrame),
+        Border("film-strip.png", FilmStrip, true, Resource::Portrait::Rotated),
+        Border("instant-frame.png", InstantFrame, false, Resource::Portrait::Redrawn),
         Border("oval-cameo.png", OvalCameo),
         Border("rounded-corners.png", RoundedCorners),
-        Border("scalloped-edge.png", ScallopedEdge),
-        Border("stamp-perforation.png", StampPerforation, true),
+        Border("scalloped-edge.png", ScallopedEdge, false, Resource::Portrait::Rotated),
+        Border("stamp-perforation.png", StampPerforation, true, Resource::Portrait::Rotated),
         Border("torn-edge.png", TornEdge),
     };
 }

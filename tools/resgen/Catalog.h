@@ -26,12 +26,20 @@ struct Resource {
     Kind kind = Kind::Picture;
     bool scrambled = false;
     bool scalable = true; // reduced with --scale (textures and borders only)
+    // A border whose drawing would distort when stretched onto a portrait
+    // picture also ships name.portrait.png at h x w: the landscape drawing
+    // turned a quarter (a symmetric pattern: film, perforations, scallops), or
+    // drawn again at the portrait size (a frame with one deep margin).
+    enum class Portrait { None, Rotated, Redrawn } portrait = Portrait::None;
     std::function<Image8(int w, int h)> draw;
 };
 
 std::vector<Resource> TextureResources();
 std::vector<Resource> BorderResources();
 std::vector<Resource> PictureResources();
+
+// The picture turned a quarter clockwise.
+Image8 RotateQuarter(const Image8& img);
 
 // A flat opaque picture: the "none" files, which the lists show but the
 // effects never stretch (0a-none.png may still be loaded as a plain paper by

@@ -6,6 +6,7 @@
 #include "Catalog.h"
 #include "Paper.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace resgen {
@@ -258,6 +259,16 @@ Resource Texture(const char* name, Image8 (*draw)(int, int), bool scrambled = fa
 }
 
 } // namespace
+
+Image8 RotateQuarter(const Image8& img) {
+    Image8 out(img.h, img.w, img.channels);
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            const uint8_t* from = img.at(x, y);
+            std::copy(from, from + img.channels, out.at(img.h - 1 - y, x));
+        }
+    return out;
+}
 
 Image8 FlatPicture(int w, int h, Rgb colour, bool withAlpha) {
     Image8 img(w, h, withAlpha ? 4 : 3);

@@ -59,6 +59,11 @@ bool ParsePositive(const char* text, int& value) {
     return true;
 }
 
+// The file the application takes for portrait pictures: "x.png" -> "x.portrait.png".
+std::string PortraitName(const std::string& name) {
+    return sx::PathDeletingExtension(name) + ".portrait." + sx::PathExtension(name);
+}
+
 bool Generate(const std::string& out, int scale, int jobs, const std::string& only) {
     std::vector<Resource> all;
     for (auto& list : {TextureResources(), BorderResources(), PictureResources()})
@@ -87,6 +92,10 @@ bool Generate(const std::string& out, int scale, int jobs, const std::string& on
             const Image8 img = r.draw(w, h);
             const std::string folder = r.folder.empty() ? out : sx::PathJoin(out, r.folder);
             bool done = WritePng(sx::PathJoin(folder, r.name), img, r.scrambled);
+            if (r.portrait != Resource::Portrait::None) {
+                const Image8 tall = r.portrait == Resource::Portrait::Rotated ? RotateQuarter(img) : r.draw(h, w);
+                done = WritePng(sx::PathJoin(folder, PortraitName(r.name)), tall, r.scrambled) && done;
+            }
             if (r.kind != Kind::Picture)
                 done = WritePng(sx::PathJoin(sx::PathJoin(out, "Thumbnail_" + r.folder), r.name),
                                 Thumbnail(r, img)) &&
