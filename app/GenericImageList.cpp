@@ -2,6 +2,7 @@
 #include "GenericImageList.h"
 
 #include "BundleImages.h"
+#include "UserImages.h"
 #include "GenericImageListProtocol.h"
 #include "PlatformServices.h"
 #include "SxFiles.h"
@@ -66,17 +67,9 @@ GenericImageList::GenericImageList(QWidget* parent) : QWidget(parent) {
 }
 
 std::vector<std::string> GenericImageList::listEdgeImages() const {
-    std::vector<std::string> names;
     if (!list_)
-        return names;
-    const std::string folder = sx::PathJoin(PlatformServices::current().resourceFolder(), *list_);
-    for (std::string& name : sx::ListDirectory(folder))
-        if (isListedImageName(name) && !TgIsPortraitFormName(name) && !sx::IsDirectory(sx::PathJoin(folder, name)))
-            names.push_back(std::move(name));
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return compareIgnoringCase(a, b) < 0;
-    });
-    return names;
+        return {};
+    return TgListBundleImages(*list_, isListedImageName);
 }
 
 void GenericImageList::buildViews() {
@@ -116,7 +109,9 @@ void GenericImageList::buildViews() {
         tile->setFixedSize(kTile, kTile);
         tile->setFocusPolicy(Qt::TabFocus);
 
-        std::unique_ptr<sx::ImageRgbaBytes> thumbnail(sx::LoadImageResource(sx::PathJoin(thumbnails, name)));
+        const std::string thumbnailPath =
+            TgIsUserImage(*list_, name) ? TgUserImageThumbnailPath(*list_, name) : sx::PathJoin(thumbnails, name);
+        std::unique_ptr<sx::ImageRgbaBytes> thumbnail(sx::LoadImageResource(thumbnailPath));
         const QImage picture = TgDisplayImageFromBuffer(thumbnail.get());
         if (!picture.isNull()) {
             // Scaled down to fit, keeping its proportions; never scaled up.

@@ -8,7 +8,9 @@
 // Listing: files (not folders) whose names end in ".jpg", ".JPG", ".png" or
 // ".PNG" (case as written: ".Jpg" and ".jpeg" are left out), sorted ignoring
 // letter case; a border's portrait form ("name.portrait.png") is used through
-// its landscape form's tile and has none of its own. A folder that
+// its landscape form's tile and has none of its own. After them come the
+// user's own pictures for that list (U/Textures, U/Borders: any image type,
+// thumbnails in their .thumbnails folder; see UserImages.h). A folder that
 // cannot be read gives an empty grid.
 //
 // The grid is built once, the first time the list is shown with a list name

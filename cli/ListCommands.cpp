@@ -3,6 +3,7 @@
 #include "BundleImages.h"
 #include "Commands.h"
 #include "Progress.h"
+#include "HeadlessPlatform.h"
 #include "Help.h"
 #include "PlatformFolders.h"
 #include "PresetNames.h"
@@ -39,22 +40,25 @@ bool isNoneEntry(const std::string& name) {
     return TgSameNameIgnoringCase(name, "0a-none.png") || TgSameNameIgnoringCase(name, "a-none.png");
 }
 
-// The image files of resource folders, sorted, without the "no image" entries
-// and the borders' portrait forms (used by the name of their landscape form).
+// The image files of resource folders and then the user's own, sorted,
+// without the "no image" entries and the borders' portrait forms (used by
+// the name of their landscape form).
 int listImages(const std::vector<const char*>& folders) {
     const std::string resources = TgResourceFolder();
     if (!sx::IsDirectory(resources)) {
         TgTellFailure("the application's resources are missing: " + resources);
         return kExitFailed;
     }
+    // Shipped first, then the user's own (TgListBundleImages), each once;
+    // the platform knows where the user's are.
+    HeadlessPlatform platform;
+    PlatformServices::setCurrent(&platform);
     std::vector<std::string> names;
     for (const char* folder : folders)
-        for (const std::string& name : sx::ListDirectory(sx::PathJoin(resources, folder)))
-            if (TgIsBareImageName(name) && name[0] != '.' && !isNoneEntry(name) && !TgIsPortraitFormName(name) &&
-                !sx::IsDirectory(sx::PathJoin(sx::PathJoin(resources, folder), name)))
-                names.push_back(name);
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+        for (std::string& name : TgListBundleImages(folder, TgIsImageFileName))
+            if (!isNoneEntry(name) && std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(std::move(name));
+    PlatformServices::setCurrent(nullptr);
     for (const std::string& name : names)
         std::printf("%s\n", TgTerminalText(name).c_str());
     return kExitOk;

@@ -5,6 +5,8 @@
 #include "SxFiles.h"
 #include "SxImageResource.h"
 
+#include <algorithm>
+#include <cctype>
 #include <list>
 #include <mutex>
 #include <sys/stat.h>
@@ -81,6 +83,17 @@ DecodedImages& decodedImages() {
     return images;
 }
 
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower((unsigned char)x) < std::tolower((unsigned char)y);
+    });
+}
+
 } // namespace
 
 bool TgIsBareImageName(const std::string& name) {
@@ -90,11 +103,71 @@ bool TgIsBareImageName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-std::unique_ptr<sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name) {
+bool TgIsImageFileName(const std::string& name) {
+    std::string extension = sx::PathExtension(name);
+    for (char& c : extension)
+        c = char(std::tolower((unsigned char)c));
+    for (const char* known : {"jpg", "jpeg", "png", "tif", "tiff", "psd", "heic", "heif", "avif", "webp", "gif", "bmp"})
+        if (extension == known)
+            return true;
+    return false;
+}
+
+std::string TgUserImageFolder(const std::string& folder) {
+    const char* own = folder == kOverlaysFolder ? "Textures" : folder == kOldBordersFolder ? "Borders" : nullptr;
+    if (!own)
+        return "";
+    PlatformServices& platform = PlatformServices::current();
+    return sx::PathJoin(sx::PathJoin(platform.applicationSupportFolder(), platform.bundleName()), own);
+}
+
+std::string TgBundleImagePath(const std::string& folder, const std::string& name) {
     if (!TgIsBareImageName(name))
-        return nullptr;
-    const std::string path =
+        return "";
+    const std::string shipped =
         sx::PathJoin(sx::PathJoin(PlatformServices::current().resourceFolder(), folder), name);
+    if (isRegularFile(shipped))
+        return shipped;
+    const std::string user = TgUserImageFolder(folder);
+    if (!user.empty() && isRegularFile(sx::PathJoin(user, name)))
+        return sx::PathJoin(user, name);
+    return "";
+}
+
+bool TgIsUserImage(const std::string& folder, const std::string& name) {
+    const std::string path = TgBundleImagePath(folder, name);
+    const std::string user = TgUserImageFolder(folder);
+    return !path.empty() && !user.empty() && path == sx::PathJoin(user, name);
+}
+
+std::vector<std::string> TgListBundleImages(const std::string& folder, bool (*listed)(const std::string& name)) {
+    const auto imagesIn = [](const std::string& dir, bool (*listed)(const std::string&)) {
+        std::vector<std::string> names;
+        if (dir.empty())
+            return names;
+        for (std::string& name : sx::ListDirectory(dir))
+            if (TgIsBareImageName(name) && name[0] != '.' && listed(name) && !TgIsPortraitFormName(name) &&
+                isRegularFile(sx::PathJoin(dir, name)))
+                names.push_back(std::move(name));
+        std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return lessIgnoringCase(a, b);
+        });
+        return names;
+    };
+    std::vector<std::string> names =
+        imagesIn(sx::PathJoin(PlatformServices::current().resourceFolder(), folder), listed);
+    const size_t shipped = names.size();
+    for (std::string& own : imagesIn(TgUserImageFolder(folder), TgIsImageFileName))
+        if (std::find(names.begin(), names.begin() + std::ptrdiff_t(shipped), own) ==
+            names.begin() + std::ptrdiff_t(shipped))
+            names.push_back(std::move(own));
+    return names;
+}
+
+std::unique_ptr<sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name) {
+    const std::string path = TgBundleImagePath(folder, name);
+    if (path.empty())
+        return nullptr;
     std::unique_ptr<sx::ImageRgbaBytes> image = decodedImages().load(path);
     if (image && image->pixelCount() == 0)
         image.reset(); // nothing to stretch over a picture
@@ -104,11 +177,7 @@ std::unique_ptr<sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder,
 std::string TgFindBundleName(const std::string& folder, const std::string& name) {
     if (!TgIsBareImageName(name))
         return "";
-    const std::string dir = sx::PathJoin(PlatformServices::current().resourceFolder(), folder);
-    const auto present = [&](const std::string& candidate) {
-        struct stat st {};
-        return ::stat(sx::PathJoin(dir, candidate).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    };
+    const auto present = [&](const std::string& candidate) { return !TgBundleImagePath(folder, candidate).empty(); };
     if (present(name))
         return name;
     const std::string extension = sx::PathExtension(name);

@@ -8,10 +8,14 @@
 #include <algorithm>
 
 std::unique_ptr<sx::ImageRgbaBytes> TgMakePresetThumbnail(const sx::ImageRgbaBytes* preview) {
-    if (!preview || preview->width <= 0 || preview->height <= 0)
+    return TgFitOnBlack(preview, kPresetThumbnailSize);
+}
+
+std::unique_ptr<sx::ImageRgbaBytes> TgFitOnBlack(const sx::ImageRgbaBytes* preview, int sidePixels) {
+    if (!preview || preview->width <= 0 || preview->height <= 0 || sidePixels <= 0)
         return nullptr;
     const sx::RgbaBytes opaqueBlack{255, 0, 0, 0};
-    const float side = float(kPresetThumbnailSize);
+    const float side = float(sidePixels);
 
     sx::Rect fit{0.0f, 0.0f, float(preview->width), float(preview->height)};
     const sx::Rect square{0.0f, 0.0f, side, side};
@@ -24,12 +28,12 @@ std::unique_ptr<sx::ImageRgbaBytes> TgMakePresetThumbnail(const sx::ImageRgbaByt
     // The preview replaces the canvas pixels it covers, alpha included;
     // compositing the canvas over black once more puts whatever transparency
     // the render left (a border's cut) onto black.
-    sx::ImageRgbaBytes canvas(kPresetThumbnailSize, kPresetThumbnailSize);
+    sx::ImageRgbaBytes canvas(sidePixels, sidePixels);
     sx::ImageFill(&canvas, opaqueBlack);
     const sx::Rect source{0.0f, 0.0f, float(preview->width - 1), float(preview->height - 1)};
     sx::ImageDrawRect(&canvas, preview, &source, &fit, sx::ResampleBoxAverage);
 
-    auto thumb = std::make_unique<sx::ImageRgbaBytes>(kPresetThumbnailSize, kPresetThumbnailSize);
+    auto thumb = std::make_unique<sx::ImageRgbaBytes>(sidePixels, sidePixels);
     sx::ImageFill(thumb.get(), opaqueBlack);
     sx::ImageCompositeOver(thumb.get(), &canvas);
     return thumb;

@@ -20,6 +20,8 @@ inline constexpr float kPresetThumbnailQuality = 0.75f;
 
 // Null when preview is null or empty.
 std::unique_ptr<sx::ImageRgbaBytes> TgMakePresetThumbnail(const sx::ImageRgbaBytes* preview);
+// The same making for any square side (the image lists' tiles are 100).
+std::unique_ptr<sx::ImageRgbaBytes> TgFitOnBlack(const sx::ImageRgbaBytes* picture, int side);
 
 // The picture of a thumbnail file, or null when it is missing, does not
 // decode or declares more than kPresetThumbnailMaxPixels (refused from its
