@@ -7,8 +7,15 @@
 #include "PlatformServices.h"
 #include "SxFiles.h"
 #include "SxImageResource.h"
+#include "PhotoDialogs.h"
 #include "QtImageBridge.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -60,6 +67,13 @@ const char* kTileStyle = "QToolButton { background: black; color: #ddd; border: 
 } // namespace
 
 GenericImageList::GenericImageList(QWidget* parent) : QWidget(parent) {
+    setAcceptDrops(true);
+    chooseFiles = [](QWidget* owner) {
+        return QFileDialog::getOpenFileNames(owner, tr("Add Pictures"), QString(), TgOpenPhotoNameFilter());
+    };
+    tellProblem = [](QWidget* owner, const QString& problem) {
+        QMessageBox::warning(owner, tr("Add Pictures"), problem);
+    };
     setAutoFillBackground(true);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -126,7 +140,25 @@ void GenericImageList::buildViews() {
             tile->setToolButtonStyle(Qt::ToolButtonTextOnly);
         }
         connect(tile, &QToolButton::clicked, this, [this, tile] { buttonSelected(tile); });
+        if (TgIsUserImage(*list_, name)) {
+            tile->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(tile, &QWidget::customContextMenuRequested, this,
+                    [this, tile](const QPoint& where) { showTileMenu(tile, where); });
+        }
         tiles_.push_back(tile);
+    }
+    if (!TgUserImageFolder(*list_).empty()) {
+        addTile_ = new QToolButton(documentView_);
+        addTile_->setText(tr("Add…"));
+        addTile_->setToolTip(tr("Add pictures of your own to this list"));
+        addTile_->setAccessibleName(tr("Add pictures"));
+        addTile_->setFixedSize(kTile, kTile);
+        addTile_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        addTile_->setFocusPolicy(Qt::TabFocus);
+        connect(addTile_, &QToolButton::clicked, this, [this] {
+            if (chooseFiles)
+                addFiles(chooseFiles(this));
+        });
     }
     placeTiles();
     scroller_->setWidget(documentView_);
@@ -139,11 +171,14 @@ void GenericImageList::placeTiles() {
         return;
     // At least one column, so a list narrower than a tile still shows every tile.
     const int columns = std::max(1, width() / kTile);
-    const int count = int(tiles_.size());
+    std::vector<QToolButton*> placed = tiles_;
+    if (addTile_)
+        placed.push_back(addTile_);
+    const int count = int(placed.size());
     const int rows = (count + columns - 1) / columns;
     documentView_->resize(columns * kTile, rows * kTile);
     for (int i = 0; i < count; ++i)
-        tiles_[size_t(i)]->move((i % columns) * kTile, (i / columns) * kTile);
+        placed[size_t(i)]->move((i % columns) * kTile, (i / columns) * kTile);
 }
 
 void GenericImageList::markTitles(const std::vector<std::string>& titles) {
@@ -175,6 +210,79 @@ void GenericImageList::buttonSelected(QToolButton* button) {
     markTitles({title.toStdString()});
     if (delegate_ && list_)
         delegate_->imageSelected(*list_, title.toStdString());
+}
+
+void GenericImageList::rebuild() {
+    if (!scroller_)
+        return;
+    // The tiles go with the scroll area; the one whose click (or menu) led
+    // here is deleted once control is back in the event loop.
+    scroller_->hide();
+    scroller_->deleteLater();
+    scroller_ = nullptr;
+    documentView_ = nullptr;
+    addTile_ = nullptr;
+    tiles_.clear();
+    buildViews();
+}
+
+void GenericImageList::addFiles(const QStringList& paths) {
+    if (!list_ || paths.isEmpty())
+        return;
+    QStringList problems;
+    std::string lastAdded;
+    for (const QString& path : paths) {
+        std::string added, reason;
+        if (TgAddUserImage(*list_, QFile::encodeName(path).toStdString(), &added, &reason))
+            lastAdded = added;
+        else
+            problems << QString::fromStdString(reason);
+    }
+    if (!lastAdded.empty()) {
+        rebuild();
+        for (QToolButton* tile : tiles_)
+            if (titleOf(tile).toStdString() == lastAdded)
+                buttonSelected(tile);
+    }
+    if (!problems.isEmpty() && tellProblem)
+        tellProblem(this, problems.join('\n'));
+}
+
+void GenericImageList::removeUserImage(const QString& title) {
+    if (!list_)
+        return;
+    std::string reason;
+    if (TgRemoveUserImage(*list_, title.toStdString(), &reason))
+        rebuild();
+    else if (tellProblem)
+        tellProblem(this, QString::fromStdString(reason));
+}
+
+void GenericImageList::showTileMenu(QToolButton* tile, const QPoint& where) {
+    QMenu menu(this);
+    const QString title = titleOf(tile);
+    menu.addAction(tr("Move to Trash"), this, [this, title] { removeUserImage(title); });
+    menu.exec(tile->mapToGlobal(where));
+}
+
+void GenericImageList::dragEnterEvent(QDragEnterEvent* event) {
+    if (list_ && !TgUserImageFolder(*list_).empty() && event->mimeData()->hasUrls())
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+    QWidget::dragEnterEvent(event);
+}
+
+void GenericImageList::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    event->acceptProposedAction();
+    // After the drop has finished: adding may show a message box.
+    QMetaObject::invokeMethod(this, [this, paths] { addFiles(paths); }, Qt::QueuedConnection);
 }
 
 void GenericImageList::showEvent(QShowEvent* event) {

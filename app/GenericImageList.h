@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,13 +66,30 @@ class GenericImageList : public QWidget {
     // What pressing a tile does: mark it, then report its title.
     void buttonSelected(QToolButton* button);
 
+    // The user's own pictures, for the lists that take them (textures and
+    // borders): the last tile is "Add…", which asks for image files; image
+    // files dropped on the list are added the same way; a user's tile has a
+    // context menu to move it to the trash. After a change the grid is built
+    // again, and the last picture added is chosen as if pressed.
+    QToolButton* addTile() const { return addTile_; }
+    void addFiles(const QStringList& paths);
+    void removeUserImage(const QString& title);
+    // How the list asks for files and tells of what failed; a file dialog
+    // and a warning box unless replaced (the tests answer for the user).
+    std::function<QStringList(QWidget* parent)> chooseFiles;
+    std::function<void(QWidget* parent, const QString& problem)> tellProblem;
+
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void placeTiles();
+    void rebuild();
+    void showTileMenu(QToolButton* tile, const QPoint& where);
     void applyMark();
 
     GenericImageListProtocol* delegate_ = nullptr;
@@ -79,5 +97,6 @@ class GenericImageList : public QWidget {
     QScrollArea* scroller_ = nullptr;
     QWidget* documentView_ = nullptr;
     std::vector<QToolButton*> tiles_;
+    QToolButton* addTile_ = nullptr;
     std::vector<std::string> markCandidates_;
 };

@@ -8,7 +8,14 @@
 #include "Tintaglow.h"
 #include "panel_test_support.h"
 
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QUrl>
+#include <QMimeData>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -23,6 +30,9 @@ struct RecordingListDelegate : GenericImageListProtocol {
 class ImageList : public testing::Test {
   protected:
     void SetUp() override {
+        // The user's own pictures live under the data folder: a fresh one.
+        previousData_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
         for (const char* name :
              {"Bricks.png", "a-none.png", "grunge-02.jpg", "0a-none.png", "photo.JPG", "cloth.jpg"})
             ASSERT_TRUE(resources.writeListImage("Overlays", name));
@@ -40,8 +50,19 @@ class ImageList : public testing::Test {
         return out;
     }
 
+    void TearDown() override {
+        if (previousData_.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", previousData_);
+    }
+
+    QTemporaryDir data;
     TgTempResources resources;
     TgCurrentQtPlatform platform;
+
+  private:
+    QByteArray previousData_;
 };
 
 const std::vector<std::string> kListed = {"0a-none.png", "a-none.png",    "Bricks.png",
@@ -68,7 +89,7 @@ TEST_F(ImageList, PlacesThreeTilesARowAt350PointsWide) {
         EXPECT_EQ(list.tiles()[i]->geometry(), QRect(expected[i], QSize(100, 100))) << kListed[i];
     }
     EXPECT_EQ(list.scroller()->geometry(), QRect(0, 0, 350, 250));
-    EXPECT_EQ(list.scroller()->widget()->size(), QSize(300, 200));
+    EXPECT_EQ(list.scroller()->widget()->size(), QSize(300, 300)) << "a third row for the Add tile";
     EXPECT_EQ(list.tiles()[2]->toolTip(), "Bricks") << "the name without its extension";
 }
 
@@ -112,7 +133,14 @@ TEST_F(ImageList, MissingFolderGivesAnEmptyGrid) {
     list.show();
     ASSERT_TRUE(list.isBuilt());
     EXPECT_TRUE(list.tiles().empty());
-    EXPECT_EQ(list.scroller()->widget()->height(), 0);
+    EXPECT_EQ(list.scroller()->widget()->height(), 100) << "only the Add tile";
+
+    GenericImageList other; // a list that takes no pictures of the user's
+    other.resize(350, 250);
+    other.setList("NoSuchFolder");
+    other.show();
+    EXPECT_EQ(other.addTile(), nullptr);
+    EXPECT_EQ(other.scroller()->widget()->height(), 0);
 }
 
 TEST_F(ImageList, TileReportsItsFileNameAndBecomesTheMarkedOne) {
@@ -222,6 +250,62 @@ TEST_F(ImageListInPanels, EachEffectsNoneNamesClear) {
     antique.settings.borderFileName = "frame.png";
     tile(antiqueBorders, "a-none.png")->click();
     EXPECT_FALSE(antique.settings.borderFileName.has_value());
+}
+
+// The user's own pictures: "Add…" is the last tile; what it brings in is
+// listed after the shipped pictures and chosen at once; a drop adds the same
+// way; a user's picture goes to the trash from its menu, a shipped one never.
+TEST_F(ImageList, AddDropAndRemoveTheUsersOwnPictures) {
+    QTemporaryDir outside;
+    QImage picture(30, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::darkRed);
+    ASSERT_TRUE(picture.save(outside.filePath("attic.png"), "PNG"));
+    ASSERT_TRUE(picture.save(outside.filePath("barn.jpg"), "JPEG"));
+    ASSERT_TRUE(QFile(outside.filePath("notes.txt")).open(QIODevice::WriteOnly));
+
+    RecordingListDelegate delegate;
+    GenericImageList list;
+    list.setDelegate(&delegate);
+    list.resize(350, 250);
+    list.setList("Overlays");
+    QStringList problems;
+    list.tellProblem = [&](QWidget*, const QString& problem) { problems << problem; };
+    list.chooseFiles = [&](QWidget*) {
+        return QStringList{outside.filePath("attic.png"), outside.filePath("notes.txt")};
+    };
+    list.show();
+    ASSERT_NE(list.addTile(), nullptr);
+    EXPECT_EQ(list.addTile()->pos(), QPoint(0, 2 * GenericImageList::kTileSize)) << "after six tiles, 3 a row";
+
+    list.addTile()->click();
+    std::vector<std::string> expected = kListed;
+    expected.push_back("attic.png");
+    EXPECT_EQ(titles(list), expected);
+    EXPECT_EQ(problems.size(), 1) << "notes.txt is no picture";
+    ASSERT_FALSE(delegate.choices.empty());
+    EXPECT_EQ(delegate.choices.back().second, "attic.png");
+    EXPECT_EQ(list.markedTitle(), "attic.png");
+    EXPECT_FALSE(list.tiles().back()->icon().isNull()) << "its thumbnail was made";
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(outside.filePath("barn.jpg"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&list, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&list, &drop);
+    QCoreApplication::processEvents();
+    expected.push_back("barn.jpg");
+    EXPECT_EQ(titles(list), expected);
+
+    list.removeUserImage("attic.png");
+    list.removeUserImage("Bricks.png");
+    expected.erase(std::find(expected.begin(), expected.end(), "attic.png"));
+    EXPECT_EQ(titles(list), expected);
+    EXPECT_EQ(problems.size(), 2) << "a shipped picture is not the user's to remove";
+    EXPECT_TRUE(QFile::exists(resources.path() + "/Overlays/Bricks.png"));
+    EXPECT_TRUE(QFile::exists(outside.filePath("attic.png"))) << "the original stays";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
