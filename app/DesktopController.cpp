@@ -489,6 +489,11 @@ void DesktopController::rebuildPresetBrowser() {
         presetBrowser_->buildViews();
 }
 
+void DesktopController::previewPhotoChanged() {
+    if (presetBrowser_)
+        presetBrowser_->previewPhotoChanged();
+}
+
 bool DesktopController::askYesNo(const std::string& title, const std::string& message) {
     return window_.askYesNo(QString::fromStdString(title), QString::fromStdString(message));
 }

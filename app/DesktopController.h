@@ -125,6 +125,7 @@ class DesktopController : public QObject,
     void showSavePresetSheet() override;
     void closeSavePresetSheet() override;
     void rebuildPresetBrowser() override;
+    void previewPhotoChanged() override;
     std::optional<std::string> runSavePanel(const std::string& startFolder, const std::string& suggestedName,
                                             int formatIndex) override;
     bool askYesNo(const std::string& title, const std::string& message) override;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PresetCategoryList.h"
 
+#include "AgedPhotoEffect.h"
 #include "GenericEffectController.h"
 #include "PresetBrowserButton.h"
 #include "PresetCategoryListDocView.h"
 #include "PresetNames.h"
+#include "PresetOnPhoto.h"
 #include "QtImageBridge.h"
 #include "ThumbnailLoader.h"
 #include "document/PresetListProtocol.h"
@@ -14,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -117,6 +120,7 @@ void PresetCategoryList::clearGrid() {
     scroller_ = nullptr;
     bottomBar_ = nullptr;
     editButton_ = nullptr;
+    photoToggle_ = nullptr;
     documentView_ = nullptr;
     presetTiles_.clear();
     deleteButtonList_.clear();
@@ -146,6 +150,22 @@ void PresetCategoryList::buildViews() {
     connect(editButton_, &QAbstractButton::clicked, this,
             [this, button = editButton_] { switchEditMode(button); });
 
+    photoToggle_ = new QToolButton(bottomBar_);
+    photoToggle_->setText(tr("On my photo"));
+    photoToggle_->setToolTip(tr("Show each preset on your photograph instead of its stored picture"));
+    photoToggle_->setCheckable(true);
+    photoToggle_->setChecked(delegate_ && delegate_->showsPresetsOnPhoto());
+    photoToggle_->setAutoRaise(true);
+    photoToggle_->setGeometry(6, (kTgBottomBarHeight - 20) / 2, 110, 20);
+    photoToggle_->setStyleSheet(QStringLiteral("QToolButton { color: #ddd; font-size: 10px; }"
+                                               "QToolButton:checked { color: #f0b030; }"));
+    connect(photoToggle_, &QAbstractButton::toggled, this, [this](bool on) {
+        if (delegate_)
+            delegate_->setShowsPresetsOnPhoto(on);
+        // Back to the stored pictures, or on to the photo: the grid anew.
+        buildViews();
+    });
+
     scroller_ = new QScrollArea(this);
     scroller_->setFrameShape(QFrame::NoFrame);
     scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -161,6 +181,7 @@ void PresetCategoryList::buildViews() {
     // Tiles appear at once; their pictures follow as they decode.
     for (const std::string& name : names)
         thumbnails_->load(addPreset(name), effect->loadThumbImage(name));
+    renderTilesOnPhoto();
     layOutGrid();
     scroller_->setWidget(documentView_);
 
@@ -169,6 +190,7 @@ void PresetCategoryList::buildViews() {
     bottomBar_->show();
     bottomBar_->raise();
     editButton_->show();
+    photoToggle_->show();
     updateMarks();
 }
 
@@ -308,6 +330,35 @@ void PresetCategoryList::layOutGrid() {
         deleteButtonList_[size_t(k)]->setGeometry(toRect(TgDeleteButtonBox(box)));
         nameLabels_[size_t(k)]->setGeometry(toRect(TgPresetLabelBox(box)));
     }
+}
+
+void PresetCategoryList::renderTilesOnPhoto() {
+    if (!delegate_ || !delegate_->showsPresetsOnPhoto())
+        return;
+    auto* effect = dynamic_cast<AgedPhotoEffect*>(effectAt(effectList(delegate_), selectedEffect_));
+    float docScale = 1.0f;
+    const std::shared_ptr<const sx::ImageRgbaBytes> photo = effect ? delegate_->previewPhoto(&docScale) : nullptr;
+    if (!photo)
+        return;
+    // Records are small and read here; the renders run on the loader's threads.
+    for (PresetBrowserButton* tile : presetTiles_) {
+        const std::optional<std::vector<std::string>> record = effect->readEffectPreset(tile->title());
+        if (!record)
+            continue;
+        thumbnails_->make(
+            tile,
+            [kind = effect->kind(), record = *record, photo, docScale] {
+                return TgRenderPresetOnPhoto(kind, record, *photo, docScale);
+            },
+            ThumbnailLoader::kOnPhotoRank);
+    }
+}
+
+void PresetCategoryList::previewPhotoChanged() {
+    if (!delegate_ || !delegate_->showsPresetsOnPhoto() || presetTiles_.empty())
+        return;
+    thumbnails_->forgetPending();
+    renderTilesOnPhoto();
 }
 
 void PresetCategoryList::placeBarAndGrid() {

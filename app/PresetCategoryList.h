@@ -41,6 +41,7 @@ class PresetCategoryListDocView;
 class PresetListProtocol;
 class QLabel;
 class QScrollArea;
+class QToolButton;
 class ThumbnailLoader;
 
 class PresetCategoryList : public QWidget {
@@ -96,6 +97,15 @@ class PresetCategoryList : public QWidget {
     // Decodes the grid's thumbnails off the UI thread; they reach their tiles
     // in the event loop after buildViews.
     ThumbnailLoader* thumbnailLoader() const { return thumbnails_; }
+
+    // "On my photo", the bar's toggle (its state is the delegate's
+    // showsPresetsOnPhoto): each tile then shows its preset rendered on the
+    // open photograph, made in the background newest request first, the
+    // stored picture showing until it is ready. Null until the first
+    // buildViews.
+    QToolButton* photoToggle() const { return photoToggle_; }
+    // The photograph changed: the tiles on it are made again.
+    void previewPhotoChanged();
     // In effect order / in grid order.
     const std::vector<PresetBrowserButton*>& categoryTiles() const { return categoryTiles_; }
     const std::vector<PresetBrowserButton*>& presetTiles() const { return presetTiles_; }
@@ -118,6 +128,9 @@ class PresetCategoryList : public QWidget {
     void layOutGrid();
     void updateMarks();
     void placeBarAndGrid();
+    // Queues the grid's presets rendered on the photo, when that is chosen
+    // and there is a photo.
+    void renderTilesOnPhoto();
 
     PresetListProtocol* delegate_ = nullptr;
     int selectedEffect_ = 0;
@@ -128,6 +141,7 @@ class PresetCategoryList : public QWidget {
     bool isEditing_ = false;
 
     PresetBrowserButton* editButton_ = nullptr;
+    QToolButton* photoToggle_ = nullptr;
     PresetCategoryListDocView* documentView_ = nullptr;
     std::vector<PresetBrowserButton*> categoryTiles_;
     std::vector<PresetBrowserButton*> presetTiles_;

@@ -18,6 +18,7 @@
 #include "PlatformServices.h"
 #include "SxGeometry.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,10 @@ class GenericEffectController : public PlatformPanelOwner {
     // either way the effect becomes current and a re-render follows. A
     // refused name changes nothing.
     virtual bool loadEffectPreset(const std::string& name, std::string* reason = nullptr);
+    // The lines of the named preset's record, read as loadEffectPreset reads
+    // them, without applying them; nullopt with the reason when it cannot be
+    // read.
+    std::optional<std::vector<std::string>> readEffectPreset(const std::string& name, std::string* reason = nullptr);
     // Path of the preset's thumbnail picture, a regular file; empty when there
     // is none. Not decoded here: see TgDecodePresetThumbnail.
     virtual std::string loadThumbImage(const std::string& name);

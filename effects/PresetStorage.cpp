@@ -153,10 +153,11 @@ bool GenericEffectController::saveEffectPreset(const std::string& name, std::str
     return true;
 }
 
-bool GenericEffectController::loadEffectPreset(const std::string& name, std::string* reason) {
+std::optional<std::vector<std::string>> GenericEffectController::readEffectPreset(const std::string& name,
+                                                                                std::string* reason) {
     if (std::string problem = TgPresetNameProblem(name); !problem.empty()) {
         setReason(reason, problem);
-        return false;
+        return std::nullopt;
     }
     const std::string record = presetPath(getBaseFolder(), name, kPresetRecordExtension);
     std::string why = "there is no preset named \"" + name + "\"";
@@ -174,10 +175,24 @@ bool GenericEffectController::loadEffectPreset(const std::string& name, std::str
             text = sx::ReadFile(record, &why, kMaxRecordBytes);
         }
     }
-
-    // No record: the effect resets to its defaults (and still becomes current).
-    loadEffectPresetData(text ? SplitRecordLines(*text) : std::vector<std::string>());
     if (!text) {
+        setReason(reason, why);
+        return std::nullopt;
+    }
+    setReason(reason, {});
+    return SplitRecordLines(*text);
+}
+
+bool GenericEffectController::loadEffectPreset(const std::string& name, std::string* reason) {
+    if (std::string problem = TgPresetNameProblem(name); !problem.empty()) {
+        setReason(reason, problem);
+        return false;
+    }
+    std::string why;
+    const std::optional<std::vector<std::string>> lines = readEffectPreset(name, &why);
+    // No record: the effect resets to its defaults (and still becomes current).
+    loadEffectPresetData(lines ? *lines : std::vector<std::string>());
+    if (!lines) {
         setReason(reason, "The preset could not be read, the defaults are used instead: " + why);
         return false;
     }

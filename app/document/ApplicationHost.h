@@ -58,6 +58,9 @@ class ApplicationHost {
     virtual void closeSavePresetSheet() = 0;
     // The preset browser lists presets afresh.
     virtual void rebuildPresetBrowser() = 0;
+    // A new photograph is ready for previews: the browser's presets shown on
+    // the photo are made again.
+    virtual void previewPhotoChanged() {}
 
     // Runs the export's save panel modally, starting in startFolder with
     // suggestedName in the name field and the format menu at formatIndex (0

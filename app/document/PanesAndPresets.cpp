@@ -7,6 +7,7 @@
 #include "FileUrl.h"
 #include "Log.h"
 #include "PresetNames.h"
+#include "RenderDriver.h"
 #include "Trash.h"
 #include "SxFiles.h"
 
@@ -216,4 +217,25 @@ void PanesAndPresets::tintaglowInfoButton() {
     const std::string address = infoWebsiteURL();
     if (!address.empty())
         state_.platform.openUrl(address);
+}
+
+std::shared_ptr<const sx::ImageRgbaBytes> PanesAndPresets::previewPhoto(float* docScale) {
+    const sx::ImageRgbaBytes* photo = state_.doc.scaledCropPhoto.get();
+    if (!photo || photo->width <= 0 || photo->height <= 0)
+        return nullptr;
+    if (docScale)
+        *docScale = TgDocScaleFor(photo->width, photo->height);
+    return std::make_shared<const sx::ImageRgbaBytes>(*photo);
+}
+
+namespace {
+constexpr const char* kShowsPhotoKey = "PresetBrowserShowsPhoto";
+}
+
+bool PanesAndPresets::showsPresetsOnPhoto() {
+    return state_.platform.stringForKey(kShowsPhotoKey).value_or("") == "1";
+}
+
+void PanesAndPresets::setShowsPresetsOnPhoto(bool on) {
+    state_.platform.setString(kShowsPhotoKey, on ? "1" : "0");
 }

@@ -46,6 +46,10 @@ class PanesAndPresets : public PresetListProtocol {
     std::vector<GenericEffectController*> getEffectList() override;
     void presetSelected(const std::string& name, int whichEffect) override;
     void presetDeleteButtonClicked(const std::string& name, int whichEffect) override;
+    std::shared_ptr<const sx::ImageRgbaBytes> previewPhoto(float* docScale) override;
+    // Kept in the user defaults ("PresetBrowserShowsPhoto"), off at first.
+    bool showsPresetsOnPhoto() override;
+    void setShowsPresetsOnPhoto(bool on) override;
 
     // --- Web buttons -------------------------------------------------------
     // The settings "ProductsWebsiteURL" (none by default: the front end hides

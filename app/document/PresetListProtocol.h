@@ -4,6 +4,9 @@
 // ignored. All calls come from the main thread.
 #pragma once
 
+#include "SxImage.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,4 +24,12 @@ class PresetListProtocol {
     virtual void presetDeleteButtonClicked(const std::string& name, int whichEffect) = 0;
     // The browser's cancel; the application does not act on it.
     virtual void cancelPreset() {}
+    // The photograph the preview is rendered from, as a copy the browser may
+    // keep and hand to other threads, and the docScale a preview render of it
+    // uses; null while no photograph is ready.
+    virtual std::shared_ptr<const sx::ImageRgbaBytes> previewPhoto(float* docScale) { return nullptr; }
+    // Whether the browser shows each preset rendered on that photograph
+    // instead of its stored picture; the application remembers the choice.
+    virtual bool showsPresetsOnPhoto() { return false; }
+    virtual void setShowsPresetsOnPhoto(bool) {}
 };

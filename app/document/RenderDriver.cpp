@@ -18,6 +18,14 @@ constexpr float kFirstRenderDelay = 0.075f;
 // The document scale divides the longer side by this (not 2048).
 constexpr int kScaleDivisor = 2024;
 
+} // namespace
+
+float TgDocScaleFor(int width, int height) {
+    return float(sx::MaxInt(width, height)) / kScaleDivisor;
+}
+
+namespace {
+
 // The ellipse every render is handed: unit radius at the origin. Neither
 // effect reads it, so its derived fields are left zero.
 sx::Ellipse PlainEllipse() {
@@ -69,6 +77,7 @@ void RenderDriver::finishPickingImage() {
     const sx::Point previewSize{float(w), float(h)};
     for (auto& effect : state_.doc.effects)
         effect->PhotoChanged(photoSize, previewSize);
+    state_.host.previewPhotoChanged();
     state_.doc.origWidth = W;
     state_.doc.origHeight = H;
     state_.defer(double(kFirstRenderDelay), [this] { RenderEffect(); });
@@ -83,11 +92,10 @@ void RenderDriver::RenderEffect() {
         return;
     }
     sx::ImageRgbaBytes* crop = state_.doc.scaledCropPhoto.get();
-    const int m = sx::MaxInt(crop->width, crop->height);
     state_.doc.previewImage.reset();
     state_.doc.previewImage.reset(sx::ImageDuplicate(crop));
     const sx::Ellipse ellipse = PlainEllipse();
-    effect->RenderEffect(state_.doc.previewImage.get(), crop, float(m) / kScaleDivisor, ellipse, 1, 1, false,
+    effect->RenderEffect(state_.doc.previewImage.get(), crop, TgDocScaleFor(crop->width, crop->height), ellipse, 1, 1, false,
                          SizeOf(*crop));
     state_.host.setImage(TgCreateDisplayImage(state_.doc.previewImage.get()));
 }
@@ -104,7 +112,6 @@ std::unique_ptr<sx::ImageRgbaBytes> RenderDriver::renderHiRes(bool consumePhoto)
     GenericEffectController* effect = currentEffectController();
     if (!state_.doc.origPhoto || !state_.doc.scaledCropPhoto || !effect)
         return nullptr;
-    const int m = sx::MaxInt(state_.doc.origWidth, state_.doc.origHeight);
     const sx::Size fullSize{double(state_.doc.origWidth), double(state_.doc.origHeight)};
     std::unique_ptr<sx::ImageRgbaBytes> result;
     try {
@@ -114,7 +121,7 @@ std::unique_ptr<sx::ImageRgbaBytes> RenderDriver::renderHiRes(bool consumePhoto)
             result.reset(sx::ImageDuplicate(state_.doc.origPhoto.get()));
         const sx::Ellipse ellipse = PlainEllipse();
         effect->RenderEffect(result.get(), consumePhoto ? result.get() : state_.doc.origPhoto.get(),
-                             float(m) / kScaleDivisor, ellipse, 1, 1, true, fullSize);
+                             TgDocScaleFor(state_.doc.origWidth, state_.doc.origHeight), ellipse, 1, 1, true, fullSize);
     } catch (const std::bad_alloc&) {
         // Too large for memory: the render's own buffers are gone with it.
         result.reset();

@@ -20,6 +20,10 @@
 
 class PanesAndPresets;
 
+// The docScale of a render of a width x height picture: its longer side
+// over the size the effects' look is set for.
+float TgDocScaleFor(int width, int height);
+
 class RenderDriver : public GenericEffectViewProtocol {
   public:
     RenderDriver(ControllerState& state, PanesAndPresets& panes);

@@ -50,9 +50,12 @@ class FakeDelegate : public PresetListProtocol {
         presets.erase(std::remove(presets.begin(), presets.end(), name), presets.end());
     }
     void cancelPreset() override { ++cancels; }
+    bool showsPresetsOnPhoto() override { return onPhoto; }
+    void setShowsPresetsOnPhoto(bool on) override { onPhoto = on; }
 
     std::vector<GenericEffectController*> effects;
     std::vector<Request> selected;
     std::vector<Request> deleted;
     int cancels = 0;
+    bool onPhoto = false;
 };

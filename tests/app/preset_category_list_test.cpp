@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,22 @@ TEST_F(PresetBrowser, ARebuildDropsPicturesForTheOldTiles) {
     browser.thumbnailLoader()->waitForPending();
     ASSERT_EQ(browser.presetTiles().size(), 1u);
     EXPECT_TRUE(browser.presetTiles()[0]->hasPicture());
+}
+
+// The bar's "On my photo" toggle shows and changes the application's choice,
+// and the grid is built again for it.
+TEST_F(PresetBrowser, OnMyPhotoToggleFollowsTheApplicationsChoice) {
+    delegate.onPhoto = true;
+    browser.buildViews();
+    ASSERT_NE(browser.photoToggle(), nullptr);
+    EXPECT_TRUE(browser.photoToggle()->isChecked());
+    const PresetBrowserButton* before = browser.presetTiles().front();
+    browser.photoToggle()->click();
+    EXPECT_FALSE(delegate.onPhoto);
+    EXPECT_FALSE(browser.photoToggle()->isChecked());
+    EXPECT_NE(browser.presetTiles().front(), before) << "tiles made again";
+    browser.photoToggle()->click();
+    EXPECT_TRUE(delegate.onPhoto);
 }
 
 TEST(PresetBrowserWithoutDelegate, LaysOutNothingAndIgnoresClicks) {
