@@ -6,11 +6,13 @@
 #include "ExportFormats.h"
 #include "FloatingWindow.h"
 #include "HeadsUpDisplay.h"
+#include "HistoryActions.h"
 #include "MainWindow.h"
 #include "MouseDownButton.h"
 #include "PhotoDialogs.h"
 #include "PresetCategoryList.h"
 #include "QtImageBridge.h"
+#include "QtPanel.h"
 #include "SavePresetSheet.h"
 #include "UserGuideWindow.h"
 #include "SxFiles.h"
@@ -139,6 +141,11 @@ void DesktopController::createActions() {
     quitAction = file->addAction(tr("&Quit"), &window_, &QWidget::close);
     quitAction->setShortcut(QKeySequence::Quit);
 
+    QMenu* edit = window_.menuBar()->addMenu(tr("&Edit"));
+    historyActions_ = new HistoryActions(edit, controller_->history(), this);
+    undoAction = historyActions_->undoAction;
+    redoAction = historyActions_->redoAction;
+
     // The panes and Randomize from the keyboard, whichever window has the
     // focus; each does exactly what its button does.
     QMenu* effect = window_.menuBar()->addMenu(tr("&Effect"));
@@ -182,6 +189,7 @@ void DesktopController::updateActions() {
                                   std::pair{texturesAction, window_.overlaysButtonRef},
                                   std::pair{randomizeAction, window_.randomizeButtonRef}})
         action->setEnabled(!busy && button->isEnabled());
+    historyActions_->update(busy);
     // The floating window's panels and the colour chips' dialog change the
     // effects the render reads.
     window_.floatingWindow->setEnabled(!busy);
@@ -223,6 +231,8 @@ void DesktopController::restoreLastSession(bool withPhoto) {
         // Makes the effect current with those settings and re-renders.
         effects[size_t(index)]->loadEffectPresetData(SplitRecordLines(text.toStdString()));
     }
+    // Where the user left off is where undo stops.
+    controller_->history().startOver();
     const std::string photo = platform_.stringForKey(kSessionPhotoKey).value_or("");
     if (withPhoto && !photo.empty() && sx::FileExists(photo))
         applicationOpenFile(photo);
@@ -454,6 +464,22 @@ bool DesktopController::paneShown(TgPane pane) const {
 void DesktopController::installEffectPanels(PlatformPanel* adjust, PlatformPanel* overlays,
                                             PlatformPanel* borders) {
     window_.floatingWindow->installEffectPanels(adjust, overlays, borders);
+    for (PlatformPanel* panel : {adjust, overlays, borders})
+        historyActions_->watchSliders(TgPanelWidget(panel));
+}
+
+void DesktopController::setOriginalImage(TgDisplayImage original) {
+    (void)original;
+}
+
+void DesktopController::photoOpened(const std::string& path) {
+    (void)path;
+}
+
+void DesktopController::historyChanged() {
+    // The controller starts its history before the menus exist.
+    if (historyActions_)
+        updateActions();
 }
 
 void DesktopController::showHUD() {

@@ -25,6 +25,8 @@
 //   display (TgUseNativeDialogs), Qt's own offscreen; the colour dialog is
 //   always Qt's, which reports colours while they are chosen. Tests set
 //   runDialog to answer the open and save dialogs without showing them.
+// - Edit > Undo and Redo apply the look's history (HistoryActions); their
+//   keys work in every window of the application.
 #pragma once
 
 #include "DocumentView.h"
@@ -44,6 +46,7 @@
 #include <string>
 #include <vector>
 
+class HistoryActions;
 class MainWindow;
 class QAction;
 class QFileDialog;
@@ -103,6 +106,9 @@ class DesktopController : public QObject,
     QAction* bordersAction = nullptr;
     QAction* texturesAction = nullptr;
     QAction* randomizeAction = nullptr;
+    // Edit > Undo and Redo, named after the step each applies.
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
 
     // Stands in for exec() of the open and save dialogs when set: gets the
     // dialog ready to show, may change it as a user would, and answers
@@ -115,6 +121,9 @@ class DesktopController : public QObject,
     // --- ApplicationHost --------------------------------------------------
     void setImage(TgDisplayImage image) override;
     TgDisplayImage image() const override { return shown_; }
+    void setOriginalImage(TgDisplayImage original) override;
+    void photoOpened(const std::string& path) override;
+    void historyChanged() override;
     void setFileNameLabel(const std::string& name) override;
     void setMainButtonsEnabled(bool enabled) override;
     void showPane(TgPane pane) override;
@@ -163,6 +172,7 @@ class DesktopController : public QObject,
     MainWindow& window_;
     PlatformServices& platform_;
     std::unique_ptr<ApplicationController> controller_;
+    HistoryActions* historyActions_ = nullptr;
 
     TgDisplayImage shown_;
     // The last two images converted for the view, so the Original button's
