@@ -146,6 +146,14 @@ void DesktopController::createActions() {
     undoAction = historyActions_->undoAction;
     redoAction = historyActions_->redoAction;
 
+    QMenu* view = window_.menuBar()->addMenu(tr("&View"));
+    splitAction = view->addAction(tr("&Split"));
+    splitAction->setCheckable(true);
+    splitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    splitAction->setShortcutContext(Qt::ApplicationShortcut);
+    splitAction->setStatusTip(tr("Show the original and the effect side by side, divided where you drag"));
+    connect(splitAction, &QAction::toggled, window_.documentView, &DocumentView::setSplitView);
+
     // The panes and Randomize from the keyboard, whichever window has the
     // focus; each does exactly what its button does.
     QMenu* effect = window_.menuBar()->addMenu(tr("&Effect"));
@@ -414,7 +422,9 @@ std::optional<std::string> DesktopController::runSavePanel(const std::string& st
 
 void DesktopController::setImage(TgDisplayImage image) {
     QImage picture;
-    if (image) {
+    if (image && image == original_) {
+        picture = originalPicture_; // the very picture the split view compares with
+    } else if (image) {
         auto cached = std::find_if(std::begin(converted_), std::end(converted_),
                                    [&](const auto& entry) { return entry.first == image; });
         if (cached != std::end(converted_)) {
@@ -427,6 +437,7 @@ void DesktopController::setImage(TgDisplayImage image) {
         }
     }
     shown_ = std::move(image);
+    window_.documentView->setOriginal(originalPicture_);
     window_.documentView->setImage(picture);
     updateActions();
     updateTitle();
@@ -469,7 +480,8 @@ void DesktopController::installEffectPanels(PlatformPanel* adjust, PlatformPanel
 }
 
 void DesktopController::setOriginalImage(TgDisplayImage original) {
-    (void)original;
+    originalPicture_ = TgDisplayImageFromBuffer(original.get());
+    original_ = std::move(original);
 }
 
 void DesktopController::photoOpened(const std::string& path) {

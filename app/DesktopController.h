@@ -109,6 +109,9 @@ class DesktopController : public QObject,
     // Edit > Undo and Redo, named after the step each applies.
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
+    // View > Split (Ctrl+D): the document view shows the original left of a
+    // divider and the effect right of it.
+    QAction* splitAction = nullptr;
 
     // Stands in for exec() of the open and save dialogs when set: gets the
     // dialog ready to show, may change it as a user would, and answers
@@ -175,6 +178,10 @@ class DesktopController : public QObject,
     HistoryActions* historyActions_ = nullptr;
 
     TgDisplayImage shown_;
+    // The unprocessed preview copy of the photograph and its picture, handed
+    // to the view with the next image (the first render of that photograph).
+    TgDisplayImage original_;
+    QImage originalPicture_;
     // The last two images converted for the view, so the Original button's
     // press and release swap pictures without converting them again.
     std::pair<TgDisplayImage, QImage> converted_[2];
