@@ -13,6 +13,8 @@
 #include "PresetCategoryList.h"
 #include "QtImageBridge.h"
 #include "QtPanel.h"
+#include "RecentPhotos.h"
+#include "RecentPhotosMenu.h"
 #include "SavePresetSheet.h"
 #include "UserGuideWindow.h"
 #include "SxFiles.h"
@@ -134,6 +136,9 @@ void DesktopController::createActions() {
     openAction = file->addAction(tr("&Open…"), this, &DesktopController::getPhotoButton);
     openAction->setShortcut(QKeySequence::Open);
     openAction->setStatusTip(tr("Open a photograph"));
+    recentPhotos_ = std::make_unique<RecentPhotos>(platform_);
+    recentMenu_ = new RecentPhotosMenu(file->addMenu(tr("Open &Recent")), *recentPhotos_,
+                                       [this](const std::string& path) { openRecentPhoto(path); }, this);
     saveAction = file->addAction(tr("&Save…"), this, &DesktopController::savePhotoButton);
     saveAction->setShortcut(QKeySequence::Save);
     saveAction->setStatusTip(tr("Save the picture at full size"));
@@ -189,6 +194,7 @@ void DesktopController::createActions() {
 void DesktopController::updateActions() {
     const bool busy = isExporting();
     openAction->setEnabled(!busy);
+    recentMenu_->menu()->setEnabled(!busy && !recentPhotos_->paths().empty());
     saveAction->setEnabled(!busy && controller_->document().scaledCropPhoto != nullptr);
     quitAction->setEnabled(!busy);
     for (auto [action, button] : {std::pair{stylesAction, window_.styleButtonRef},
@@ -302,6 +308,24 @@ void DesktopController::getPhotoButton() {
     if (path.empty())
         return;
     controller_->intake().rememberOpenPanelDirectory(sx::PathDeletingLastComponent(path));
+    controller_->intake().loadImage(path);
+}
+
+void DesktopController::openRecentPhoto(const std::string& path) {
+    if (isExporting())
+        return;
+    if (!sx::FileExists(path)) {
+        recentPhotos_->remove(path);
+        recentMenu_->rebuild();
+        updateActions();
+        showError(tr("Photograph Not Found").toStdString(),
+                  tr("\u201C%1\u201D is no longer in %2. It may have been moved, renamed or deleted, so it "
+                     "has been taken off Open Recent.")
+                      .arg(TgQStringFromPath(sx::PathLastComponent(path)),
+                           TgQStringFromPath(sx::PathDeletingLastComponent(path)))
+                      .toStdString());
+        return;
+    }
     controller_->intake().loadImage(path);
 }
 
@@ -485,7 +509,9 @@ void DesktopController::setOriginalImage(TgDisplayImage original) {
 }
 
 void DesktopController::photoOpened(const std::string& path) {
-    (void)path;
+    recentPhotos_->add(path);
+    recentMenu_->rebuild();
+    updateActions();
 }
 
 void DesktopController::historyChanged() {

@@ -27,6 +27,8 @@
 //   runDialog to answer the open and save dialogs without showing them.
 // - Edit > Undo and Redo apply the look's history (HistoryActions); their
 //   keys work in every window of the application.
+// - Every photograph opened, by whichever road, goes first in File > Open
+//   Recent (RecentPhotos, kept in the user defaults).
 #pragma once
 
 #include "DocumentView.h"
@@ -48,6 +50,8 @@
 
 class HistoryActions;
 class MainWindow;
+class RecentPhotos;
+class RecentPhotosMenu;
 class QAction;
 class QFileDialog;
 
@@ -85,6 +89,10 @@ class DesktopController : public QObject,
 
     // The Get Photo button and File > Open.
     void getPhotoButton();
+    // File > Open Recent's entry: opens the photograph, or, when the file is
+    // no longer there, takes it off the list and says so.
+    void openRecentPhoto(const std::string& path);
+    RecentPhotosMenu* recentPhotosMenu() const { return recentMenu_; }
     // The Save button and File > Save: the save dialog, then the render and
     // the write on a worker thread.
     void savePhotoButton();
@@ -176,6 +184,8 @@ class DesktopController : public QObject,
     PlatformServices& platform_;
     std::unique_ptr<ApplicationController> controller_;
     HistoryActions* historyActions_ = nullptr;
+    std::unique_ptr<RecentPhotos> recentPhotos_;
+    RecentPhotosMenu* recentMenu_ = nullptr;
 
     TgDisplayImage shown_;
     // The unprocessed preview copy of the photograph and its picture, handed
