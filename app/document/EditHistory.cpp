@@ -51,6 +51,10 @@ void EditHistory::hold() {
 }
 
 void EditHistory::release() {
+    endHold();
+}
+
+void EditHistory::endHold() {
     recordHeld();
     holding_ = false;
 }
@@ -66,7 +70,7 @@ void EditHistory::recordHeld() {
 void EditHistory::undo() {
     if (state_.exporting)
         return;
-    recordHeld();
+    endHold();
     if (const std::optional<EffectLook> look = steps_.undo())
         apply(*look);
 }
@@ -74,7 +78,7 @@ void EditHistory::undo() {
 void EditHistory::redo() {
     if (state_.exporting)
         return;
-    recordHeld();
+    endHold();
     if (const std::optional<EffectLook> look = steps_.redo())
         apply(*look);
 }
@@ -95,6 +99,7 @@ void EditHistory::apply(const EffectLook& look) {
 
 void EditHistory::startOver() {
     steps_.clear();
+    holding_ = false;
     heldName_.clear();
     heldLook_.reset();
     recorded_ = currentLook();

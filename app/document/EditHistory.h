@@ -8,7 +8,9 @@
 // their own controls, the other parts the presets and Randomize. A report
 // that leaves the look as the last step left it records nothing. Between
 // hold() and release() (a slider's handle pressed and let go) the reports of
-// that one control become one step.
+// that one control become one step; an edit of anything else, undo, redo
+// and startOver() close that step too, and the last three end the hold, so
+// a release that never comes (a panel hidden mid-drag) holds no longer.
 //
 // The history belongs to the open photograph: startOver() (a photograph
 // loaded) forgets it. Applying a step sets that effect's settings, shows them
@@ -54,6 +56,7 @@ class EditHistory {
     AgedPhotoEffect* effectOfKind(EffectKind kind) const;
     void record(const std::string& what, const std::string& mergeKey, const std::optional<EffectLook>& look);
     void recordHeld();
+    void endHold();
     void apply(const EffectLook& look);
     void changed();
 
