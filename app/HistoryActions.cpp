@@ -17,7 +17,8 @@ HistoryActions::HistoryActions(QMenu* edit, EditHistory& history, QObject* paren
     undoAction = edit->addAction(tr("&Undo"), this, [this] { history_.undo(); });
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redoAction = edit->addAction(tr("&Redo"), this, [this] { history_.redo(); });
-    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     // The floating window's panels are where most edits happen.
     for (QAction* action : {undoAction, redoAction})
         action->setShortcutContext(Qt::ApplicationShortcut);

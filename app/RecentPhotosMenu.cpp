@@ -45,11 +45,13 @@ void RecentPhotosMenu::rebuild() {
                                    return nameOf(other) == name;
                                }) > 1;
         if (nameTwice)
-            text += tr(" \u2014 %1").arg(TgQStringFromPath(sx::PathDeletingLastComponent(path)))
+            text += tr(" \u2014 %1")
+                        .arg(TgQStringFromPath(sx::PathDeletingLastComponent(path)))
                         .replace('&', QStringLiteral("&&"));
         // 1 to 9 by their digit, the tenth by its 0.
         const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
-        QAction* action = menu_->addAction(number + QLatin1Char(' ') + text, this, [this, path] { chosen_(path); });
+        QAction* action =
+            menu_->addAction(number + QLatin1Char(' ') + text, this, [this, path] { chosen_(path); });
         action->setProperty(kPhotoEntry, true);
         action->setToolTip(TgQStringFromPath(path));
         action->setStatusTip(TgQStringFromPath(path));

@@ -65,6 +65,6 @@ class EditHistory {
     std::optional<EffectLook> recorded_; // the look the last step (or startOver) left
     bool applying_ = false;
     bool holding_ = false;
-    std::string heldName_; // the held control's edit, once one came
+    std::string heldName_;               // the held control's edit, once one came
     std::optional<EffectLook> heldLook_; // the look that edit left
 };
