@@ -6,11 +6,15 @@
 #include "ExportFormats.h"
 #include "FloatingWindow.h"
 #include "HeadsUpDisplay.h"
+#include "HistoryActions.h"
 #include "MainWindow.h"
 #include "MouseDownButton.h"
 #include "PhotoDialogs.h"
 #include "PresetCategoryList.h"
 #include "QtImageBridge.h"
+#include "QtPanel.h"
+#include "RecentPhotos.h"
+#include "RecentPhotosMenu.h"
 #include "SavePresetSheet.h"
 #include "UserGuideWindow.h"
 #include "SxFiles.h"
@@ -132,12 +136,28 @@ void DesktopController::createActions() {
     openAction = file->addAction(tr("&Open…"), this, &DesktopController::getPhotoButton);
     openAction->setShortcut(QKeySequence::Open);
     openAction->setStatusTip(tr("Open a photograph"));
+    recentPhotos_ = std::make_unique<RecentPhotos>(platform_);
+    recentMenu_ = new RecentPhotosMenu(file->addMenu(tr("Open &Recent")), *recentPhotos_,
+                                       [this](const std::string& path) { openRecentPhoto(path); }, this);
     saveAction = file->addAction(tr("&Save…"), this, &DesktopController::savePhotoButton);
     saveAction->setShortcut(QKeySequence::Save);
     saveAction->setStatusTip(tr("Save the picture at full size"));
     file->addSeparator();
     quitAction = file->addAction(tr("&Quit"), &window_, &QWidget::close);
     quitAction->setShortcut(QKeySequence::Quit);
+
+    QMenu* edit = window_.menuBar()->addMenu(tr("&Edit"));
+    historyActions_ = new HistoryActions(edit, controller_->history(), this);
+    undoAction = historyActions_->undoAction;
+    redoAction = historyActions_->redoAction;
+
+    QMenu* view = window_.menuBar()->addMenu(tr("&View"));
+    splitAction = view->addAction(tr("&Split"));
+    splitAction->setCheckable(true);
+    splitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    splitAction->setShortcutContext(Qt::ApplicationShortcut);
+    splitAction->setStatusTip(tr("Show the original and the effect side by side, divided where you drag"));
+    connect(splitAction, &QAction::toggled, window_.documentView, &DocumentView::setSplitView);
 
     // The panes and Randomize from the keyboard, whichever window has the
     // focus; each does exactly what its button does.
@@ -174,6 +194,7 @@ void DesktopController::createActions() {
 void DesktopController::updateActions() {
     const bool busy = isExporting();
     openAction->setEnabled(!busy);
+    recentMenu_->menu()->setEnabled(!busy && !recentPhotos_->paths().empty());
     saveAction->setEnabled(!busy && controller_->document().scaledCropPhoto != nullptr);
     quitAction->setEnabled(!busy);
     for (auto [action, button] : {std::pair{stylesAction, window_.styleButtonRef},
@@ -182,6 +203,7 @@ void DesktopController::updateActions() {
                                   std::pair{texturesAction, window_.overlaysButtonRef},
                                   std::pair{randomizeAction, window_.randomizeButtonRef}})
         action->setEnabled(!busy && button->isEnabled());
+    historyActions_->update(busy);
     // The floating window's panels and the colour chips' dialog change the
     // effects the render reads.
     window_.floatingWindow->setEnabled(!busy);
@@ -223,6 +245,8 @@ void DesktopController::restoreLastSession(bool withPhoto) {
         // Makes the effect current with those settings and re-renders.
         effects[size_t(index)]->loadEffectPresetData(SplitRecordLines(text.toStdString()));
     }
+    // Where the user left off is where undo stops.
+    controller_->history().startOver();
     const std::string photo = platform_.stringForKey(kSessionPhotoKey).value_or("");
     if (withPhoto && !photo.empty() && sx::FileExists(photo))
         applicationOpenFile(photo);
@@ -284,6 +308,24 @@ void DesktopController::getPhotoButton() {
     if (path.empty())
         return;
     controller_->intake().rememberOpenPanelDirectory(sx::PathDeletingLastComponent(path));
+    controller_->intake().loadImage(path);
+}
+
+void DesktopController::openRecentPhoto(const std::string& path) {
+    if (isExporting())
+        return;
+    if (!sx::FileExists(path)) {
+        recentPhotos_->remove(path);
+        recentMenu_->rebuild();
+        updateActions();
+        showError(tr("Photograph Not Found").toStdString(),
+                  tr("\u201C%1\u201D is no longer in %2. It may have been moved, renamed or deleted, so it "
+                     "has been taken off Open Recent.")
+                      .arg(TgQStringFromPath(sx::PathLastComponent(path)),
+                           TgQStringFromPath(sx::PathDeletingLastComponent(path)))
+                      .toStdString());
+        return;
+    }
     controller_->intake().loadImage(path);
 }
 
@@ -404,7 +446,9 @@ std::optional<std::string> DesktopController::runSavePanel(const std::string& st
 
 void DesktopController::setImage(TgDisplayImage image) {
     QImage picture;
-    if (image) {
+    if (image && image == original_) {
+        picture = originalPicture_; // the very picture the split view compares with
+    } else if (image) {
         auto cached = std::find_if(std::begin(converted_), std::end(converted_),
                                    [&](const auto& entry) { return entry.first == image; });
         if (cached != std::end(converted_)) {
@@ -417,6 +461,7 @@ void DesktopController::setImage(TgDisplayImage image) {
         }
     }
     shown_ = std::move(image);
+    window_.documentView->setOriginal(originalPicture_);
     window_.documentView->setImage(picture);
     updateActions();
     updateTitle();
@@ -454,6 +499,25 @@ bool DesktopController::paneShown(TgPane pane) const {
 void DesktopController::installEffectPanels(PlatformPanel* adjust, PlatformPanel* overlays,
                                             PlatformPanel* borders) {
     window_.floatingWindow->installEffectPanels(adjust, overlays, borders);
+    for (PlatformPanel* panel : {adjust, overlays, borders})
+        historyActions_->watchSliders(TgPanelWidget(panel));
+}
+
+void DesktopController::setOriginalImage(TgDisplayImage original) {
+    originalPicture_ = TgDisplayImageFromBuffer(original.get());
+    original_ = std::move(original);
+}
+
+void DesktopController::photoOpened(const std::string& path) {
+    recentPhotos_->add(path);
+    recentMenu_->rebuild();
+    updateActions();
+}
+
+void DesktopController::historyChanged() {
+    // The controller starts its history before the menus exist.
+    if (historyActions_)
+        updateActions();
 }
 
 void DesktopController::showHUD() {

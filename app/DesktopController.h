@@ -25,6 +25,10 @@
 //   display (TgUseNativeDialogs), Qt's own offscreen; the colour dialog is
 //   always Qt's, which reports colours while they are chosen. Tests set
 //   runDialog to answer the open and save dialogs without showing them.
+// - Edit > Undo and Redo apply the look's history (HistoryActions); their
+//   keys work in every window of the application.
+// - Every photograph opened, by whichever road, goes first in File > Open
+//   Recent (RecentPhotos, kept in the user defaults).
 #pragma once
 
 #include "DocumentView.h"
@@ -44,7 +48,10 @@
 #include <string>
 #include <vector>
 
+class HistoryActions;
 class MainWindow;
+class RecentPhotos;
+class RecentPhotosMenu;
 class QAction;
 class QFileDialog;
 
@@ -82,6 +89,10 @@ class DesktopController : public QObject,
 
     // The Get Photo button and File > Open.
     void getPhotoButton();
+    // File > Open Recent's entry: opens the photograph, or, when the file is
+    // no longer there, takes it off the list and says so.
+    void openRecentPhoto(const std::string& path);
+    RecentPhotosMenu* recentPhotosMenu() const { return recentMenu_; }
     // The Save button and File > Save: the save dialog, then the render and
     // the write on a worker thread.
     void savePhotoButton();
@@ -103,6 +114,12 @@ class DesktopController : public QObject,
     QAction* bordersAction = nullptr;
     QAction* texturesAction = nullptr;
     QAction* randomizeAction = nullptr;
+    // Edit > Undo and Redo, named after the step each applies.
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    // View > Split (Ctrl+D): the document view shows the original left of a
+    // divider and the effect right of it.
+    QAction* splitAction = nullptr;
 
     // Stands in for exec() of the open and save dialogs when set: gets the
     // dialog ready to show, may change it as a user would, and answers
@@ -115,6 +132,9 @@ class DesktopController : public QObject,
     // --- ApplicationHost --------------------------------------------------
     void setImage(TgDisplayImage image) override;
     TgDisplayImage image() const override { return shown_; }
+    void setOriginalImage(TgDisplayImage original) override;
+    void photoOpened(const std::string& path) override;
+    void historyChanged() override;
     void setFileNameLabel(const std::string& name) override;
     void setMainButtonsEnabled(bool enabled) override;
     void showPane(TgPane pane) override;
@@ -164,8 +184,15 @@ class DesktopController : public QObject,
     MainWindow& window_;
     PlatformServices& platform_;
     std::unique_ptr<ApplicationController> controller_;
+    HistoryActions* historyActions_ = nullptr;
+    std::unique_ptr<RecentPhotos> recentPhotos_;
+    RecentPhotosMenu* recentMenu_ = nullptr;
 
     TgDisplayImage shown_;
+    // The unprocessed preview copy of the photograph and its picture, handed
+    // to the view with the next image (the first render of that photograph).
+    TgDisplayImage original_;
+    QImage originalPicture_;
     // The last two images converted for the view, so the Original button's
     // press and release swap pictures without converting them again.
     std::pair<TgDisplayImage, QImage> converted_[2];

@@ -10,9 +10,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
 
 DocumentView::DocumentView(QWidget* parent) : QWidget(parent) {
     setAcceptDrops(true);
@@ -24,6 +29,79 @@ void DocumentView::setImage(const QImage& image) {
     // hidden view does nothing and the next show paints the new image.
     if (isVisible())
         repaint();
+}
+
+void DocumentView::setOriginal(const QImage& original) {
+    original_ = original;
+    if (split_)
+        update();
+}
+
+void DocumentView::setSplitView(bool split) {
+    if (split == split_)
+        return;
+    split_ = split;
+    draggingDivider_ = false;
+    if (split)
+        setCursor(Qt::SplitHCursor);
+    else
+        unsetCursor();
+    update();
+}
+
+void DocumentView::setSplitPosition(double share) {
+    share = std::clamp(share, 0.0, 1.0);
+    if (share == splitPosition_)
+        return;
+    splitPosition_ = share;
+    if (split_)
+        update();
+}
+
+bool DocumentView::showsSplit() const {
+    return split_ && !image_.isNull() && original_.size() == image_.size() &&
+           original_.cacheKey() != image_.cacheKey();
+}
+
+int DocumentView::dividerX() const {
+    const QRect picture = fittedImageRect(image_.size(), size());
+    return picture.left() + int(std::lround(splitPosition_ * picture.width()));
+}
+
+void DocumentView::moveDividerTo(int x) {
+    const QRect picture = fittedImageRect(image_.size(), size());
+    if (picture.width() <= 0)
+        return;
+    const double before = splitPosition_;
+    setSplitPosition(double(x - picture.left()) / picture.width());
+    if (splitPosition_ != before)
+        emit splitPositionChanged(splitPosition_);
+}
+
+void DocumentView::mousePressEvent(QMouseEvent* event) {
+    if (!showsSplit() || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    draggingDivider_ = true;
+    moveDividerTo(event->position().toPoint().x());
+}
+
+void DocumentView::mouseMoveEvent(QMouseEvent* event) {
+    if (!draggingDivider_) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    moveDividerTo(event->position().toPoint().x());
+}
+
+void DocumentView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!draggingDivider_ || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    draggingDivider_ = false;
+    moveDividerTo(event->position().toPoint().x());
 }
 
 QStringList DocumentView::acceptableDragTypes() {
@@ -103,7 +181,46 @@ void DocumentView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(1.0);
+    if (!showsSplit()) {
+        painter.drawImage(picture, image_);
+        return;
+    }
+    // Both drawn whole into the same rectangle and clipped, so each side
+    // scales exactly as the unsplit picture would.
+    const int x = dividerX();
+    painter.save();
+    painter.setClipRect(QRect(picture.left(), picture.top(), x - picture.left(), picture.height()));
+    painter.drawImage(picture, original_);
+    painter.setClipRect(QRect(x, picture.top(), picture.right() + 1 - x, picture.height()));
     painter.drawImage(picture, image_);
+    painter.restore();
+    paintDivider(painter, x, picture);
+}
+
+void DocumentView::paintDivider(QPainter& painter, int x, const QRect& picture) {
+    // A light line with dark edges shows on any picture, and a round grip
+    // with two arrows in the middle says it can be dragged.
+    painter.save();
+    painter.setClipRect(picture);
+    painter.fillRect(QRect(x - 2, picture.top(), 4, picture.height()), QColor(0, 0, 0, 110));
+    painter.fillRect(QRect(x - 1, picture.top(), 2, picture.height()), QColor(255, 255, 255, 230));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(x, picture.center().y() + 0.5);
+    const double radius = kDividerReach - 1;
+    painter.setPen(QPen(QColor(0, 0, 0, 140), 1));
+    painter.setBrush(QColor(255, 255, 255, 230));
+    painter.drawEllipse(centre, radius, radius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(60, 60, 60));
+    for (const double side : {-1.0, 1.0}) {
+        QPainterPath arrow;
+        arrow.moveTo(centre.x() + side * 2, centre.y() - 4);
+        arrow.lineTo(centre.x() + side * 6, centre.y());
+        arrow.lineTo(centre.x() + side * 2, centre.y() + 4);
+        arrow.closeSubpath();
+        painter.drawPath(arrow);
+    }
+    painter.restore();
 }
 
 void DocumentView::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's image area: shows the image it is given, scaled to fit
-// and centred, and takes a photograph file dropped onto it.
+// and centred, and takes a photograph file dropped onto it. Split, it shows
+// before and after: the original left of a vertical divider the user drags,
+// the image right of it.
 //
 // The view never reads the document; its owner gives it images with
 // setImage(). A drop is handed to the delegate as a list of at most one path
@@ -40,6 +42,25 @@ class DocumentView : public QWidget {
     // Replaces the image and redraws at once; a null image shows nothing.
     void setImage(const QImage& image);
 
+    // The unprocessed photograph the split view shows left of the divider;
+    // it is drawn only beside an image of its size. An image that is this
+    // very one (a copy of the same QImage: the Original button held) is
+    // shown whole, without the divider.
+    const QImage& original() const { return original_; }
+    void setOriginal(const QImage& original);
+
+    bool splitView() const { return split_; }
+    void setSplitView(bool split);
+    // Where the divider is, as a share of the picture's width (0 to 1,
+    // clamped); kept while the view lives, whatever it shows.
+    double splitPosition() const { return splitPosition_; }
+    void setSplitPosition(double share);
+    // Whether the picture is drawn split now, and the divider's x in the view.
+    bool showsSplit() const;
+    int dividerX() const;
+    // How far each side of the divider its line and grip reach, in points.
+    static constexpr int kDividerReach = 10;
+
     // MIME types a drag may offer to be let in: a list of files, or TIFF
     // image data (let in, but a drop of it yields no file).
     static QStringList acceptableDragTypes();
@@ -62,8 +83,17 @@ class DocumentView : public QWidget {
     static constexpr QRgb kCheckerLight = 0xFFCCCCCC;
     static constexpr QRgb kCheckerDark = 0xFF999999;
 
+  signals:
+    // The user dragged the divider.
+    void splitPositionChanged(double share);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // In the split view, pressing on the picture takes the divider there,
+    // and it follows the pointer until the button is let go.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -71,7 +101,13 @@ class DocumentView : public QWidget {
   private:
     static bool offersAcceptableType(const QMimeData* data);
     static QPixmap checkerboardTile();
+    static void paintDivider(QPainter& painter, int x, const QRect& picture);
+    void moveDividerTo(int x);
 
     DocumentViewDelegate* delegate_ = nullptr; // not owned
     QImage image_;
+    QImage original_;
+    bool split_ = false;
+    double splitPosition_ = 0.5;
+    bool draggingDivider_ = false;
 };

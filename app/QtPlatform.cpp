@@ -94,6 +94,10 @@ uint32_t QtPlatform::random32() {
     return QRandomGenerator::system()->generate();
 }
 
+double QtPlatform::now() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 PlatformPanel* QtPlatform::loadPanel(const std::string& name, PlatformPanelOwner* owner) {
     if (!owner)
         return nullptr;

@@ -41,6 +41,7 @@ class QtPlatform final : public PlatformServices {
     // False for an address that is not absolute or does not parse.
     bool openUrl(const std::string& address) override;
     uint32_t random32() override;
+    double now() const override; // the system's monotonic clock
 
     // The main panel ("effectView") of the resource "Tintaglow" or "Antique",
     // built for `owner`; null for any other name.

@@ -36,6 +36,17 @@ void AgedPhotoEffect::applySettings(const AgedPhotoSettings& newSettings) {
     findImagesAgain();
 }
 
+void AgedPhotoEffect::restoreSettings(const AgedPhotoSettings& newSettings) {
+    // A slider's step keeps the loaded textures, and with them the render
+    // cache's entries.
+    if (newSettings.backGroundFileName == settings.backGroundFileName &&
+        newSettings.borderFileName == settings.borderFileName)
+        settings = newSettings;
+    else
+        applySettings(newSettings);
+    refreshPanels();
+}
+
 void AgedPhotoEffect::RenderEffect(sx::ImageRgbaBytes* image, sx::ImageRgbaBytes*, float docScale,
                                    const sx::Ellipse&, int piece, int totalPieces, bool isHiRes,
                                    sx::Size origImageSize) {
@@ -101,6 +112,7 @@ void AgedPhotoEffect::controlChanged(const std::string& control, const PlatformC
     if (!p || p->type == ParameterType::ImageName)
         return;
     SetFromControl(*p, settings, value);
+    handleEdit(p->label, p->type == ParameterType::Fraction ? control : std::string());
     render();
 }
 
@@ -108,6 +120,7 @@ void AgedPhotoEffect::panelAction(const std::string& action, const PlatformContr
     if (action == "ResetEffect") {
         resetData();
         refreshPanels();
+        handleEdit("Reset", {});
         render();
     } else if (action == "okButton") {
         openedSettings_ = settings;
@@ -116,6 +129,7 @@ void AgedPhotoEffect::panelAction(const std::string& action, const PlatformContr
         if (openedSettings_ && !(*openedSettings_ == settings))
             applySettings(*openedSettings_);
         refreshPanels();
+        handleEdit("Cancel", {});
         handleCancel();
         render();
     }
@@ -148,6 +162,9 @@ void AgedPhotoEffect::imageSelected(const std::string& listName, const std::stri
             settings.borderFileName.reset();
         loadBorder(settings.borderFileName.value_or(""));
     }
+    const EffectParameter* p =
+        FindParameter(kind_, listName == kBackgroundListName ? "backGroundFileName" : "borderFileName");
+    handleEdit(p ? p->label : listName, {});
     handleOK();
 }
 

@@ -45,6 +45,11 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     // neither refreshes the panels nor asks for a render.
     void resetData();
 
+    // Takes every field, loads the images only when their names changed, and
+    // shows the settings in the panes (which report nothing); no render. What
+    // the look's history applies on undo and redo.
+    void restoreSettings(const AgedPhotoSettings& newSettings);
+
     // Render side: the shared old-photograph pipeline with this effect's
     // paper recolouring. Preview renders (not isHiRes) run on
     // previewContext, which keeps the preview's grain map and what a slider
@@ -69,18 +74,22 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     void loadEffectPresetData(const std::vector<std::string>& lines) override;
 
     // A slider, switch or chip of the panels: the value goes to the field
-    // the table binds to that control, then a render at once. Controls the
-    // table does not know are ignored.
+    // the table binds to that control, the edit is reported under the
+    // parameter's label (a slider's under its control too, so its steps may
+    // merge), then a render at once. Controls the table does not know are
+    // ignored.
     void controlChanged(const std::string& control, const PlatformControlValue& value) override;
     // The panels' buttons: "ResetEffect" (the defaults, the panes refreshed,
-    // a render at once, so the preview shows what an export would write),
-    // "okButton" (handleOK; the pane's settings become Cancel's), and
-    // "cancelButton" (back to the settings of panelOpened, the panes
-    // refreshed, handleCancel and a render at once).
+    // the edit "Reset" reported, a render at once, so the preview shows what
+    // an export would write), "okButton" (handleOK; the pane's settings
+    // become Cancel's), and "cancelButton" (back to the settings of
+    // panelOpened, the panes refreshed, the edit "Cancel" reported,
+    // handleCancel and a render at once).
     void panelAction(const std::string& action, const PlatformControlValue& value) override;
 
     // A background or border choice: the name and image change (a "none"
-    // entry clears both), then a deferred re-render.
+    // entry clears both), the edit is reported under the list's label, then
+    // a deferred re-render.
     void imageSelected(const std::string& listName, const std::string& title) override;
 
     // The three panes: the main controls; the background list; the border

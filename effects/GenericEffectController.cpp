@@ -37,6 +37,11 @@ void GenericEffectController::render() {
         delegate_->renderControls(this);
 }
 
+void GenericEffectController::handleEdit(const std::string& what, const std::string& mergeKey) {
+    if (delegate_)
+        delegate_->settingsEdited(this, what, mergeKey);
+}
+
 void GenericEffectController::loadEffectPresetData(const std::vector<std::string>&) {
     setActiveEffect();
     handleOK();

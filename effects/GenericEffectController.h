@@ -133,6 +133,7 @@ class GenericEffectController : public PlatformPanelOwner {
     void handleCancel();    // cancelControls
     void handleOK();        // closeControls: re-render 0.125 s later
     void render();          // renderControls: re-render now
+    void handleEdit(const std::string& what, const std::string& mergeKey); // settingsEdited
     void setActiveEffect(); // setActiveEffect of the delegate
 
   private:

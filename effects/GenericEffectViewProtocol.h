@@ -4,6 +4,8 @@
 // that makes it.
 #pragma once
 
+#include <string>
+
 class GenericEffectController;
 namespace sx {
 class ImageRgbaBytes;
@@ -26,4 +28,11 @@ public:
     virtual void closeControls(GenericEffectController* effect) = 0;
     // Re-render the preview now.
     virtual void renderControls(GenericEffectController* effect) = 0;
+    // The user has just changed the effect's settings (the re-render is
+    // asked separately): `what` names the change as the user knows it (a
+    // parameter's label from the table, "Reset", "Cancel"); changes with the
+    // same non-empty `mergeKey` in quick succession may count as one (a
+    // slider's steps).
+    virtual void settingsEdited(GenericEffectController* effect, const std::string& what,
+                                const std::string& mergeKey) {}
 };

@@ -47,7 +47,7 @@ public:
     void seedRandom(uint32_t seed);
 
     // The virtual clock, in seconds.
-    double now() const;
+    double now() const override;
     void advanceClock(double seconds);
 
     // One turn of the loop: runs, in order of due time (then of queuing),

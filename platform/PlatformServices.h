@@ -96,6 +96,9 @@ public:
 
     virtual bool openUrl(const std::string& address) = 0;
     virtual uint32_t random32() = 0;
+    // Seconds on a clock that only moves forward, from an arbitrary start:
+    // tells changes in quick succession from separate ones.
+    virtual double now() const = 0;
 
     // A named panel resource created for its owner; null where the platform
     // has no panels. The platform keeps the panel; it stays valid while its

@@ -21,13 +21,14 @@ ApplicationController::ApplicationController(ApplicationHost& host, PlatformServ
 
 ApplicationController::ApplicationController(ApplicationHost& host, PlatformServices& platform,
                                              EffectList effects)
-    : state_(host, platform), panes_(state_), renderer_(state_, panes_), intake_(state_, renderer_, panes_),
-      exporter_(state_, renderer_, panes_) {
+    : state_(host, platform), history_(state_), panes_(state_, history_), renderer_(state_, panes_, history_),
+      intake_(state_, renderer_, panes_, history_), exporter_(state_, renderer_, panes_) {
     state_.doc.effects = std::move(effects);
     for (auto& effect : state_.doc.effects)
         effect->setDelegate(&renderer_);
     for (auto& effect : state_.doc.effects)
         effect->duplicatePresets();
+    history_.startOver();
 }
 
 ApplicationController::~ApplicationController() {

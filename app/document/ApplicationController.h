@@ -11,6 +11,7 @@
 // - PanesAndPresets: the main buttons, the floating window's panes, the
 //   save-preset sheet, the random preset, the preset browser's requests (its
 //   PresetListProtocol) and the web buttons.
+// - EditHistory: every change of the look is a step to undo and redo.
 // The parts share one ControllerState. Windows are reached only through
 // ApplicationHost, timing and settings only through PlatformServices.
 //
@@ -31,6 +32,7 @@
 #pragma once
 
 #include "ControllerState.h"
+#include "EditHistory.h"
 #include "PanesAndPresets.h"
 #include "PhotoExport.h"
 #include "PhotoIntake.h"
@@ -57,6 +59,7 @@ class ApplicationController {
     PhotoIntake& intake() { return intake_; }
     PhotoExport& exporter() { return exporter_; }
     PanesAndPresets& panes() { return panes_; }
+    EditHistory& history() { return history_; }
 
     // Start-up: the current effect's panels are installed, the colour panel
     // reports only finished choices, and 0.125 s later the preset browser
@@ -66,6 +69,7 @@ class ApplicationController {
   private:
     // Declared in dependency order: each part is built after those it uses.
     ControllerState state_;
+    EditHistory history_;
     PanesAndPresets panes_;
     RenderDriver renderer_;
     PhotoIntake intake_;

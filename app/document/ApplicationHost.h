@@ -31,6 +31,16 @@ class ApplicationHost {
     // The document view: replace (and redraw at once) / read the shown image.
     virtual void setImage(TgDisplayImage image) = 0;
     virtual TgDisplayImage image() const = 0;
+    // The unprocessed preview copy of a photograph just prepared, for a view
+    // that shows it beside the render; the first render of that photograph
+    // follows.
+    virtual void setOriginalImage(TgDisplayImage original) = 0;
+
+    // A photograph was opened from this file (an absolute path when it was
+    // given one).
+    virtual void photoOpened(const std::string& path) = 0;
+    // What undo and redo would do has changed (the Edit menu's names).
+    virtual void historyChanged() = 0;
 
     // The file-name label of the main window.
     virtual void setFileNameLabel(const std::string& name) = 0;

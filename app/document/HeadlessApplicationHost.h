@@ -17,6 +17,9 @@ class HeadlessApplicationHost : public ApplicationHost {
   public:
     void setImage(TgDisplayImage image) override;
     TgDisplayImage image() const override { return shownImage; }
+    void setOriginalImage(TgDisplayImage original) override { originalImage = std::move(original); }
+    void photoOpened(const std::string& path) override { openedPhotos.push_back(path); }
+    void historyChanged() override { ++historyChanges; }
     void setFileNameLabel(const std::string& name) override { fileNameLabel = name; }
     void setMainButtonsEnabled(bool enabled) override;
     void showPane(TgPane pane) override;
@@ -35,6 +38,9 @@ class HeadlessApplicationHost : public ApplicationHost {
     // What a window would show now.
     TgDisplayImage shownImage;
     int imageChanges = 0;
+    TgDisplayImage originalImage;
+    std::vector<std::string> openedPhotos;
+    int historyChanges = 0;
     std::string fileNameLabel;
     std::optional<bool> mainButtonsEnabled; // unset until first switched
     std::optional<TgPane> visiblePane;      // unset until the floating window is first shown

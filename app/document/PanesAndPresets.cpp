@@ -4,6 +4,7 @@
 // the web buttons.
 #include "PanesAndPresets.h"
 
+#include "EditHistory.h"
 #include "FileUrl.h"
 #include "Log.h"
 #include "PresetNames.h"
@@ -44,7 +45,8 @@ std::string Sentence(std::string text) {
 }
 } // namespace
 
-PanesAndPresets::PanesAndPresets(ControllerState& state) : state_(state) {}
+PanesAndPresets::PanesAndPresets(ControllerState& state, EditHistory& history)
+    : state_(state), history_(history) {}
 
 void PanesAndPresets::effectControlsButton() {
     // Pressed again while the pane is up, it keeps the point Cancel returns to.
@@ -156,6 +158,7 @@ void PanesAndPresets::randomPreset() {
     }
     const size_t p = state_.platform.random32() % uint32_t(names.size());
     state_.doc.effects[e]->loadEffectPreset(names[p]);
+    history_.edited("Randomize");
 }
 
 std::vector<GenericEffectController*> PanesAndPresets::getEffectList() {
@@ -171,10 +174,13 @@ void PanesAndPresets::presetSelected(const std::string& name, int whichEffect) {
     GenericEffectController* effect = state_.doc.effects[size_t(whichEffect)].get();
     // A category tile sends no name: that effect with its default settings.
     // Storage refuses the empty name outright, so it is not asked.
-    if (name.empty())
+    if (name.empty()) {
         effect->loadEffectPresetData({});
-    else
+        history_.edited("Effect Change");
+    } else {
         effect->loadEffectPreset(name);
+        history_.edited("Preset");
+    }
 }
 
 void PanesAndPresets::presetDeleteButtonClicked(const std::string& name, int whichEffect) {

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+class EditHistory;
+
 class PanesAndPresets : public PresetListProtocol {
   public:
-    explicit PanesAndPresets(ControllerState& state);
+    PanesAndPresets(ControllerState& state, EditHistory& history);
     PanesAndPresets(const PanesAndPresets&) = delete;
     PanesAndPresets& operator=(const PanesAndPresets&) = delete;
 
@@ -39,11 +41,14 @@ class PanesAndPresets : public PresetListProtocol {
     // and tells the user when the name is refused.
     void savePresetSheetSave(const std::string& name);
     void savePresetSheetClose();
-    // Applies a random preset of a random effect that has presets.
+    // Applies a random preset of a random effect that has presets: the step
+    // "Randomize" of the history.
     void randomPreset();
 
     // --- Preset browser ----------------------------------------------------
     std::vector<GenericEffectController*> getEffectList() override;
+    // A preset is the step "Preset" of the history, an effect's tile (no
+    // name: its defaults) the step "Effect Change".
     void presetSelected(const std::string& name, int whichEffect) override;
     void presetDeleteButtonClicked(const std::string& name, int whichEffect) override;
     std::shared_ptr<const sx::ImageRgbaBytes> previewPhoto(float* docScale) override;
@@ -62,6 +67,7 @@ class PanesAndPresets : public PresetListProtocol {
 
   private:
     ControllerState& state_;
+    EditHistory& history_;
     // The effect whose panels are in the panes; only compared, never called.
     const GenericEffectController* installedEffect_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // Photo intake: the three roads into loadImage, and the open panel's folder.
 #include "PhotoIntake.h"
 
+#include "EditHistory.h"
 #include "Log.h"
 #include "PanesAndPresets.h"
 #include "RenderDriver.h"
@@ -40,8 +41,9 @@ std::string TgPlainOpenProblem(const std::string& reason) {
     return "The file is damaged or incomplete. Open another copy of the photograph.";
 }
 
-PhotoIntake::PhotoIntake(ControllerState& state, RenderDriver& renderer, PanesAndPresets& panes)
-    : state_(state), renderer_(renderer), panes_(panes) {}
+PhotoIntake::PhotoIntake(ControllerState& state, RenderDriver& renderer, PanesAndPresets& panes,
+                         EditHistory& history)
+    : state_(state), renderer_(renderer), panes_(panes), history_(history) {}
 
 bool PhotoIntake::loadImage(const std::string& path, std::string* reason) {
     // Decode before touching the document: a file that cannot be opened must
@@ -62,6 +64,8 @@ bool PhotoIntake::loadImage(const std::string& path, std::string* reason) {
             state_.host.setFileNameLabel(sx::PathLastComponent(path));
             state_.doc.origPhoto = std::move(photo);
             state_.doc.scaledCropPhoto.reset(); // not renderable until prepared again
+            history_.startOver();
+            state_.host.photoOpened(path);
             panes_.enableMainButtons();
             // Later, so the label and buttons are redrawn before the heavy step.
             state_.defer(0.125, [this] { renderer_.finishPickingImage(); });

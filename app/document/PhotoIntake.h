@@ -11,17 +11,19 @@
 #include <string>
 #include <vector>
 
+class EditHistory;
 class RenderDriver;
 class PanesAndPresets;
 
 class PhotoIntake {
   public:
-    PhotoIntake(ControllerState& state, RenderDriver& renderer, PanesAndPresets& panes);
+    PhotoIntake(ControllerState& state, RenderDriver& renderer, PanesAndPresets& panes, EditHistory& history);
     PhotoIntake(const PhotoIntake&) = delete;
     PhotoIntake& operator=(const PhotoIntake&) = delete;
 
     // Decodes the file; on success it replaces the photograph, shows its name,
-    // enables the main buttons and prepares it 0.125 s later. On failure the
+    // starts the look's history afresh, tells the host (photoOpened), enables
+    // the main buttons and prepares it 0.125 s later. On failure the
     // document is kept, the user is told, and false comes back with the
     // decoder's reason.
     bool loadImage(const std::string& path, std::string* reason = nullptr);
@@ -38,6 +40,7 @@ class PhotoIntake {
     ControllerState& state_;
     RenderDriver& renderer_;
     PanesAndPresets& panes_;
+    EditHistory& history_;
 };
 
 // A decoder's or the file system's reason a photograph did not open, as

@@ -3,6 +3,7 @@
 // full-resolution renders, the current effect and the Original button.
 #include "RenderDriver.h"
 
+#include "EditHistory.h"
 #include "Log.h"
 #include "PanesAndPresets.h"
 #include "SxBoxBlur.h"
@@ -43,7 +44,8 @@ sx::Size SizeOf(const sx::ImageRgbaBytes& img) {
 }
 } // namespace
 
-RenderDriver::RenderDriver(ControllerState& state, PanesAndPresets& panes) : state_(state), panes_(panes) {}
+RenderDriver::RenderDriver(ControllerState& state, PanesAndPresets& panes, EditHistory& history)
+    : state_(state), panes_(panes), history_(history) {}
 
 void RenderDriver::finishPickingImage() {
     // Two intakes within the delay leave two of these pending: each prepares
@@ -72,6 +74,8 @@ void RenderDriver::finishPickingImage() {
     sx::ImageDrawRect(crop.get(), photo, &source, &destination, sx::ResampleBoxAverage);
     sx::ImageSharpen(crop.get(), crop.get(), 0.65f, 1.0f);
     state_.doc.scaledCropPhoto = std::move(crop);
+    original_ = TgCreateDisplayImage(state_.doc.scaledCropPhoto.get());
+    state_.host.setOriginalImage(original_);
 
     const sx::Point photoSize{float(W), float(H)};
     const sx::Point previewSize{float(w), float(h)};
@@ -140,11 +144,10 @@ void RenderDriver::showOriginal() {
         return;
     // A second press without a release in between (released outside the
     // button) must not park the unprocessed copy over the render.
-    if (shownOriginal_ && state_.host.image() == shownOriginal_)
+    if (!original_ || state_.host.image() == original_)
         return;
     state_.doc.renderedImage = state_.host.image();
-    shownOriginal_ = TgCreateDisplayImage(state_.doc.scaledCropPhoto.get());
-    state_.host.setImage(shownOriginal_);
+    state_.host.setImage(original_);
 }
 
 void RenderDriver::hideOriginal() {
@@ -175,4 +178,8 @@ void RenderDriver::closeControls(GenericEffectController*) {
 
 void RenderDriver::renderControls(GenericEffectController*) {
     redrawPreview();
+}
+
+void RenderDriver::settingsEdited(GenericEffectController*, const std::string& what, const std::string& mergeKey) {
+    history_.edited(what, mergeKey);
 }

@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class EditHistory;
 class PanesAndPresets;
 
 // The docScale of a render of a width x height picture: its longer side
@@ -26,12 +27,12 @@ float TgDocScaleFor(int width, int height);
 
 class RenderDriver : public GenericEffectViewProtocol {
   public:
-    RenderDriver(ControllerState& state, PanesAndPresets& panes);
+    RenderDriver(ControllerState& state, PanesAndPresets& panes, EditHistory& history);
     RenderDriver(const RenderDriver&) = delete;
     RenderDriver& operator=(const RenderDriver&) = delete;
 
     // Builds the preview copy of whatever photograph is loaded, tells every
-    // effect, and renders 0.075 s later.
+    // effect and the host (setOriginalImage), and renders 0.075 s later.
     void finishPickingImage();
     // Renders the preview with the current effect and shows it; nothing
     // without a prepared photograph.
@@ -62,11 +63,15 @@ class RenderDriver : public GenericEffectViewProtocol {
     void closeControls(GenericEffectController* effect) override;
     // A parameter changed: the preview is redrawn now.
     void renderControls(GenericEffectController* effect) override;
+    // Goes to the look's history.
+    void settingsEdited(GenericEffectController* effect, const std::string& what,
+                        const std::string& mergeKey) override;
 
   private:
     std::unique_ptr<sx::ImageRgbaBytes> renderHiRes(bool consumePhoto);
 
     ControllerState& state_;
     PanesAndPresets& panes_;
-    TgDisplayImage shownOriginal_; // the unprocessed copy while the Original button is held
+    EditHistory& history_;
+    TgDisplayImage original_; // the unprocessed preview copy, as shown while the Original button is held
 };
