@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Paper-age colour"},
         StepCase{"Texture", nullptr,
                  [](EditHistoryTest& t) {
-                     t.tintaglow->imageSelected(kBackgroundListName, "crackle.png");
+                     t.tintaglow->imageSelected(kBackgroundListName, "crackle.jpg");
                  },
                  "Paper texture"},
         StepCase{"Border", nullptr,
