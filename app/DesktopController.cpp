@@ -352,6 +352,18 @@ void DesktopController::presetDeleteButtonClicked(const std::string& name, int w
     controller_->panes().presetDeleteButtonClicked(name, whichEffect);
 }
 
+std::shared_ptr<const sx::ImageRgbaBytes> DesktopController::previewPhoto(float* docScale) {
+    return controller_->panes().previewPhoto(docScale);
+}
+
+bool DesktopController::showsPresetsOnPhoto() {
+    return controller_->panes().showsPresetsOnPhoto();
+}
+
+void DesktopController::setShowsPresetsOnPhoto(bool on) {
+    controller_->panes().setShowsPresetsOnPhoto(on);
+}
+
 // --- Export ---------------------------------------------------------------
 
 void DesktopController::savePhotoButton() {

@@ -160,6 +160,9 @@ class DesktopController : public QObject,
     // the browser marks the preset as the applied one.
     void presetSelected(const std::string& name, int whichEffect) override;
     void presetDeleteButtonClicked(const std::string& name, int whichEffect) override;
+    std::shared_ptr<const sx::ImageRgbaBytes> previewPhoto(float* docScale) override;
+    bool showsPresetsOnPhoto() override;
+    void setShowsPresetsOnPhoto(bool on) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

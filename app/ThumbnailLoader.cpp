@@ -73,11 +73,13 @@ void ThumbnailLoader::make(PresetBrowserButton* button, std::function<std::uniqu
                 },
                 Qt::QueuedConnection);
         },
-        ++nextPriority_);
+        nextPriority_--);
 }
 
 void ThumbnailLoader::forgetPending() {
     generation_->fetch_add(1);
+    batchPriority_ += 1 << 16;
+    nextPriority_ = batchPriority_;
     pool_.clear();
 }
 

@@ -12,7 +12,9 @@
 // make(button, produce, rank) runs produce on the loader's threads and shows
 // its picture. A button keeps the picture of the highest rank it was given:
 // a preset rendered on the photo (rank 1) is never covered by its stored
-// picture (rank 0) arriving late. Newer requests run before older ones.
+// picture (rank 0) arriving late. Requests made since the last
+// forgetPending run before older ones, and among them in the order asked
+// (the grid's first tiles, which show first, first).
 //
 // forgetPending() drops every picture not yet delivered (the browser calls
 // it when it replaces its tiles or the photo changes); a button deleted
@@ -56,5 +58,8 @@ class ThumbnailLoader : public QObject {
     // Bumped by forgetPending; a picture started under an older generation is
     // not delivered. Shared with the jobs, which may outlive a call.
     std::shared_ptr<std::atomic<unsigned>> generation_;
+    // Priority of the next request: counts down within a batch, and every
+    // forgetPending starts a batch above all earlier ones.
+    int batchPriority_ = 0;
     int nextPriority_ = 0;
 };

@@ -244,4 +244,5 @@ bool PanesAndPresets::showsPresetsOnPhoto() {
 
 void PanesAndPresets::setShowsPresetsOnPhoto(bool on) {
     state_.platform.setString(kShowsPhotoKey, on ? "1" : "0");
+    state_.platform.synchronize(); // a choice made once a session: kept at once
 }
