@@ -13,11 +13,13 @@ std::string optionLine(const std::string& option, const std::string& text) {
     return line + text + "\n";
 }
 
-std::string settingsHelp() {
+// effectRequired: save-preset, where --effect has no default.
+std::string settingsHelp(bool effectRequired) {
     std::string text =
         "Effect settings: the effect starts from its defaults, or from --preset or --record, and the\n"
         "parameter options are laid over that in the order given.\n";
-    text += optionLine("--effect tintaglow|antique", "the effect (default tintaglow)");
+    text += optionLine("--effect tintaglow|antique",
+                       effectRequired ? "the preset's effect (required)" : "the effect (default tintaglow)");
     text += optionLine("--preset NAME", "a preset of the effect (see `tintaglow-cli presets`)");
     text += optionLine("--record FILE.pre", "a preset record file");
     for (const EffectParameter& p : EffectParameters())
@@ -25,7 +27,8 @@ std::string settingsHelp() {
             text += optionLine(std::string("--") + p.option + " " + p.valueName,
                                std::string(p.label) + ": " + p.help);
     text += "Colours are #RRGGBB or #RRGGBBAA; quote them or leave out the #, which a shell takes for a\n"
-            "comment at the start of a word.\n";
+            "comment at the start of a word. A preset, texture or border name that does not exist is\n"
+            "bad usage (exit status 2).\n";
     return text;
 }
 
@@ -63,7 +66,7 @@ std::string TgCommandHelp(const std::string& command) {
                optionLine("--overwrite", "replace existing outputs (no file the run reads is ever replaced)") +
                optionLine("-j, --jobs N", "render N photographs at once (default: the processors)") +
                optionLine("-q, --quiet", "no progress bar, no list of written files") + "\n" +
-               settingsHelp() +
+               settingsHelp(false) +
                "\nA photograph that cannot be rendered is reported on one line; the others still are.\n"
                "Interrupted (Ctrl-C, SIGTERM), it tells which outputs were written and leaves no partial\n"
                "files behind.\n";
@@ -88,6 +91,6 @@ std::string TgCommandHelp(const std::string& command) {
                "and borders are given by name here.\n"
                "\n" +
                optionLine("--thumbnail-from PHOTO", "make the preset's picture from PHOTO's preview") +
-               optionLine("--overwrite", "replace a preset of that name") + "\n" + settingsHelp();
+               optionLine("--overwrite", "replace a preset of that name") + "\n" + settingsHelp(true);
     return {};
 }

@@ -168,10 +168,12 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
 
     TgEngine engine;
     std::vector<std::string> warnings;
-    const bool applied = TgApplySettings(engine, request.settings, true, &problem, &warnings);
+    const TgApplyOutcome applied = TgApplySettings(engine, request.settings, true, &problem, &warnings);
     for (const std::string& warning : warnings)
         TgTellFailure("warning: " + warning);
-    if (!applied) {
+    if (applied == TgApplyOutcome::UnknownName)
+        return TgUsageError(kCommand, problem);
+    if (applied != TgApplyOutcome::Applied) {
         TgTellFailure(problem);
         return kExitFailed;
     }
