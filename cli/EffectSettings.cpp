@@ -113,6 +113,24 @@ TgApplyOutcome loadStart(AgedPhotoEffect& effect, const TgEffectSettings& settin
 
 } // namespace
 
+std::optional<AgedPhotoSettings> TgPresetSettings(TgEngine& engine, EffectKind kind, const std::string& name,
+                                                  std::string* reason) {
+    AgedPhotoEffect& effect = engine.effect(kind);
+    if (*reason = TgPresetNameProblem(name); !reason->empty())
+        return std::nullopt;
+    const auto lines = readRecord(sx::PathJoin(effect.getBaseFolder(), name + kPresetRecordExtension), reason);
+    if (!lines)
+        return std::nullopt;
+    AgedPhotoSettings settings = ReadPresetRecord(*lines, kind, effect.settings);
+    // AgedPhotoEffect::findImagesAgain's rule, by the files' presence.
+    if (const std::string texture = settings.backGroundFileName.value_or("");
+        !texture.empty() && !bundleHas(kBackground, texture) && bundleHas(kBorder, texture)) {
+        settings.borderFileName = texture;
+        settings.backGroundFileName.reset();
+    }
+    return settings;
+}
+
 bool TgParseEffectName(const std::string& text, EffectKind* kind) {
     if (strcasecmp(text.c_str(), "tintaglow") == 0)
         *kind = EffectKind::Tintaglow;

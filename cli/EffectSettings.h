@@ -33,6 +33,13 @@ std::string TgCheckOption(const EffectParameter& p, const std::string& value, Ef
 bool TgParseEffectName(const std::string& text, EffectKind* kind);
 const char* TgEffectOptionName(EffectKind kind); // "tintaglow", "antique"
 
+// The settings a preset of the effect gives, read from its record as the
+// effect reads it, without loading its images (which takes long): a texture
+// name only the borders folder has names the border, as in records of old.
+// nullopt with the reason when the record cannot be read.
+std::optional<AgedPhotoSettings> TgPresetSettings(TgEngine& engine, EffectKind kind, const std::string& name,
+                                                  std::string* reason);
+
 // How applying settings went. UnknownName: a preset, texture or border
 // named on the command line does not exist - bad usage, like an unknown
 // option.

@@ -71,14 +71,19 @@ std::string TgCommandHelp(const std::string& command) {
                "Interrupted (Ctrl-C, SIGTERM), it tells which outputs were written and leaves no partial\n"
                "files behind.\n";
     if (command == "info")
-        return "Usage: tintaglow-cli info FILE...\n"
+        return "Usage: tintaglow-cli info [--json] FILE...\n"
                "Tells for each file what the application will see: its format, its size once turned\n"
                "upright, its colour profile and whether it has transparency - or why it cannot be\n"
-               "opened (then the exit status is 1).\n";
+               "opened (then the exit status is 1).\n"
+               "\n" +
+               optionLine("--json", "a JSON array of one object per file, for scripts");
     if (command == "presets")
-        return "Usage: tintaglow-cli presets [--effect tintaglow|antique]\n"
+        return "Usage: tintaglow-cli presets [--effect tintaglow|antique] [--json]\n"
                "Lists the presets in the user's preset folders (the shipped ones are put there on first\n"
-               "use), for one effect or both.\n";
+               "use), for one effect or both.\n"
+               "\n" +
+               optionLine("--effect tintaglow|antique", "the presets of one effect") +
+               optionLine("--json", "for scripts: each preset with the value of every parameter");
     if (command == "textures")
         return "Usage: tintaglow-cli textures\n"
                "Lists the paper textures that --background takes by name.\n";
