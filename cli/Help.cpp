@@ -57,17 +57,34 @@ std::string TgCommandHelp(const std::string& command) {
                "desktop's export does: the extension picks the format - jpg or jpeg (flattened onto\n"
                "white), png or tif/tiff (both keep transparency).\n"
                "\n"
+               "Input: an INPUT is a photograph file, a folder (the images in it, recognised by their\n"
+               "content; hidden files and anything else are left out) or - for standard input.\n" +
+               optionLine("-r, --recursive", "look in the subfolders of a folder as well") + "\n" +
                "Output:\n" +
-               optionLine("-o, --output FILE", "the output of a single INPUT") +
+               optionLine("-o, --output FILE", "the output of a single INPUT; - writes to standard output") +
                optionLine("--out-dir DIR", "one output per INPUT, named after it (made when one is written)") +
                optionLine("--format jpg|jpeg|png|tif",
-                          "format in --out-dir (default: the input's own, else png)") +
+                          "format in --out-dir (default: the input's own, else png) and for -o -") +
+               optionLine("--name TEMPLATE", "the names in --out-dir (default {stem}.{ext}; see below)") +
+               optionLine("--quality 1..100", "JPEG quality (default 100; below 90 the colour is halved, 4:2:0)") +
+               optionLine("--max-size N", "reduce the photograph to at most N pixels on its longer side first") +
+               optionLine("--width N", "reduce the photograph to at most N pixels wide first") +
+               optionLine("--height N", "reduce the photograph to at most N pixels high first") +
                optionLine("--preview", "the preview as the desktop shows it (fitted into 800 x 600)") +
                optionLine("--overwrite", "replace existing outputs (no file the run reads is ever replaced)") +
                optionLine("-j, --jobs N", "render N photographs at once (default: the processors)") +
+               optionLine("-v, --verbose", "tell each step on standard error: decoded, reduced, rendered, written") +
                optionLine("-q, --quiet", "no progress bar, no list of written files") + "\n" +
                settingsHelp(false) +
-               "\nA photograph that cannot be rendered is reported on one line; the others still are.\n"
+               "\nNames in --out-dir: {stem} is the input's name without its extension (stdin for -),\n"
+               "{ext} the output's format, {effect} tintaglow or antique, {preset} the preset's or record's\n"
+               "name (else default), {n} the photograph's number from 1; the extension picks the format.\n"
+               "A folder's subfolders are mirrored in DIR. Two inputs that would get one name get distinct\n"
+               "ones (photo.jpg, photo-2.jpg).\n"
+               "A photograph is reduced by box averaging, as the preview is, and the effect is then\n"
+               "rendered at that size, so grain and paper keep their look; it is never enlarged. With\n"
+               "--width and --height it fits within both.\n"
+               "A photograph that cannot be rendered is reported on one line; the others still are.\n"
                "Interrupted (Ctrl-C, SIGTERM), it tells which outputs were written and leaves no partial\n"
                "files behind.\n";
     if (command == "info")
