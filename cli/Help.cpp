@@ -93,14 +93,19 @@ std::string TgCommandHelp(const std::string& command) {
                "upright, its colour profile and whether it has transparency - or why it cannot be\n"
                "opened (then the exit status is 1).\n"
                "\n" +
-               optionLine("--json", "a JSON array of one object per file, for scripts");
+               optionLine("--json", "a JSON array of one object per file, for scripts") +
+               "\nWith --json each file's object holds file, format, width, height, orientation (1 to 8),\n"
+               "colorProfile (null, or its name and convertedToSrgb) and hasAlpha - or file and error.\n";
     if (command == "presets")
         return "Usage: tintaglow-cli presets [--effect tintaglow|antique] [--json]\n"
                "Lists the presets in the user's preset folders (the shipped ones are put there on first\n"
                "use), for one effect or both.\n"
                "\n" +
                optionLine("--effect tintaglow|antique", "the presets of one effect") +
-               optionLine("--json", "for scripts: each preset with the value of every parameter");
+               optionLine("--json", "for scripts: each preset with the value of every parameter") +
+               "\nWith --json each effect's object holds effect, name and presets; each preset its name,\n"
+               "texture, border (null for none) and parameters: every setting by its record field, colours\n"
+               "as #RRGGBBAA - or name and error when its record cannot be read.\n";
     if (command == "textures")
         return "Usage: tintaglow-cli textures\n"
                "Lists the paper textures that --background takes by name.\n";

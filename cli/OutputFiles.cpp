@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <poll.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -112,6 +113,11 @@ bool TgWriteStandardOutput(const sx::ImageRgbaBytes& render, const std::string& 
         const ssize_t n = ::write(STDOUT_FILENO, file.data() + done, file.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) { // a pipe left non-blocking: wait for room
+            pollfd room{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&room, 1, -1);
+            continue;
+        }
         if (n <= 0) {
             error = n < 0 ? errno : EIO;
             break;
