@@ -119,7 +119,8 @@ std::string TgInputName(const TgInputItem& item) {
     return TgIsStandardStream(item.path) ? "standard input" : item.path;
 }
 
-TgInputList TgListInputs(const std::vector<std::string>& args, bool recursive, const std::string& outputFolder) {
+TgInputList TgListInputs(const std::vector<std::string>& args, bool recursive,
+                         const std::string& outputFolder) {
     TgInputList list;
     FolderWalk walk(recursive, outputFolder, list);
     for (const std::string& arg : args) {

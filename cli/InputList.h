@@ -32,7 +32,8 @@ bool TgIsStandardStream(const std::string& path); // "-"
 // How messages name an input: its path, or "standard input".
 std::string TgInputName(const TgInputItem& item);
 
-TgInputList TgListInputs(const std::vector<std::string>& args, bool recursive, const std::string& outputFolder);
+TgInputList TgListInputs(const std::vector<std::string>& args, bool recursive,
+                         const std::string& outputFolder);
 
 // Whether the file's first bytes are those of an image the decoder reads.
 bool TgLooksLikeImage(const std::string& path);

@@ -50,7 +50,8 @@ std::string bytesText(uint64_t bytes) {
     if (bytes < 10000)
         std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
     else
-        std::snprintf(text, sizeof text, "%.1f %s", bytes < 10'000'000 ? double(bytes) / 1e3 : double(bytes) / 1e6,
+        std::snprintf(text, sizeof text, "%.1f %s",
+                      bytes < 10'000'000 ? double(bytes) / 1e3 : double(bytes) / 1e6,
                       bytes < 10'000'000 ? "kB" : "MB");
     return text;
 }
@@ -60,8 +61,8 @@ std::string encodingText(const std::string& extension, const TgJpegEncoding& jpe
     if (!TgIsJpegExtension(extension))
         return TgExportFormatIndexForPath("x." + extension) == 1 ? "TIFF" : "PNG";
     const int quality = int(jpeg.quality * 100.0f + 0.5f);
-    const bool full = jpeg.chroma == sx::JpegChroma::Full ||
-                      (jpeg.chroma == sx::JpegChroma::Automatic && quality >= 100);
+    const bool full =
+        jpeg.chroma == sx::JpegChroma::Full || (jpeg.chroma == sx::JpegChroma::Automatic && quality >= 100);
     return "JPEG quality " + std::to_string(quality) + (full ? ", 4:4:4" : ", 4:2:0");
 }
 
@@ -110,9 +111,9 @@ bool TgRenderOne(TgEngine& engine, const TgRenderRequest& request, size_t index,
     const bool reduce = size.width != photo->width || size.height != photo->height;
     const uint64_t decoded = uint64_t(photo->width) * uint64_t(photo->height);
     const uint64_t kept = uint64_t(size.width) * uint64_t(size.height);
-    const uint64_t needed = decoded * kDecodedBytesPerPixel + (reduce ? kept * kDecodedBytesPerPixel : 0) +
-                            (request.mode == TgRenderMode::Full ? kept * kFullRenderBytesPerPixel
-                                                                : kPreviewRenderBytes);
+    const uint64_t needed =
+        decoded * kDecodedBytesPerPixel + (reduce ? kept * kDecodedBytesPerPixel : 0) +
+        (request.mode == TgRenderMode::Full ? kept * kFullRenderBytesPerPixel : kPreviewRenderBytes);
     if (!link.reserveMemory(needed, &reason))
         return fail();
     if (reduce) {

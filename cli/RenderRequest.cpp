@@ -28,8 +28,8 @@ bool readSizeLimit(const TgArgs& args, TgRenderRequest* request, std::string* pr
             continue;
         const std::string value = args.value(kSizeOptions[i]);
         if (!TgParsePixels(value, fields[i])) {
-            *problem = std::string("--") + kSizeOptions[i] + " takes a number of pixels from 1 up, not \u201C" +
-                       value + "\u201D";
+            *problem = std::string("--") + kSizeOptions[i] +
+                       " takes a number of pixels from 1 up, not \u201C" + value + "\u201D";
             return false;
         }
     }
@@ -86,11 +86,13 @@ bool readOutputFile(const TgArgs& args, TgRenderRequest* request, std::string* p
         }
     } else {
         if (!TgIsOutputExtension(sx::PathExtension(output))) {
-            *problem = "the output's extension picks its format and must be jpg, jpeg, png, tif or tiff: " + output;
+            *problem =
+                "the output's extension picks its format and must be jpg, jpeg, png, tif or tiff: " + output;
             return false;
         }
         if (args.has("format")) {
-            *problem = "--format is for --out-dir and -o -; with -o FILE the output's extension picks the format";
+            *problem =
+                "--format is for --out-dir and -o -; with -o FILE the output's extension picks the format";
             return false;
         }
     }
@@ -129,11 +131,13 @@ bool readOutputFolder(const TgArgs& args, TgRenderRequest* request, std::string*
             return false;
         }
         if (!TgIsOutputExtension(sx::PathExtension(name))) {
-            *problem = "--name gives " + name + ", whose extension is not jpg, jpeg, png, tif or tiff: the "
+            *problem = "--name gives " + name +
+                       ", whose extension is not jpg, jpeg, png, tif or tiff: the "
                        "extension picks the format";
             return false;
         }
-        if (!format.empty() && TgExportFormatIndexForPath(name) != TgExportFormatIndexForPath("x." + format)) {
+        if (!format.empty() &&
+            TgExportFormatIndexForPath(name) != TgExportFormatIndexForPath("x." + format)) {
             *problem = "--name gives " + name + ", which is not the format --format " + format + " asks for";
             return false;
         }
@@ -149,7 +153,8 @@ bool readQuality(const TgArgs& args, TgRenderRequest* request, std::string* prob
         return true;
     int quality = 0;
     if (!parseNumber(args.value("quality"), 1, 100, &quality)) {
-        *problem = "--quality takes a whole number from 1 to 100, not \u201C" + args.value("quality") + "\u201D";
+        *problem =
+            "--quality takes a whole number from 1 to 100, not \u201C" + args.value("quality") + "\u201D";
         return false;
     }
     std::string known = args.value("format");
@@ -188,7 +193,8 @@ std::vector<TgOptionSpec> TgRenderOptionSpecs() {
 }
 
 TgJpegEncoding TgJpegEncodingForQuality(int quality) {
-    return TgJpegEncoding{float(quality) / 100.0f, quality >= 90 ? sx::JpegChroma::Full : sx::JpegChroma::Halved};
+    return TgJpegEncoding{float(quality) / 100.0f,
+                          quality >= 90 ? sx::JpegChroma::Full : sx::JpegChroma::Halved};
 }
 
 bool TgReadRenderRequest(const TgArgs& args, TgRenderRequest* request, std::string* problem) {
@@ -206,7 +212,8 @@ bool TgReadRenderRequest(const TgArgs& args, TgRenderRequest* request, std::stri
     }
     request->jobs = TgAvailableProcessors();
     if (args.has("jobs") && !parseNumber(args.value("jobs"), 1, 1024, &request->jobs)) {
-        *problem = "--jobs takes a number of photographs from 1 up, not \u201C" + args.value("jobs") + "\u201D";
+        *problem =
+            "--jobs takes a number of photographs from 1 up, not \u201C" + args.value("jobs") + "\u201D";
         return false;
     }
     if (!readSizeLimit(args, request, problem) || !readQuality(args, request, problem) ||

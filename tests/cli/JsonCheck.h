@@ -58,9 +58,11 @@ class JsonReader {
     bool validUtf8() {
         for (size_t i = 0; i < text_.size();) {
             const uint8_t lead = uint8_t(text_[i]);
-            size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                                      : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                                                                     : 0;
+            size_t n = lead < 0x80                    ? 1
+                       : lead >= 0xC2 && lead <= 0xDF ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
             if (n == 0 || i + n > text_.size()) {
                 at_ = i;
                 return fail("not UTF-8");
@@ -73,8 +75,8 @@ class JsonReader {
                 }
                 code = code << 6 | (uint8_t(text_[i + k]) & 0x3F);
             }
-            if ((n == 3 && code < 0x800) || (n == 4 && code < 0x10000) || (code >= 0xD800 && code <= 0xDFFF) ||
-                code > 0x10FFFF) {
+            if ((n == 3 && code < 0x800) || (n == 4 && code < 0x10000) ||
+                (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
                 at_ = i;
                 return fail("not UTF-8");
             }
@@ -84,7 +86,8 @@ class JsonReader {
     }
 
     void skipSpace() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
             ++at_;
     }
 
@@ -156,7 +159,10 @@ class JsonReader {
         *code = 0;
         for (int i = 0; i < 4; ++i) {
             const char h = text_[at_++];
-            const int v = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            const int v = h >= '0' && h <= '9'   ? h - '0'
+                          : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                          : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                 : -1;
             if (v < 0)
                 return fail("bad \\u escape");
             *code = *code << 4 | uint32_t(v);

@@ -33,8 +33,8 @@ using Names = std::vector<std::string>;
 Names userFiles(const std::string& root) {
     Names files = filesUnder(root);
     std::erase_if(files, [](const std::string& name) {
-        return name == ".out" || name == ".err" || name.rfind("data/", 0) == 0 || name.rfind("config/", 0) == 0 ||
-               name.rfind("home/", 0) == 0;
+        return name == ".out" || name == ".err" || name.rfind("data/", 0) == 0 ||
+               name.rfind("config/", 0) == 0 || name.rfind("home/", 0) == 0;
     });
     return files;
 }
@@ -197,7 +197,8 @@ TEST_F(CliTest, AFailedWriteToStandardOutputIsAnErrorAndLeavesNothing) {
     const Names before = userFiles(root);
     CliResult r = run({"render", "p.png", "-o", "-", "--format", "png"}, "/dev/null", ">/dev/full");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("p.png: cannot write to standard output: No space left on device"), std::string::npos)
+    EXPECT_NE(r.err.find("p.png: cannot write to standard output: No space left on device"),
+              std::string::npos)
         << r.err;
 
     EXPECT_EQ(runIntoClosedPipe(root, {"render", "p.png", "-o", "-", "--format", "png"}), 1);
@@ -236,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InputUsageCase{"StandardInputTwice", {"render", "-", "-", "--out-dir", "out"}},
                       InputUsageCase{"StandardOutputWithoutFormat", {"render", "p.png", "-o", "-"}},
                       InputUsageCase{"StandardOutputForTwo", {"render", "p.png", "folder/q.png", "-o", "-"}},
-                      InputUsageCase{"StandardOutputUnknownFormat", {"render", "p.png", "-o", "-", "--format", "gif"}}),
+                      InputUsageCase{"StandardOutputUnknownFormat",
+                                     {"render", "p.png", "-o", "-", "--format", "gif"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -21,13 +21,15 @@ TEST(JsonString, EscapesWhatJsonAndATerminalWouldNotTake) {
         {"a\"b\\c/d", "\"a\\\"b\\\\c/d\"", true},
         {"1\n2\t3\r", "\"1\\n2\\t3\\r\"", true},
         {std::string("nul\0\x01\x1b[31m\x7f", 11), "\"nul\\u0000\\u0001\\u001b[31m\\u007f\"", true},
-        {"csi\xC2\x9B" "2J", "\"csi\\u009b2J\"", true},                  // C1 control
+        {"csi\xC2\x9B"
+         "2J",
+         "\"csi\\u009b2J\"", true}, // C1 control
         {"caf\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80\"", true},
-        {"bad\xFF", "\"bad\xEF\xBF\xBD\"", false},                       // not UTF-8 at all
-        {"\x80x", "\"\xEF\xBF\xBDx\"", false},                          // a lone continuation byte
-        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\"", false},            // an overlong slash
+        {"bad\xFF", "\"bad\xEF\xBF\xBD\"", false},                           // not UTF-8 at all
+        {"\x80x", "\"\xEF\xBF\xBDx\"", false},                               // a lone continuation byte
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\"", false},                 // an overlong slash
         {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"", false}, // a surrogate
-        {"cut\xE2\x82", "\"cut\xEF\xBF\xBD\xEF\xBF\xBD\"", false},      // a sequence cut short
+        {"cut\xE2\x82", "\"cut\xEF\xBF\xBD\xEF\xBF\xBD\"", false},           // a sequence cut short
     };
     for (const Case& c : cases) {
         const std::string json = TgJsonString(c.text);
@@ -125,7 +127,8 @@ std::string optionValue(const JsonValue& value) {
 TEST_F(CliTest, PresetsJsonGivesValuesThatRenderAsThePreset) {
     // A preset whose name is not text, and one of each effect shipped.
     const std::string odd = "Odd \"one\"\x01\xFF";
-    ASSERT_EQ(run({"save-preset", "--effect", "antique", odd, "--strength", "0.3", "--border", "none"}).status, 0);
+    ASSERT_EQ(
+        run({"save-preset", "--effect", "antique", odd, "--strength", "0.3", "--border", "none"}).status, 0);
     const CliResult r = run({"presets", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const JsonValue effects = parsed(r.out);
@@ -172,7 +175,8 @@ TEST_F(CliTest, PresetsJsonGivesValuesThatRenderAsThePreset) {
     }
     ASSERT_EQ(run(args).status, 0);
     const std::string name = shipped.get("name")->text;
-    ASSERT_EQ(run({"render", "--effect", "antique", "--preset", name, "p.png", "-o", "preset.png"}).status, 0);
+    ASSERT_EQ(run({"render", "--effect", "antique", "--preset", name, "p.png", "-o", "preset.png"}).status,
+              0);
     EXPECT_FALSE(bytes("preset.png").empty());
     EXPECT_EQ(bytes("options.png"), bytes("preset.png")) << name;
 }

@@ -11,8 +11,8 @@ TEST_F(CliTest, TheTemplateNamesEachOutput) {
     writePhoto("a.jpg", 64, 48);
     writePhoto("b.png", 48, 64, 1);
     ASSERT_TRUE(sx::WriteFileAtomically(path("look.pre"), std::string("0.3")));
-    CliResult r = run({"render", "a.jpg", "b.png", "--effect", "antique", "--record", "look.pre", "--out-dir", "out",
-                       "--name", "{n}-{stem}-{effect}-{preset}.{ext}"});
+    CliResult r = run({"render", "a.jpg", "b.png", "--effect", "antique", "--record", "look.pre", "--out-dir",
+                       "out", "--name", "{n}-{stem}-{effect}-{preset}.{ext}"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(decode("out/1-a-antique-look.jpg"), nullptr);
     EXPECT_NE(decode("out/2-b-antique-look.png"), nullptr);
@@ -87,16 +87,16 @@ TEST_P(NameUsageTest, ExitsWithTwoAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NameUsageTest,
-    ::testing::Values(NameUsageCase{"UnknownField", {"--out-dir", "out", "--name", "{stem}-{size}.{ext}"}, "{size}"},
-                      NameUsageCase{"UnclosedField", {"--out-dir", "out", "--name", "{stem.{ext}"}, "without"},
-                      NameUsageCase{"Slash", {"--out-dir", "out", "--name", "old/{stem}.{ext}"}, "/"},
-                      NameUsageCase{"Empty", {"--out-dir", "out", "--name", ""}, "empty"},
-                      NameUsageCase{"Dot", {"--out-dir", "out", "--name", "."}, "not a file name"},
-                      NameUsageCase{"NoImageExtension", {"--out-dir", "out", "--name", "{stem}"}, "extension"},
-                      NameUsageCase{"AgainstFormat",
-                                    {"--out-dir", "out", "--name", "{stem}.png", "--format", "jpg"},
-                                    "--format jpg"},
-                      NameUsageCase{"WithOutputFile", {"-o", "out.png", "--name", "{stem}.{ext}"}, "--out-dir"}),
+    ::testing::Values(
+        NameUsageCase{"UnknownField", {"--out-dir", "out", "--name", "{stem}-{size}.{ext}"}, "{size}"},
+        NameUsageCase{"UnclosedField", {"--out-dir", "out", "--name", "{stem.{ext}"}, "without"},
+        NameUsageCase{"Slash", {"--out-dir", "out", "--name", "old/{stem}.{ext}"}, "/"},
+        NameUsageCase{"Empty", {"--out-dir", "out", "--name", ""}, "empty"},
+        NameUsageCase{"Dot", {"--out-dir", "out", "--name", "."}, "not a file name"},
+        NameUsageCase{"NoImageExtension", {"--out-dir", "out", "--name", "{stem}"}, "extension"},
+        NameUsageCase{
+            "AgainstFormat", {"--out-dir", "out", "--name", "{stem}.png", "--format", "jpg"}, "--format jpg"},
+        NameUsageCase{"WithOutputFile", {"-o", "out.png", "--name", "{stem}.{ext}"}, "--out-dir"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -61,12 +61,12 @@ TEST(SizeLimit, FitsWithinEveryLimitGivenAndNeverEnlarges) {
         {{200, 300}, {120, 0, 0}, {80, 120}},
         {{300, 200}, {0, 150, 0}, {150, 100}},
         {{300, 200}, {0, 0, 50}, {75, 50}},
-        {{300, 200}, {0, 150, 50}, {75, 50}},      // the height is the tighter
-        {{300, 200}, {0, 100, 90}, {100, 67}},     // the width is; 66.7 rounds up
-        {{301, 200}, {0, 100, 0}, {100, 66}},      // 66.4 rounds down
+        {{300, 200}, {0, 150, 50}, {75, 50}},         // the height is the tighter
+        {{300, 200}, {0, 100, 90}, {100, 67}},        // the width is; 66.7 rounds up
+        {{301, 200}, {0, 100, 0}, {100, 66}},         // 66.4 rounds down
         {{300, 200}, {1000, 1000, 1000}, {300, 200}}, // never enlarged
         {{300, 200}, {300, 300, 200}, {300, 200}},    // limits met exactly
-        {{5000, 1}, {100, 0, 0}, {100, 1}},          // a side never goes below one pixel
+        {{5000, 1}, {100, 0, 0}, {100, 1}},           // a side never goes below one pixel
         {{3, 9000}, {0, 1, 0}, {1, 3000}},
     };
     for (const Case& c : cases) {
@@ -79,8 +79,8 @@ TEST(SizeLimit, FitsWithinEveryLimitGivenAndNeverEnlarges) {
 TEST_F(CliTest, AReducedRenderIsTheRenderOfTheReducedPhotograph) {
     writePhoto("big.png", 300, 200);
     // --width and --height: fitted within both (the height is the tighter).
-    const CliResult r = run({"render", "--effect", "antique", "--border", "rounded-corners", "big.png", "--width",
-                             "200", "--height", "80", "-o", "reduced.png"});
+    const CliResult r = run({"render", "--effect", "antique", "--border", "rounded-corners", "big.png",
+                             "--width", "200", "--height", "80", "-o", "reduced.png"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto reduced = decode("reduced.png");
     ASSERT_NE(reduced, nullptr);
@@ -91,10 +91,10 @@ TEST_F(CliTest, AReducedRenderIsTheRenderOfTheReducedPhotograph) {
     const auto photo = decode("big.png");
     ASSERT_NE(photo, nullptr);
     ASSERT_TRUE(sx::WritePNG(TgBoxAverageScaled(*photo, 120, 80).get(), path("small.png")));
-    ASSERT_EQ(run({"render", "--effect", "antique", "--border", "rounded-corners", "small.png", "-o",
-                   "direct.png"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        run({"render", "--effect", "antique", "--border", "rounded-corners", "small.png", "-o", "direct.png"})
+            .status,
+        0);
     EXPECT_FALSE(bytes("reduced.png").empty());
     EXPECT_EQ(bytes("reduced.png"), bytes("direct.png"));
 
@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeUsageCase{"QualityNotANumber", {"-o", "out.jpg", "--quality", "high"}},
                       SizeUsageCase{"QualityFraction", {"-o", "out.jpg", "--quality", "0.9"}},
                       SizeUsageCase{"QualityForPng", {"-o", "out.png", "--quality", "80"}},
-                      SizeUsageCase{"QualityForTiffFolder", {"--out-dir", "out", "--format", "tif", "--quality", "80"}},
+                      SizeUsageCase{"QualityForTiffFolder",
+                                    {"--out-dir", "out", "--format", "tif", "--quality", "80"}},
                       SizeUsageCase{"MaxSizeZero", {"-o", "out.jpg", "--max-size", "0"}},
                       SizeUsageCase{"WidthNegative", {"-o", "out.jpg", "--width", "-5"}},
                       SizeUsageCase{"HeightNotANumber", {"-o", "out.jpg", "--height", "tall"}},
