@@ -287,23 +287,12 @@ bool RemoveItem(const std::string& path) {
     return ::remove(path.c_str()) == 0;
 }
 
-std::optional<std::string> ReadFile(const std::string& path, std::string* reason, uint64_t maxBytes,
-                                    ReadRole role) {
-    const int fd = OpenRegularFile(path, reason, role);
-    if (fd < 0)
-        return std::nullopt;
-    const auto tooLarge = [&] {
-        setReason(reason, "the file is larger than " + std::to_string(maxBytes) + " bytes");
-        ::close(fd);
-        return std::nullopt;
-    };
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && uint64_t(st.st_size) > maxBytes)
-        return tooLarge();
-    std::string out;
+namespace {
+
+// Reads fd to its end into out (which may hold a start already), refusing
+// more than maxBytes. Does not close fd.
+bool readAll(int fd, std::string& out, uint64_t maxBytes, std::string* reason) {
     try {
-        if (st.st_size > 0)
-            out.reserve(size_t(st.st_size));
         char buf[1 << 16];
         for (;;) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -311,21 +300,54 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* reason
                 if (errno == EINTR)
                     continue;
                 setReason(reason, errnoText());
-                ::close(fd);
-                return std::nullopt;
+                return false;
             }
             if (n == 0)
-                break;
-            if (out.size() + size_t(n) > maxBytes) // grew while read
-                return tooLarge();
+                return true;
+            if (out.size() + size_t(n) > maxBytes) { // a file grew while read, or a stream is too long
+                setReason(reason, "the file is larger than " + std::to_string(maxBytes) + " bytes");
+                return false;
+            }
             out.append(buf, size_t(n));
         }
     } catch (const std::bad_alloc&) {
         setReason(reason, "the file is too large to read into memory");
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<std::string> ReadFile(const std::string& path, std::string* reason, uint64_t maxBytes,
+                                    ReadRole role) {
+    const int fd = OpenRegularFile(path, reason, role);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && uint64_t(st.st_size) > maxBytes) {
+        setReason(reason, "the file is larger than " + std::to_string(maxBytes) + " bytes");
         ::close(fd);
         return std::nullopt;
     }
+    std::string out;
+    bool read = false;
+    try {
+        if (st.st_size > 0)
+            out.reserve(size_t(st.st_size));
+        read = readAll(fd, out, maxBytes, reason);
+    } catch (const std::bad_alloc&) {
+        setReason(reason, "the file is too large to read into memory");
+    }
     ::close(fd);
+    if (!read)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> ReadStream(int fd, std::string* reason, uint64_t maxBytes) {
+    std::string out;
+    if (!readAll(fd, out, maxBytes, reason))
+        return std::nullopt;
     return out;
 }
 

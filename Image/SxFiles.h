@@ -45,6 +45,11 @@ int OpenRegularFile(const std::string& path, std::string* reason = nullptr, Read
 std::optional<std::string> ReadFile(const std::string& path, std::string* reason = nullptr,
                                     uint64_t maxBytes = UINT64_MAX, ReadRole role = ReadRole::Input);
 
+// What remains to be read from fd (a pipe, a terminal, a file), read to its
+// end; refused when it holds more than maxBytes, whatever was read is then
+// dropped. The descriptor is left open. For standard input.
+std::optional<std::string> ReadStream(int fd, std::string* reason = nullptr, uint64_t maxBytes = UINT64_MAX);
+
 // Once on, every file opened by OpenRegularFile is remembered by identity
 // (device and inode), and AtomicFile refuses to replace any of them: a
 // batch run must never write over its own inputs, whatever their names.

@@ -55,6 +55,12 @@ constexpr uint64_t DefaultDecodePixelLimit = 500'000'000;
 void SetDecodePixelLimit(uint64_t pixels);
 uint64_t DecodePixelLimit();
 
+// The format the decoders would take a file for from its first bytes
+// ("JPEG", "PNG", ... as in DecodeInfo), empty when none; the first
+// kFormatSniffBytes bytes of a file are enough.
+std::string ImageFormatOfBytes(const void* data, size_t size);
+constexpr size_t kFormatSniffBytes = 256;
+
 ImageRgbaBytes* DecodeImageFile(const std::string& path, DecodeInfo* info = nullptr);
 ImageRgbaBytes* DecodeImageBytes(const void* data, size_t size, DecodeInfo* info = nullptr);
 

@@ -15,6 +15,7 @@
 //   encoded (0 to 1; 1 comes last, just before the file is written) and
 //   answers whether to go on. false stops the writer: nothing is written,
 //   an existing file stays, and the reason is "cancelled".
+// - The Encode* forms put the same bytes into memory instead of a file.
 #pragma once
 
 #include "SxImage.h"
@@ -26,22 +27,40 @@ namespace sx {
 
 using EncodeProgress = std::function<bool(double done)>;
 
+// The resolution of a JPEG's colour (chroma) planes. Automatic: full at
+// quality 1.0 and halved both ways (4:2:0) below it. Full (4:4:4) and Halved
+// (4:2:0) whatever the quality.
+enum class JpegChroma { Automatic, Full, Halved };
+
 // quality 0..1 (clamped); maps to libjpeg quality round(100 * quality). At 1.0
-// the chroma is not subsampled either, the encoder's highest quality. Alpha is
-// ignored: the caller flattens a transparent image first.
+// the chroma is not subsampled either (unless chroma says otherwise), the
+// encoder's highest quality. Alpha is ignored: the caller flattens a
+// transparent image first.
 bool WriteJPEG(const ImageRgbaBytes* img, const std::string& path, float quality,
-               std::string* reason = nullptr, const EncodeProgress& progress = {});
+               std::string* reason = nullptr, const EncodeProgress& progress = {},
+               JpegChroma chroma = JpegChroma::Automatic);
 // WriteJPEG of the image composited source-over onto opaque white, the
 // same file as flattening a copy first, without the copy: each band of rows
 // is flattened on its way to the encoder.
 bool WriteJPEGOverWhite(const ImageRgbaBytes* img, const std::string& path, float quality,
-                        std::string* reason = nullptr, const EncodeProgress& progress = {});
+                        std::string* reason = nullptr, const EncodeProgress& progress = {},
+                        JpegChroma chroma = JpegChroma::Automatic);
 // 8-bit RGBA, lossless.
 bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr,
               const EncodeProgress& progress = {});
 // 8-bit RGBA with unassociated alpha, LZW compression.
 bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr,
                const EncodeProgress& progress = {});
+
+// The bytes the writers above put in a file, into *out instead (replacing
+// what it held): for a pipe, where no temporary file can be renamed. The
+// same contract otherwise; *out is left empty on failure.
+bool EncodeJPEG(const ImageRgbaBytes* img, std::string* out, float quality, JpegChroma chroma, bool overWhite,
+                std::string* reason = nullptr, const EncodeProgress& progress = {});
+bool EncodePNG(const ImageRgbaBytes* img, std::string* out, std::string* reason = nullptr,
+               const EncodeProgress& progress = {});
+bool EncodeTIFF(const ImageRgbaBytes* img, std::string* out, std::string* reason = nullptr,
+                const EncodeProgress& progress = {});
 
 // Picks the writer by the path's extension, ignoring case: "jpg" writes a JPEG
 // at quality 1.0, "png" a PNG, "tif" or "tiff" a TIFF. Any other extension

@@ -6,6 +6,7 @@
 
 #include "Args.h"
 #include "EffectSettings.h"
+#include "SxImageDecode.h"
 
 #include <string>
 #include <vector>
@@ -32,3 +33,5 @@ bool TgSettingsFromArgs(const TgArgs& args, TgEffectSettings* settings, std::str
 int TgUsageError(const std::string& command, const std::string& problem);
 // Prints "tintaglow-cli: line" on standard error.
 void TgTellFailure(const std::string& line);
+// What the decoder found in a file, as info tells it: "JPEG, 64 x 48, ... opaque".
+std::string TgDescribeDecoded(const sx::DecodeInfo& info);

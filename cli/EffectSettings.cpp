@@ -71,7 +71,7 @@ std::optional<std::vector<std::string>> readRecord(const std::string& path, std:
 }
 
 // The preset or record the effect starts from; the effect's defaults when neither.
-bool loadStart(AgedPhotoEffect& effect, const TgEffectSettings& settings, std::string* problem) {
+TgApplyOutcome loadStart(AgedPhotoEffect& effect, const TgEffectSettings& settings, std::string* problem) {
     std::string why;
     if (settings.preset) {
         const std::string& name = *settings.preset;
@@ -80,25 +80,43 @@ bool loadStart(AgedPhotoEffect& effect, const TgEffectSettings& settings, std::s
         if (!refusal.empty() || !sx::FileExists(path)) {
             *problem = "there is no preset \u201C" + name + "\u201D of " + effect.getEffectName() +
                        " (see `tintaglow-cli presets`)";
-            return false;
+            return TgApplyOutcome::UnknownName;
         }
         if (!effect.loadEffectPreset(name, &why)) {
             *problem = "the preset \u201C" + name + "\u201D cannot be read: " + why;
-            return false;
+            return TgApplyOutcome::Failed;
         }
     } else if (settings.recordPath) {
         const std::string& path = *settings.recordPath;
         const auto lines = readRecord(path, &why);
         if (!lines) {
             *problem = path + ": " + why;
-            return false;
+            return TgApplyOutcome::Failed;
         }
         effect.loadEffectPresetData(*lines);
     }
-    return true;
+    return TgApplyOutcome::Applied;
 }
 
 } // namespace
+
+std::optional<AgedPhotoSettings> TgPresetSettings(TgEngine& engine, EffectKind kind, const std::string& name,
+                                                  std::string* reason) {
+    AgedPhotoEffect& effect = engine.effect(kind);
+    if (*reason = TgPresetNameProblem(name); !reason->empty())
+        return std::nullopt;
+    const auto lines = readRecord(sx::PathJoin(effect.getBaseFolder(), name + kPresetRecordExtension), reason);
+    if (!lines)
+        return std::nullopt;
+    AgedPhotoSettings settings = ReadPresetRecord(*lines, kind, effect.settings);
+    // AgedPhotoEffect::findImagesAgain's rule, by the files' presence.
+    if (const std::string texture = settings.backGroundFileName.value_or("");
+        !texture.empty() && !bundleHas(kBackground, texture) && bundleHas(kBorder, texture)) {
+        settings.borderFileName = texture;
+        settings.backGroundFileName.reset();
+    }
+    return settings;
+}
 
 bool TgParseEffectName(const std::string& text, EffectKind* kind) {
     if (strcasecmp(text.c_str(), "tintaglow") == 0)
@@ -131,16 +149,16 @@ std::string TgCheckOption(const EffectParameter& p, const std::string& value, Ef
     return {};
 }
 
-bool TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool allowPaths,
-                     std::string* problem, std::vector<std::string>* warnings) {
+TgApplyOutcome TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool allowPaths,
+                               std::string* problem, std::vector<std::string>* warnings) {
     AgedPhotoEffect& effect = engine.effect(settings.effect);
     engine.makeCurrent(settings.effect);
-    if (!loadStart(effect, settings, problem))
-        return false;
+    if (const TgApplyOutcome start = loadStart(effect, settings, problem); start != TgApplyOutcome::Applied)
+        return start;
     warnMissingImages(effect, warnings);
     if (settings.options.empty()) {
         engine.makeCurrent(settings.effect);
-        return true;
+        return TgApplyOutcome::Applied;
     }
 
     AgedPhotoSettings look = effect.settings;
@@ -163,7 +181,7 @@ bool TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool al
             if (!allowPaths) {
                 *problem = std::string("--") + p->option +
                            " takes a name here: a preset can only name the bundle's images";
-                return false;
+                return TgApplyOutcome::UnknownName;
             }
             files[slot] = value;
         } else if (const std::string file = bundleName(slot, value); !file.empty()) {
@@ -172,7 +190,7 @@ bool TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool al
         } else {
             *problem = std::string("there is no ") + slotWord(slot) + " named \u201C" + value +
                        "\u201D (see `tintaglow-cli " + listCommand(slot) + "`; give a file as a path with a /)";
-            return false;
+            return TgApplyOutcome::UnknownName;
         }
     }
     effect.applySettings(look);
@@ -180,7 +198,7 @@ bool TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool al
         if (const SlotImage current = slotImage(effect, slot); named[slot] && current.missing()) {
             *problem = "the " + std::string(slotWord(slot)) + " \u201C" + *current.name +
                        "\u201D cannot be found or opened (see `tintaglow-cli " + listCommand(slot) + "`)";
-            return false;
+            return TgApplyOutcome::Failed;
         }
     }
     for (const Slot slot : {kBackground, kBorder}) {
@@ -191,12 +209,12 @@ bool TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool al
         if (!image || image->pixelCount() == 0) {
             *problem = "the " + std::string(slotWord(slot)) + " image " + *files[slot] +
                        " cannot be opened: " + (info.reason.empty() ? "not an image" : info.reason);
-            return false;
+            return TgApplyOutcome::Failed;
         }
         const SlotImage current = slotImage(effect, slot);
         current.name = sx::PathLastComponent(*files[slot]);
         current.image = std::move(image);
     }
     engine.makeCurrent(settings.effect);
-    return true;
+    return TgApplyOutcome::Applied;
 }

@@ -33,13 +33,26 @@ std::string TgCheckOption(const EffectParameter& p, const std::string& value, Ef
 bool TgParseEffectName(const std::string& text, EffectKind* kind);
 const char* TgEffectOptionName(EffectKind kind); // "tintaglow", "antique"
 
+// The settings a preset of the effect gives, read from its record as the
+// effect reads it, without loading its images (which takes long): a texture
+// name only the borders folder has names the border, as in records of old.
+// nullopt with the reason when the record cannot be read.
+std::optional<AgedPhotoSettings> TgPresetSettings(TgEngine& engine, EffectKind kind, const std::string& name,
+                                                  std::string* reason);
+
+// How applying settings went. UnknownName: a preset, texture or border
+// named on the command line does not exist - bad usage, like an unknown
+// option.
+enum class TgApplyOutcome { Applied, UnknownName, Failed };
+
 // Sets the engine's effect from settings and makes it current. A preset or
 // record is read as the desktop reads it; a texture or border it names that
-// cannot be found is left out, with a line for the user in *warnings. False
-// with one line for the user naming what could not be used: a preset that
-// does not exist, a record file that cannot be read, a texture or border
-// option the bundle lacks, an image file that cannot be opened. A
-// background or border given as a file is refused when allowPaths is false
-// (a preset can only name the bundle's images).
-bool TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool allowPaths,
-                     std::string* problem, std::vector<std::string>* warnings);
+// cannot be found is left out, with a line for the user in *warnings.
+// Otherwise *problem gets one line for the user naming what could not be
+// used: a preset or a texture or border option that does not exist
+// (UnknownName), a preset or record file that cannot be read, a bundle
+// image or an image file that cannot be opened (Failed). A background or
+// border given as a file is refused when allowPaths is false (a preset can
+// only name the bundle's images).
+TgApplyOutcome TgApplySettings(TgEngine& engine, const TgEffectSettings& settings, bool allowPaths,
+                               std::string* problem, std::vector<std::string>* warnings);

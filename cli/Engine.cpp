@@ -31,6 +31,15 @@ bool TgEngine::loadPhoto(const std::string& path, TgRenderMode mode, std::string
         if (!decoded(uint64_t(photo.width) * uint64_t(photo.height), reason))
             return false;
     }
+    return prepare(mode, reason);
+}
+
+bool TgEngine::loadDecodedPhoto(std::unique_ptr<sx::ImageRgbaBytes> photo, const std::string& name,
+                                TgRenderMode mode, std::string* reason) {
+    return app_->intake().adoptImage(std::move(photo), name, reason) && prepare(mode, reason);
+}
+
+bool TgEngine::prepare(TgRenderMode mode, std::string* reason) {
     // The desktop's event loop: the preparation falls due 0.125 s after the
     // intake and the first preview render 0.075 s after that. A full-size
     // render needs only the preparation; a preview needs the render too.

@@ -49,6 +49,10 @@ class TgEngine {
     // with a reason when the photograph cannot be opened or was stopped.
     bool loadPhoto(const std::string& path, TgRenderMode mode, std::string* reason,
                    const std::function<bool(uint64_t pixels, std::string* reason)>& decoded = {});
+    // The same for a photograph decoded by the caller (from standard input,
+    // or reduced first); name stands for its path.
+    bool loadDecodedPhoto(std::unique_ptr<sx::ImageRgbaBytes> photo, const std::string& name, TgRenderMode mode,
+                          std::string* reason);
 
     // The render of the loaded photograph with the current effect: the
     // preview being shown, or a new full-resolution render. The full-size
@@ -58,6 +62,9 @@ class TgEngine {
     std::unique_ptr<sx::ImageRgbaBytes> render(TgRenderMode mode, std::string* reason);
 
   private:
+    // The deferred preparation (and for a preview its first render) of the photograph just taken in.
+    bool prepare(TgRenderMode mode, std::string* reason);
+
     HeadlessPlatform platform_;
     HeadlessApplicationHost host_;
     std::unique_ptr<ApplicationController> app_;

@@ -5,6 +5,7 @@
 #include "Progress.h"
 #include "HeadlessPlatform.h"
 #include "Help.h"
+#include "Json.h"
 #include "PlatformFolders.h"
 #include "PresetNames.h"
 #include "SxFiles.h"
@@ -66,10 +67,95 @@ int listImages(const std::vector<const char*>& folders) {
 
 } // namespace
 
+namespace {
+
+std::string colourText(sx::RgbaBytes c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", c.red, c.green, c.blue, c.alpha);
+    return text;
+}
+
+// An image name; null for none.
+void writeName(TgJsonWriter& json, const std::optional<std::string>& name) {
+    if (name && !name->empty())
+        json.string(*name);
+    else
+        json.null();
+}
+
+// Every parameter of the effect's table rows, keyed by the settings field.
+void writeParameters(TgJsonWriter& json, EffectKind kind, const AgedPhotoSettings& settings) {
+    json.beginObject();
+    for (const EffectParameter& p : EffectParameters()) {
+        if (!p.appliesTo(kind))
+            continue;
+        json.key(p.key);
+        switch (p.type) {
+        case ParameterType::Fraction:
+            json.number(settings.*p.fraction);
+            break;
+        case ParameterType::Choice:
+            json.integer(settings.*p.choice);
+            break;
+        case ParameterType::Colour:
+            json.string(colourText(settings.*p.colour));
+            break;
+        case ParameterType::ImageName:
+            writeName(json, settings.*p.name);
+            break;
+        }
+    }
+    json.endObject();
+}
+
+// The presets of the effects as JSON: per effect its name and presets, each
+// with its values as the effect reads them from the record (or why not).
+// The texture and border are named apart as well: a script wants them most.
+std::string presetsJson(TgEngine& engine, const std::vector<EffectKind>& kinds) {
+    TgJsonWriter json;
+    json.beginArray();
+    for (const EffectKind kind : kinds) {
+        AgedPhotoEffect& effect = engine.effect(kind);
+        json.beginObject();
+        json.key("effect");
+        json.string(TgEffectOptionName(kind));
+        json.key("name");
+        json.string(effect.getEffectName());
+        json.key("presets");
+        json.beginArray();
+        std::vector<std::string> names = effect.listEffectPresets();
+        TgSortPresetNames(names);
+        for (const std::string& name : names) {
+            json.beginObject();
+            json.key("name");
+            json.string(name);
+            std::string why;
+            if (const std::optional<AgedPhotoSettings> settings = TgPresetSettings(engine, kind, name, &why)) {
+                json.key("texture");
+                writeName(json, settings->backGroundFileName);
+                json.key("border");
+                writeName(json, settings->borderFileName);
+                json.key("parameters");
+                writeParameters(json, kind, *settings);
+            } else {
+                json.key("error");
+                json.string(why);
+            }
+            json.endObject();
+        }
+        json.endArray();
+        json.endObject();
+    }
+    json.endArray();
+    return json.text();
+}
+
+} // namespace
+
 int TgPresetsCommand(const std::vector<std::string>& argv) {
     TgArgs args;
     int status = kExitOk;
-    if (wantsHelp("presets", argv, {{"effect", 0, true}}, &args, &status))
+    if (wantsHelp("presets", argv, {{"effect", 0, true}, {"json", 0, false}}, &args, &status))
         return status;
     std::vector<EffectKind> kinds = {EffectKind::Tintaglow, EffectKind::Antique};
     if (args.has("effect")) {
@@ -79,6 +165,10 @@ int TgPresetsCommand(const std::vector<std::string>& argv) {
         kinds = {kind};
     }
     TgEngine engine; // fills the user's preset folders on first use
+    if (args.has("json")) {
+        std::fputs(presetsJson(engine, kinds).c_str(), stdout);
+        return kExitOk;
+    }
     for (const EffectKind kind : kinds) {
         std::vector<std::string> names = engine.effect(kind).listEffectPresets();
         TgSortPresetNames(names);

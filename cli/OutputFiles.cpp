@@ -5,10 +5,15 @@
 #include "ExportWriter.h"
 #include "SxFiles.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <poll.h>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,17 +35,13 @@ bool TgIsOutputExtension(const std::string& extension) {
     return TgIsExportExtension(extension);
 }
 
-std::string TgOutputPathInFolder(const std::string& input, const std::string& folder,
-                                 const std::string& format) {
-    std::string extension = format;
-    if (extension.empty()) {
-        extension = sx::PathExtension(input);
-        if (sameIgnoringCase(extension, "jpeg"))
-            extension = "jpg";
-        else if (!TgIsOutputExtension(extension))
-            extension = "png";
-    }
-    return sx::PathJoin(folder, sx::PathDeletingExtension(sx::PathLastComponent(input)) + "." + extension);
+std::string TgOutputExtension(const std::string& input, const std::string& format) {
+    if (!format.empty())
+        return format;
+    const std::string extension = sx::PathExtension(input);
+    if (sameIgnoringCase(extension, "jpeg"))
+        return "jpg";
+    return TgIsOutputExtension(extension) ? extension : "png";
 }
 
 bool TgSameFile(const std::string& a, const std::string& b) {
@@ -70,7 +71,7 @@ std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::v
 }
 
 bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path, bool overwrite,
-                       std::string* reason) {
+                       std::string* reason, const TgJpegEncoding& jpeg) {
     // The export's writer goes through one hidden temporary file beside the
     // output (sx::AtomicFile), renamed into place - without overwrite, only
     // where no file has appeared meanwhile.
@@ -80,11 +81,51 @@ bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path
     std::string why;
     bool written = false;
     try {
-        written = TgWriteExportFile(render, path, &why);
+        written = TgWriteExportFile(render, path, &why, {}, jpeg);
     } catch (const std::bad_alloc&) {
         why = "not enough memory";
     }
     if (!written)
         *reason = why == "the file exists" ? "the file exists (give --overwrite to replace it)" : why;
     return written;
+}
+
+bool TgWriteStandardOutput(const sx::ImageRgbaBytes& render, const std::string& format,
+                           const TgJpegEncoding& jpeg, std::string* reason, uint64_t* bytes) {
+    std::string file;
+    try {
+        if (!TgEncodeExport(render, format, &file, reason, jpeg))
+            return false;
+    } catch (const std::bad_alloc&) {
+        *reason = "not enough memory";
+        return false;
+    }
+    if (bytes)
+        *bytes = file.size();
+    // A reader that has gone is a failure to tell, not a signal to die of.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    size_t done = 0;
+    int error = 0;
+    while (done < file.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, file.data() + done, file.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) { // a pipe left non-blocking: wait for room
+            pollfd room{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&room, 1, -1);
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += size_t(n);
+    }
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    if (error)
+        *reason = std::string("cannot write to standard output: ") + std::strerror(error);
+    return error == 0;
 }

@@ -10,7 +10,10 @@
 // appeared meanwhile.
 #pragma once
 
+#include "ExportWriter.h"
 #include "SxImage.h"
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -18,11 +21,9 @@
 // jpg, jpeg, png, tif, tiff in any case: what the desktop saves under.
 bool TgIsOutputExtension(const std::string& extension);
 
-// The output for input in folder: its name with the extension of format
-// ("jpg", "png", "tif"), or with no format the input's own where it can be
-// written (a jpeg becomes jpg) and png otherwise.
-std::string TgOutputPathInFolder(const std::string& input, const std::string& folder,
-                                 const std::string& format);
+// The extension of input's output in a folder: format's when given, else the
+// input's own where it can be written (a jpeg becomes jpg), else png.
+std::string TgOutputExtension(const std::string& input, const std::string& format);
 
 // The same file, found by identity for existing files and by path otherwise.
 bool TgSameFile(const std::string& a, const std::string& b);
@@ -34,7 +35,15 @@ bool TgSameFile(const std::string& a, const std::string& b);
 std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
                             size_t index, bool overwrite, bool folderMade = false);
 
-// Writes render to path as the desktop's export does. False with a reason
-// when it could not be written or path exists and overwrite is off.
+// Writes render to path as the desktop's export does (jpeg: how a JPEG is
+// encoded). False with a reason when it could not be written or path exists
+// and overwrite is off.
 bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path, bool overwrite,
-                       std::string* reason);
+                       std::string* reason, const TgJpegEncoding& jpeg = {});
+
+// Writes the file render would make in format ("jpg", "png", "tif"...) to
+// standard output: encoded in memory, so no temporary file is ever made.
+// False with a reason when it cannot be written whole (the reader has gone,
+// the disk is full); *bytes is what the file holds.
+bool TgWriteStandardOutput(const sx::ImageRgbaBytes& render, const std::string& format,
+                           const TgJpegEncoding& jpeg, std::string* reason, uint64_t* bytes = nullptr);

@@ -1,154 +1,66 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tintaglow-cli render: a batch of photographs through the desktop's render
-// and export, several at once in worker processes (Workers.h).
+// and export, several at once in worker processes (Workers.h). The command
+// line is read by RenderRequest, each photograph made by RenderOne.
 #include "BundleImages.h"
 #include "Commands.h"
 #include "Help.h"
 #include "OutputFiles.h"
 #include "Progress.h"
+#include "RenderOne.h"
+#include "RenderRequest.h"
 #include "SxFiles.h"
 #include "SxImageDecode.h"
 #include "Workers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace {
 
 const char kCommand[] = "render";
 
-// Peak memory of one render beyond the decoded photograph, per pixel of the
-// photograph: the render's copy, the pipeline's layers and masks, the grain
-// map and the flattened copy or the encoder's (a 4000 x 3000 photograph with
-// a border peaked at 19 bytes a pixel beyond the decoded one; with a margin).
-// A preview works on at most 800 x 600 pixels.
-constexpr uint64_t kFullRenderBytesPerPixel = 24;
-constexpr uint64_t kPreviewRenderBytes = 64ull << 20;
-constexpr uint64_t kDecodedBytesPerPixel = 4;
 // Peak memory of decoding, per pixel: the codec's samples and the decoded
 // buffer (4 bytes each at most) are held together.
 constexpr uint64_t kDecodingBytesPerPixel = 8;
 
-struct RenderRequest {
-    TgEffectSettings settings;
-    std::vector<std::string> inputs;
-    std::vector<std::string> outputs;
-    TgRenderMode mode = TgRenderMode::Full;
-    bool overwrite = false;
-    bool quiet = false;
-    int jobs = 1;
-    std::string outDir; // made when the first output is written
-};
-
-std::vector<TgOptionSpec> optionSpecs() {
-    std::vector<TgOptionSpec> specs = TgSettingsOptionSpecs();
-    specs.insert(specs.end(), {
-                                  {"output", 'o', true},
-                                  {"out-dir", 0, true},
-                                  {"format", 0, true},
-                                  {"preview", 0, false},
-                                  {"overwrite", 0, false},
-                                  {"jobs", 'j', true},
-                                  {"quiet", 'q', false},
-                                  {"help", 'h', false},
-                              });
-    return specs;
+// The look, for --verbose: the effect, what it starts from and the options over it.
+std::string describeSettings(TgEngine& engine, const TgEffectSettings& settings) {
+    std::string text = engine.effect(settings.effect).getEffectName();
+    if (settings.preset)
+        text += ", preset \u201C" + *settings.preset + "\u201D";
+    else if (settings.recordPath)
+        text += ", record " + *settings.recordPath;
+    else
+        text += ", its defaults";
+    for (const auto& [p, value] : settings.options)
+        text += std::string(" --") + p->option + " " + value;
+    return text;
 }
 
-bool parseJobs(const std::string& text, int* jobs) {
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *jobs);
-    return ec == std::errc() && ptr == text.data() + text.size() && *jobs >= 1 && *jobs <= 1024;
-}
-
-// Reads the command line into a request; false with a usage problem.
-bool readRequest(const TgArgs& args, RenderRequest* request, std::string* problem) {
-    if (!TgSettingsFromArgs(args, &request->settings, problem))
-        return false;
-    request->inputs = args.positional;
-    if (request->inputs.empty()) {
-        *problem = "no input photograph given";
-        return false;
-    }
-    const bool toFile = args.has("output"), toFolder = args.has("out-dir");
-    if (toFile == toFolder) {
-        *problem = "give either -o OUTPUT or --out-dir DIR";
-        return false;
-    }
-    const std::string format = args.value("format");
-    if (toFile) {
-        const std::string output = args.value("output");
-        if (request->inputs.size() != 1) {
-            *problem = "-o names the output of one photograph; use --out-dir DIR for several";
-            return false;
+// Why outputs must not be written, by input (empty: fine).
+std::vector<std::string> outputProblems(const TgRenderRequest& request) {
+    std::vector<std::string> paths;
+    for (const TgInputItem& input : request.inputs)
+        // Standard input is whatever file it was redirected from, if any.
+        paths.push_back(TgIsStandardStream(input.path) ? "/dev/stdin" : input.path);
+    std::vector<std::string> problems;
+    for (size_t i = 0; i < request.inputs.size(); ++i) {
+        if (request.outputs[i] != kStandardOutput) {
+            problems.push_back(
+                TgOutputProblem(paths, request.outputs, i, request.overwrite, !request.outDir.empty()));
+            continue;
         }
-        if (!TgIsOutputExtension(sx::PathExtension(output))) {
-            *problem = "the output's extension picks its format and must be jpg, jpeg, png, tif or tiff: " + output;
-            return false;
-        }
-        if (args.has("format")) {
-            *problem = "--format is for --out-dir; with -o the output's extension picks the format";
-            return false;
-        }
-        request->outputs.push_back(output);
-    } else {
-        if (args.has("format") && !TgIsOutputExtension(format)) {
-            *problem = "--format takes jpg, jpeg, png or tif, not \u201C" + format + "\u201D";
-            return false;
-        }
-        request->outDir = args.value("out-dir");
-        for (const std::string& input : request->inputs)
-            request->outputs.push_back(TgOutputPathInFolder(input, request->outDir, format));
+        // Standard output redirected to a file this run reads.
+        std::string problem;
+        if (TgSameFile(paths[i], "/dev/stdout") || sx::IsProtectedReadFile("/dev/stdout"))
+            problem = "standard output is a file this run reads, which is never replaced";
+        problems.push_back(problem);
     }
-    request->jobs = TgAvailableProcessors();
-    if (args.has("jobs") && !parseJobs(args.value("jobs"), &request->jobs)) {
-        *problem =
-            "--jobs takes a number of photographs from 1 up, not \u201C" + args.value("jobs") + "\u201D";
-        return false;
-    }
-    request->mode = args.has("preview") ? TgRenderMode::Preview : TgRenderMode::Full;
-    request->overwrite = args.has("overwrite");
-    request->quiet = args.has("quiet");
-    return true;
-}
-
-bool makeFolder(const std::string& folder, std::string* problem) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec))
-        return true;
-    std::filesystem::create_directories(folder, ec);
-    if (ec || !std::filesystem::is_directory(folder)) {
-        *problem = "cannot make the output folder " + folder + (ec ? ": " + ec.message() : std::string());
-        return false;
-    }
-    return true;
-}
-
-// In a worker: one photograph from its file to its output.
-bool renderOne(TgEngine& engine, const RenderRequest& request, size_t index, TgWorkerLink& link,
-               std::string* message) {
-    const std::string& input = request.inputs[index];
-    const std::string& output = request.outputs[index];
-    std::string reason;
-    const auto reserve = [&](uint64_t pixels, std::string* why) {
-        const uint64_t decoded = pixels * kDecodedBytesPerPixel;
-        return link.reserveMemory(request.mode == TgRenderMode::Full
-                                      ? decoded + pixels * kFullRenderBytesPerPixel
-                                      : decoded + kPreviewRenderBytes,
-                                  why);
-    };
-    std::unique_ptr<sx::ImageRgbaBytes> render;
-    if (engine.loadPhoto(input, request.mode, &reason, reserve))
-        render = engine.render(request.mode, &reason);
-    if (!render || (!request.outDir.empty() && !makeFolder(request.outDir, &reason)) ||
-        !TgWriteOutputFile(*render, output, request.overwrite, &reason)) {
-        *message = input + ": " + reason;
-        return false;
-    }
-    *message = output;
-    return true;
+    return problems;
 }
 
 } // namespace
@@ -156,22 +68,24 @@ bool renderOne(TgEngine& engine, const RenderRequest& request, size_t index, TgW
 int TgRenderCommand(const std::vector<std::string>& argv) {
     TgArgs args;
     std::string problem;
-    if (!TgScanArgs(argv, optionSpecs(), &args, &problem))
+    if (!TgScanArgs(argv, TgRenderOptionSpecs(), &args, &problem))
         return TgUsageError(kCommand, problem);
     if (args.has("help")) {
         std::fputs(TgCommandHelp(kCommand).c_str(), stdout);
         return kExitOk;
     }
-    RenderRequest request;
-    if (!readRequest(args, &request, &problem))
+    TgRenderRequest request;
+    if (!TgReadRenderRequest(args, &request, &problem))
         return TgUsageError(kCommand, problem);
 
     TgEngine engine;
     std::vector<std::string> warnings;
-    const bool applied = TgApplySettings(engine, request.settings, true, &problem, &warnings);
+    const TgApplyOutcome applied = TgApplySettings(engine, request.settings, true, &problem, &warnings);
     for (const std::string& warning : warnings)
         TgTellFailure("warning: " + warning);
-    if (!applied) {
+    if (applied == TgApplyOutcome::UnknownName)
+        return TgUsageError(kCommand, problem);
+    if (applied != TgApplyOutcome::Applied) {
         TgTellFailure(problem);
         return kExitFailed;
     }
@@ -183,38 +97,51 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
         return kExitFailed;
     }
 
-    // Outputs that must not be written are refused before any work is done.
-    const size_t total = request.inputs.size();
+    // Folders that gave nothing, and outputs that must not be written, are
+    // refused before any work is done.
+    const size_t total = request.inputs.size() + request.found.problems.size();
     std::vector<size_t> work;
-    std::vector<std::string> refusals;
-    for (size_t i = 0; i < total; ++i) {
-        const std::string why =
-            TgOutputProblem(request.inputs, request.outputs, i, request.overwrite, !request.outDir.empty());
-        if (why.empty())
+    std::vector<std::string> refusals = request.found.problems;
+    const std::vector<std::string> problems = outputProblems(request);
+    for (size_t i = 0; i < request.inputs.size(); ++i) {
+        if (problems[i].empty())
             work.push_back(i);
         else
-            refusals.push_back(request.inputs[i] + ": " + why);
+            refusals.push_back(TgInputName(request.inputs[i]) + ": " + problems[i]);
     }
 
     TgProgress progress(total, !request.quiet && TgStderrIsTerminal());
+    if (request.verbose) {
+        for (const std::string& line : request.found.notes)
+            progress.print(stderr, "tintaglow-cli: " + line);
+        progress.print(stderr, "tintaglow-cli: " + describeSettings(engine, request.settings) + "; " +
+                                   std::to_string(work.size()) + " of " + std::to_string(total) +
+                                   " to render, " + std::to_string(std::min<size_t>(work.size(), request.jobs)) +
+                                   " at a time");
+    }
     for (const std::string& line : refusals) {
         progress.print(stderr, "tintaglow-cli: " + line);
         progress.finished();
     }
+    // Standard output carries the photograph itself when -o - is given.
+    const bool listWritten = !request.quiet && !request.toStandardOutput();
     std::vector<std::string> written;
     TgWorkerEvents events;
-    events.started = [&](size_t k) { progress.started(sx::PathLastComponent(request.inputs[work[k]])); };
+    events.started = [&](size_t k) {
+        progress.started(sx::PathLastComponent(TgInputName(request.inputs[work[k]])));
+    };
     events.finished = [&](size_t k, bool ok, const std::string& message) {
         if (!ok)
             progress.print(stderr, "tintaglow-cli: " + message);
-        else if (!request.quiet)
+        else if (listWritten)
             progress.print(stdout, message);
         if (ok)
             written.push_back(request.outputs[work[k]]);
         progress.finished();
     };
+    events.note = [&](size_t, const std::string& line) { progress.print(stderr, "tintaglow-cli: " + line); };
     events.tick = [&] { progress.redraw(); };
-    events.name = [&](size_t k) { return request.inputs[work[k]]; };
+    events.name = [&](size_t k) { return TgInputName(request.inputs[work[k]]); };
     // Each worker decodes within its share of the memory: jobs decoding
     // huge photographs at once must not together exhaust it.
     const uint64_t available = TgAvailableMemory();
@@ -226,7 +153,7 @@ int TgRenderCommand(const std::vector<std::string>& argv) {
     const size_t failed = refusals.size() + TgRunWorkers(
                                                 work.size(), request.jobs, available,
                                                 [&](size_t k, TgWorkerLink& link, std::string* message) {
-                                                    return renderOne(engine, request, work[k], link, message);
+                                                    return TgRenderOne(engine, request, work[k], link, message);
                                                 },
                                                 events, &stoppedBy);
     if (stoppedBy) {

@@ -49,10 +49,12 @@ int TgSavePresetCommand(const std::vector<std::string>& argv) {
         return kExitFailed;
     }
     std::vector<std::string> warnings;
-    const bool applied = TgApplySettings(engine, settings, false, &problem, &warnings);
+    const TgApplyOutcome applied = TgApplySettings(engine, settings, false, &problem, &warnings);
     for (const std::string& warning : warnings)
         TgTellFailure("warning: " + warning);
-    if (!applied) {
+    if (applied == TgApplyOutcome::UnknownName)
+        return TgUsageError(kCommand, problem);
+    if (applied != TgApplyOutcome::Applied) {
         TgTellFailure(problem);
         return kExitFailed;
     }

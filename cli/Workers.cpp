@@ -21,7 +21,8 @@
 #include <vector>
 
 // Messages, one per line: the worker sends "M <bytes>" (a memory request,
-// answered by one byte: "G" go, "N" never), "T <path>" for each temporary
+// answered by one byte: "G" go, "N" never), "N <line>" (a detail for
+// --verbose), "T <path>" for each temporary
 // file it creates (removed by the coordinator should the worker be killed)
 // and finally "R <0|1> <message>"; paths and messages in hexadecimal.
 //
@@ -314,6 +315,9 @@ class Coordinator {
             w.inbox.erase(0, end + 1);
             if (line.rfind("M ", 0) == 0) {
                 requests_.push_back(Request{w.pid, std::strtoull(line.c_str() + 2, nullptr, 10)});
+            } else if (line.rfind("N ", 0) == 0) {
+                if (events_.note)
+                    events_.note(w.index, fromHex(line.substr(2)));
             } else if (line.rfind("T ", 0) == 0 && line.size() > 2) {
                 w.temporaries.push_back(fromHex(line.substr(2)));
             } else if (line.rfind("R ", 0) == 0 && line.size() >= 3) {
@@ -396,6 +400,11 @@ bool TgWorkerLink::reserveMemory(uint64_t bytes, std::string* reason) {
             continue;
         ::_exit(1); // the coordinating process is gone
     }
+}
+
+void TgWorkerLink::note(const std::string& line) {
+    if (!sendAll(fd_, "N " + toHex(line) + "\n"))
+        ::_exit(1); // the coordinating process is gone
 }
 
 size_t TgRunWorkers(size_t count, int jobs, uint64_t availableMemory,

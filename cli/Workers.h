@@ -30,6 +30,8 @@ class TgWorkerLink {
     explicit TgWorkerLink(int fd) : fd_(fd) {}
     // Blocks until bytes may be taken; false with a reason when they never can.
     bool reserveMemory(uint64_t bytes, std::string* reason);
+    // A line for the user (a detail --verbose asks for), told at once.
+    void note(const std::string& line);
 
   private:
     int fd_;
@@ -39,6 +41,8 @@ struct TgWorkerEvents {
     std::function<void(size_t index)> started;
     // ok, and the worker's message (a reason when not ok; may be empty).
     std::function<void(size_t index, bool ok, const std::string& message)> finished;
+    // A worker's note (TgWorkerLink::note).
+    std::function<void(size_t index, const std::string& line)> note;
     // Called about four times a second while workers run.
     std::function<void()> tick;
     // What names an item in a message about a worker that ended without

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// JPEG through libjpeg-turbo, into memory, then replaced on disk in one step.
+// JPEG through libjpeg-turbo, into memory, then replaced on disk in one step
+// (or handed over as bytes).
 // Errors longjmp back into the C-style function that holds no C++ objects.
 #include "SxImageEncode.h"
 
@@ -69,7 +70,8 @@ bool flattenRows(const ImageRgbaBytes* img, int first, int n, RgbaBytes* scratch
 // C-style: no C++ objects between setjmp and the longjmp in onError.
 // flatScratch, when given (kBatchRows rows of the image's width), makes the
 // encoder take the rows flattened onto white.
-bool compress(JpegWriteJob* job, const ImageRgbaBytes* img, int quality, RgbaBytes* flatScratch) {
+bool compress(JpegWriteJob* job, const ImageRgbaBytes* img, int quality, bool fullChroma,
+              RgbaBytes* flatScratch) {
     job->cinfo.err = jpeg_std_error(&job->mgr);
     job->mgr.error_exit = onError;
     job->mgr.output_message = onOutput;
@@ -84,8 +86,8 @@ bool compress(JpegWriteJob* job, const ImageRgbaBytes* img, int quality, RgbaByt
     job->cinfo.in_color_space = JCS_EXT_XRGB; // alpha first, ignored
     jpeg_set_defaults(&job->cinfo);
     jpeg_set_quality(&job->cinfo, quality, TRUE);
-    if (quality >= 100) {
-        // Highest quality: full-resolution chroma as well.
+    if (fullChroma) {
+        // Full-resolution chroma (libjpeg's default halves it both ways).
         for (int c = 0; c < job->cinfo.num_components; ++c) {
             job->cinfo.comp_info[c].h_samp_factor = 1;
             job->cinfo.comp_info[c].v_samp_factor = 1;
@@ -124,8 +126,27 @@ bool compress(JpegWriteJob* job, const ImageRgbaBytes* img, int quality, RgbaByt
 
 namespace {
 
-bool writeJpeg(const ImageRgbaBytes* img, const std::string& path, float quality, bool overWhite,
-               std::string* reason, const EncodeProgress& progress) {
+// Where the finished file's bytes go: a file, replaced in one step, or memory.
+struct JpegTarget {
+    const std::string* path = nullptr;
+    std::string* bytes = nullptr;
+
+    bool take(const unsigned char* data, size_t size, std::string* reason) const {
+        if (path)
+            return WriteFileAtomically(*path, data, size, reason);
+        try {
+            bytes->assign(reinterpret_cast<const char*>(data), size);
+            return true;
+        } catch (const std::bad_alloc&) {
+            if (reason)
+                *reason = "out of memory";
+            return false;
+        }
+    }
+};
+
+bool writeJpeg(const ImageRgbaBytes* img, const JpegTarget& target, float quality, JpegChroma chroma,
+               bool overWhite, std::string* reason, const EncodeProgress& progress) {
     if (!img || img->width <= 0 || img->height <= 0 || img->width > 65500 || img->height > 65500) {
         if (reason)
             *reason = "a JPEG holds 1 to 65500 pixels in each direction";
@@ -136,6 +157,7 @@ bool writeJpeg(const ImageRgbaBytes* img, const std::string& path, float quality
     if (quality > 1.0f)
         quality = 1.0f;
     const int q = int(std::lround(quality * 100.0f));
+    const bool fullChroma = chroma == JpegChroma::Full || (chroma == JpegChroma::Automatic && q >= 100);
 
     auto* job = static_cast<JpegWriteJob*>(std::calloc(1, sizeof(JpegWriteJob)));
     RgbaBytes* flatScratch =
@@ -149,7 +171,7 @@ bool writeJpeg(const ImageRgbaBytes* img, const std::string& path, float quality
         return false;
     }
     job->progress = &progress;
-    const bool ok = compress(job, img, q, flatScratch);
+    const bool ok = compress(job, img, q, fullChroma, flatScratch);
     if (job->created)
         jpeg_destroy_compress(&job->cinfo);
     if (ok && progress && !progress(1.0))
@@ -162,7 +184,7 @@ bool writeJpeg(const ImageRgbaBytes* img, const std::string& path, float quality
         if (reason)
             *reason = std::string("JPEG encoder failed: ") + job->message;
     } else {
-        written = WriteFileAtomically(path, job->out, job->outSize, reason);
+        written = target.take(job->out, job->outSize, reason);
     }
     std::free(job->out);
     std::free(job);
@@ -173,13 +195,19 @@ bool writeJpeg(const ImageRgbaBytes* img, const std::string& path, float quality
 } // namespace
 
 bool WriteJPEG(const ImageRgbaBytes* img, const std::string& path, float quality, std::string* reason,
-               const EncodeProgress& progress) {
-    return writeJpeg(img, path, quality, false, reason, progress);
+               const EncodeProgress& progress, JpegChroma chroma) {
+    return writeJpeg(img, JpegTarget{&path, nullptr}, quality, chroma, false, reason, progress);
 }
 
 bool WriteJPEGOverWhite(const ImageRgbaBytes* img, const std::string& path, float quality,
-                        std::string* reason, const EncodeProgress& progress) {
-    return writeJpeg(img, path, quality, true, reason, progress);
+                        std::string* reason, const EncodeProgress& progress, JpegChroma chroma) {
+    return writeJpeg(img, JpegTarget{&path, nullptr}, quality, chroma, true, reason, progress);
+}
+
+bool EncodeJPEG(const ImageRgbaBytes* img, std::string* out, float quality, JpegChroma chroma, bool overWhite,
+                std::string* reason, const EncodeProgress& progress) {
+    out->clear();
+    return writeJpeg(img, JpegTarget{nullptr, out}, quality, chroma, overWhite, reason, progress);
 }
 
 } // namespace sx

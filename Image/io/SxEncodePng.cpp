@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// PNG through libpng, into memory, then replaced on disk in one step. Errors
+// PNG through libpng, into memory, then replaced on disk in one step (or
+// handed over as bytes). Errors
 // longjmp back into the C-style function that holds no C++ objects.
 #include "SxImageEncode.h"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <png.h>
 
 namespace sx {
@@ -82,9 +84,8 @@ bool compress(PngWriteJob* job, const uint8_t* pixels, int width, int height) {
     return true;
 }
 
-} // namespace
-
-bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason,
+// The file's bytes to a path (replaced in one step) or into *bytes.
+bool writePng(const ImageRgbaBytes* img, const std::string* path, std::string* bytes, std::string* reason,
               const EncodeProgress& progress) {
     if (!img || img->width <= 0 || img->height <= 0) {
         if (reason)
@@ -110,10 +111,32 @@ bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* r
         if (reason)
             *reason = std::string("PNG encoder failed: ") + (job.message[0] ? job.message : "out of memory");
     } else {
-        written = WriteFileAtomically(path, job.out, job.size, reason);
+        if (path) {
+            written = WriteFileAtomically(*path, job.out, job.size, reason);
+        } else {
+            try {
+                bytes->assign(reinterpret_cast<const char*>(job.out), job.size);
+                written = true;
+            } catch (const std::bad_alloc&) {
+                if (reason)
+                    *reason = "out of memory";
+            }
+        }
     }
     std::free(job.out);
     return written;
+}
+
+} // namespace
+
+bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason,
+              const EncodeProgress& progress) {
+    return writePng(img, &path, nullptr, reason, progress);
+}
+
+bool EncodePNG(const ImageRgbaBytes* img, std::string* out, std::string* reason, const EncodeProgress& progress) {
+    out->clear();
+    return writePng(img, nullptr, out, reason, progress);
 }
 
 } // namespace sx

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TIFF through libtiff: 8-bit RGBA, unassociated alpha, LZW. libtiff writes
 // the temporary file of an AtomicFile, which is renamed into place only
-// when every strip and the directory were written.
+// when every strip and the directory were written - or a growing block of
+// memory, for a pipe.
 #include "SxImageEncode.h"
 
 #include "SxFiles.h"
 #include "SxSrgbProfile.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 #include <tiffio.h>
 #include <vector>
 
@@ -35,33 +40,88 @@ struct OptionsDeleter {
     void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
 };
 
-} // namespace
+// A file in memory for libtiff, which seeks back to write the directory.
+// No exception leaves a callback: a failed allocation is a failed write.
+struct MemoryFile {
+    std::string* bytes;
+    uint64_t at = 0;
+};
 
-bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason,
-               const EncodeProgress& progress) {
-    if (!img || img->width <= 0 || img->height <= 0) {
-        if (reason)
-            *reason = "image has no pixels";
-        return false;
+tmsize_t memoryRead(thandle_t handle, void* data, tmsize_t n) {
+    auto* file = static_cast<MemoryFile*>(handle);
+    if (n < 0 || file->at >= file->bytes->size())
+        return 0;
+    const size_t count = std::min(size_t(n), file->bytes->size() - size_t(file->at));
+    std::memcpy(data, file->bytes->data() + file->at, count);
+    file->at += count;
+    return tmsize_t(count);
+}
+
+tmsize_t memoryWrite(thandle_t handle, void* data, tmsize_t n) {
+    auto* file = static_cast<MemoryFile*>(handle);
+    if (n < 0)
+        return -1;
+    try {
+        const size_t end = size_t(file->at) + size_t(n);
+        if (end > file->bytes->size())
+            file->bytes->resize(end);
+        std::memcpy(file->bytes->data() + file->at, data, size_t(n));
+    } catch (const std::exception&) {
+        return -1;
     }
-    AtomicFile file(path);
-    if (!file.open(reason))
-        return false;
-    std::string message;
+    file->at += uint64_t(n);
+    return n;
+}
+
+toff_t memorySeek(thandle_t handle, toff_t offset, int whence) {
+    auto* file = static_cast<MemoryFile*>(handle);
+    uint64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = file->at;
+    else if (whence == SEEK_END)
+        base = file->bytes->size();
+    file->at = base + offset;
+    return file->at;
+}
+
+int memoryClose(thandle_t) {
+    return 0;
+}
+
+toff_t memorySize(thandle_t handle) {
+    return static_cast<MemoryFile*>(handle)->bytes->size();
+}
+
+int memoryMap(thandle_t, void**, toff_t*) {
+    return 0; // not mapped: libtiff reads through memoryRead
+}
+
+void memoryUnmap(thandle_t, void*, toff_t) {}
+
+bool checkImage(const ImageRgbaBytes* img, std::string* reason) {
+    if (img && img->width > 0 && img->height > 0)
+        return true;
+    if (reason)
+        *reason = "image has no pixels";
+    return false;
+}
+
+std::unique_ptr<TIFFOpenOptions, OptionsDeleter> openOptions(std::string* message, std::string* reason) {
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
     if (!options) {
         if (reason)
             *reason = "out of memory";
-        return false;
+        return options;
     }
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, &message);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, message);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, nullptr);
-    TIFF* tif = TIFFOpenExt(file.tempPath().c_str(), "w", options.get());
-    if (!tif) {
-        if (reason)
-            *reason = "cannot write TIFF: " + message;
-        return false;
-    }
+    return options;
+}
+
+// Writes img's fields and rows into tif and closes it. False with the reason
+// ("cancelled" when progress stopped it).
+bool writeAndClose(TIFF* tif, const ImageRgbaBytes* img, const std::string& message, std::string* reason,
+                   const EncodeProgress& progress) {
     const uint32_t w = uint32_t(img->width), h = uint32_t(img->height);
     const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h) &&
@@ -75,27 +135,31 @@ bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* 
     const std::string& icc = SrgbIccProfile();
     if (ok && !icc.empty())
         ok = TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.data());
-    std::vector<uint8_t> row(size_t(w) * 4);
     bool cancelled = false;
-    for (uint32_t y = 0; ok && y < h; ++y) {
-        if (y % 64 == 0 && progress && !progress(double(y) / h)) {
-            cancelled = true;
-            break;
+    try {
+        std::vector<uint8_t> row(size_t(w) * 4);
+        for (uint32_t y = 0; ok && y < h; ++y) {
+            if (y % 64 == 0 && progress && !progress(double(y) / h)) {
+                cancelled = true;
+                break;
+            }
+            const RgbaBytes* src = ImageRow(img, int(y));
+            uint8_t* dst = row.data();
+            for (uint32_t x = 0; x < w; ++x, dst += 4) {
+                dst[0] = src[x].red;
+                dst[1] = src[x].green;
+                dst[2] = src[x].blue;
+                dst[3] = src[x].alpha;
+            }
+            ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
         }
-        const RgbaBytes* src = ImageRow(img, int(y));
-        uint8_t* dst = row.data();
-        for (uint32_t x = 0; x < w; ++x, dst += 4) {
-            dst[0] = src[x].red;
-            dst[1] = src[x].green;
-            dst[2] = src[x].blue;
-            dst[3] = src[x].alpha;
-        }
-        ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
     // TIFFFlush writes the last strip and the directory; only then is the file whole.
     ok = ok && !cancelled && TIFFFlush(tif) == 1;
     TIFFClose(tif);
-    // The last chance to stop: the temporary file goes, the target stays.
+    // The last chance to stop: nothing is handed on.
     if (ok && message.empty() && progress && !progress(1.0))
         cancelled = true;
     if (cancelled) {
@@ -108,7 +172,52 @@ bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* 
             *reason = "cannot write TIFF: " + (message.empty() ? std::string("write failed") : message);
         return false;
     }
-    return file.commit(reason);
+    return true;
+}
+
+} // namespace
+
+bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason,
+               const EncodeProgress& progress) {
+    if (!checkImage(img, reason))
+        return false;
+    AtomicFile file(path);
+    if (!file.open(reason))
+        return false;
+    std::string message;
+    const auto options = openOptions(&message, reason);
+    if (!options)
+        return false;
+    TIFF* tif = TIFFOpenExt(file.tempPath().c_str(), "w", options.get());
+    if (!tif) {
+        if (reason)
+            *reason = "cannot write TIFF: " + message;
+        return false;
+    }
+    // The temporary file goes with `file` unless committed.
+    return writeAndClose(tif, img, message, reason, progress) && file.commit(reason);
+}
+
+bool EncodeTIFF(const ImageRgbaBytes* img, std::string* out, std::string* reason, const EncodeProgress& progress) {
+    out->clear();
+    if (!checkImage(img, reason))
+        return false;
+    std::string message;
+    const auto options = openOptions(&message, reason);
+    if (!options)
+        return false;
+    MemoryFile file{out};
+    TIFF* tif = TIFFClientOpenExt("memory", "w", &file, memoryRead, memoryWrite, memorySeek, memoryClose,
+                                  memorySize, memoryMap, memoryUnmap, options.get());
+    if (!tif) {
+        if (reason)
+            *reason = "cannot write TIFF: " + message;
+        return false;
+    }
+    if (writeAndClose(tif, img, message, reason, progress))
+        return true;
+    out->clear();
+    return false;
 }
 
 } // namespace sx

@@ -185,6 +185,10 @@ void RasterAllocate(Raster& out, int width, int height, RasterModel model, bool 
         out.samples.reset(new uint8_t[out.rowBytes() * size_t(height)]);
 }
 
+std::string ImageFormatOfBytes(const void* data, size_t size) {
+    return data ? formatName(sniff(static_cast<const uint8_t*>(data), size)) : "";
+}
+
 ImageRgbaBytes* DecodeImageBytes(const void* data, size_t size, DecodeInfo* info) {
     if (info)
         *info = DecodeInfo{};

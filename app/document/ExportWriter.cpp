@@ -14,15 +14,34 @@ std::unique_ptr<sx::ImageRgbaBytes> TgFlattenOntoWhite(const sx::ImageRgbaBytes&
     return flat;
 }
 
+namespace {
+
+bool refuseExtension(const std::string& extension, std::string* reason) {
+    if (reason)
+        *reason = "the extension \"" + extension + "\" is not one of jpg, jpeg, png, tif, tiff";
+    return false;
+}
+
+} // namespace
+
 bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason,
-                       const sx::EncodeProgress& progress) {
+                       const sx::EncodeProgress& progress, const TgJpegEncoding& jpeg) {
     const std::string extension = sx::PathExtension(path);
     if (TgIsJpegExtension(extension))
-        return sx::WriteJPEGOverWhite(&render, path, 1.0f, reason, progress);
-    if (!TgIsExportExtension(extension)) {
-        if (reason)
-            *reason = "the extension \"" + extension + "\" is not one of jpg, jpeg, png, tif, tiff";
-        return false;
-    }
+        return sx::WriteJPEGOverWhite(&render, path, jpeg.quality, reason, progress, jpeg.chroma);
+    if (!TgIsExportExtension(extension))
+        return refuseExtension(extension, reason);
     return sx::ImageSaveToFile(&render, path, reason, progress);
+}
+
+bool TgEncodeExport(const sx::ImageRgbaBytes& render, const std::string& extension, std::string* bytes,
+                    std::string* reason, const TgJpegEncoding& jpeg) {
+    bytes->clear();
+    if (TgIsJpegExtension(extension))
+        return sx::EncodeJPEG(&render, bytes, jpeg.quality, jpeg.chroma, true, reason);
+    if (!TgIsExportExtension(extension))
+        return refuseExtension(extension, reason);
+    if (TgExportFormatIndexForPath("export." + extension) == 1)
+        return sx::EncodeTIFF(&render, bytes, reason);
+    return sx::EncodePNG(&render, bytes, reason);
 }

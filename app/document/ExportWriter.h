@@ -14,6 +14,13 @@
 #include <memory>
 #include <string>
 
+// How a JPEG export is encoded. The defaults are the desktop's: quality 1.0
+// with full-resolution chroma.
+struct TgJpegEncoding {
+    float quality = 1.0f; // 0..1
+    sx::JpegChroma chroma = sx::JpegChroma::Automatic;
+};
+
 // A copy of render composited source-over onto opaque white: what a JPEG
 // export holds.
 std::unique_ptr<sx::ImageRgbaBytes> TgFlattenOntoWhite(const sx::ImageRgbaBytes& render);
@@ -22,4 +29,9 @@ std::unique_ptr<sx::ImageRgbaBytes> TgFlattenOntoWhite(const sx::ImageRgbaBytes&
 // file could not be written. progress: as the encoders take it
 // (SxImageEncode.h); when it stops the write, the reason is "cancelled".
 bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason,
-                       const sx::EncodeProgress& progress = {});
+                       const sx::EncodeProgress& progress = {}, const TgJpegEncoding& jpeg = {});
+
+// The bytes TgWriteExportFile would write to a file of that extension, into
+// *bytes (for a pipe). False, with a reason, as TgWriteExportFile.
+bool TgEncodeExport(const sx::ImageRgbaBytes& render, const std::string& extension, std::string* bytes,
+                    std::string* reason, const TgJpegEncoding& jpeg = {});

@@ -14,6 +14,8 @@
 #include <new>
 
 namespace {
+const char kBusyExporting[] = "a photograph is being saved; open it again when saving is done";
+
 bool Mentions(const std::string& reason, const char* text) {
     return reason.find(text) != std::string::npos;
 }
@@ -48,32 +50,39 @@ PhotoIntake::PhotoIntake(ControllerState& state, RenderDriver& renderer, PanesAn
 bool PhotoIntake::loadImage(const std::string& path, std::string* reason) {
     // Decode before touching the document: a file that cannot be opened must
     // not cost the user the photograph they were working on.
-    std::string why;
-    if (state_.exporting) {
-        why = "a photograph is being saved; open it again when saving is done";
-    } else {
-        std::unique_ptr<sx::ImageRgbaBytes> photo;
-        sx::DecodeInfo info;
-        try {
-            photo.reset(sx::DecodeImageFile(path, &info));
-        } catch (const std::bad_alloc&) {
-            why = "not enough memory";
-        }
-        if (photo && photo->width > 0 && photo->height > 0) {
-            state_.doc.imagePath = path;
-            state_.host.setFileNameLabel(sx::PathLastComponent(path));
-            state_.doc.origPhoto = std::move(photo);
-            state_.doc.scaledCropPhoto.reset(); // not renderable until prepared again
-            history_.startOver();
-            state_.host.photoOpened(path);
-            panes_.enableMainButtons();
-            // Later, so the label and buttons are redrawn before the heavy step.
-            state_.defer(0.125, [this] { renderer_.finishPickingImage(); });
-            return true;
-        }
-        if (why.empty())
-            why = info.reason.empty() ? "the file is not an image" : info.reason;
+    if (state_.exporting)
+        return refuse(path, kBusyExporting, reason);
+    std::unique_ptr<sx::ImageRgbaBytes> photo;
+    sx::DecodeInfo info;
+    try {
+        photo.reset(sx::DecodeImageFile(path, &info));
+    } catch (const std::bad_alloc&) {
+        return refuse(path, "not enough memory", reason);
     }
+    if (!photo || photo->width <= 0 || photo->height <= 0)
+        return refuse(path, info.reason.empty() ? "the file is not an image" : info.reason, reason);
+    return adoptImage(std::move(photo), path, reason);
+}
+
+bool PhotoIntake::adoptImage(std::unique_ptr<sx::ImageRgbaBytes> photo, const std::string& path,
+                             std::string* reason) {
+    if (state_.exporting)
+        return refuse(path, kBusyExporting, reason);
+    if (!photo || photo->width <= 0 || photo->height <= 0)
+        return refuse(path, "the file is not an image", reason);
+    state_.doc.imagePath = path;
+    state_.host.setFileNameLabel(sx::PathLastComponent(path));
+    state_.doc.origPhoto = std::move(photo);
+    state_.doc.scaledCropPhoto.reset(); // not renderable until prepared again
+    history_.startOver();
+    state_.host.photoOpened(path);
+    panes_.enableMainButtons();
+    // Later, so the label and buttons are redrawn before the heavy step.
+    state_.defer(0.125, [this] { renderer_.finishPickingImage(); });
+    return true;
+}
+
+bool PhotoIntake::refuse(const std::string& path, const std::string& why, std::string* reason) {
     TgLogWarning("cannot open " + path + ": " + why);
     state_.host.showError("Cannot Open Photograph", "The photograph \u201C" + sx::PathLastComponent(path) +
                                                         "\u201D could not be opened. " +

@@ -8,6 +8,9 @@
 
 #include "ControllerState.h"
 
+#include "SxImage.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,12 @@ class PhotoIntake {
     // document is kept, the user is told, and false comes back with the
     // decoder's reason.
     bool loadImage(const std::string& path, std::string* reason = nullptr);
+    // A photograph decoded by the caller (read from a pipe, or reduced
+    // first), taken in as loadImage takes a decoded file; path names it.
+    // Refused (false with a reason, the user told) while an export runs or
+    // when it has no pixels.
+    bool adoptImage(std::unique_ptr<sx::ImageRgbaBytes> photo, const std::string& path,
+                    std::string* reason = nullptr);
     // A drop on the document view: the first path is loaded; none is ignored.
     void handleDragDropFiles(const std::vector<std::string>& files);
     // A file handed over by the system; whether it was opened.
@@ -37,6 +46,8 @@ class PhotoIntake {
     void rememberOpenPanelDirectory(const std::string& folder);
 
   private:
+    bool refuse(const std::string& path, const std::string& why, std::string* reason);
+
     ControllerState& state_;
     RenderDriver& renderer_;
     PanesAndPresets& panes_;

@@ -6,6 +6,7 @@
 #include "EditHistory.h"
 #include "Log.h"
 #include "PanesAndPresets.h"
+#include "ScaledPhoto.h"
 #include "SxBoxBlur.h"
 #include "SxEllipse.h"
 #include "SxResample.h"
@@ -67,11 +68,7 @@ void RenderDriver::finishPickingImage() {
     const int w = sx::MaxInt(1, int(fit.right - fit.left));
     const int h = sx::MaxInt(1, int(fit.bottom - fit.top));
 
-    auto crop = std::make_unique<sx::ImageRgbaBytes>(w, h);
-    sx::ImageFill(crop.get(), sx::RgbaFromWord(255)); // opaque black
-    const sx::Rect source{0.0f, 0.0f, float(W), float(H)};
-    const sx::Rect destination{0.0f, 0.0f, float(w), float(h)};
-    sx::ImageDrawRect(crop.get(), photo, &source, &destination, sx::ResampleBoxAverage);
+    std::unique_ptr<sx::ImageRgbaBytes> crop = TgBoxAverageScaled(*photo, w, h);
     sx::ImageSharpen(crop.get(), crop.get(), 0.65f, 1.0f);
     state_.doc.scaledCropPhoto = std::move(crop);
     original_ = TgCreateDisplayImage(state_.doc.scaledCropPhoto.get());

@@ -65,8 +65,12 @@ class CliTest : public ::testing::Test {
 
     std::string path(const std::string& name) const { return sx::PathJoin(root, name); }
 
-    // Runs tintaglow-cli with args in the temporary folder.
-    CliResult run(const std::vector<std::string>& args) const {
+    // Runs tintaglow-cli with args in the temporary folder, standard input
+    // read from input (a path in it, or any other). output, when given, is
+    // the shell's redirection of standard output (e.g. ">/dev/full"); out
+    // is then empty.
+    CliResult run(const std::vector<std::string>& args, const std::string& input = "/dev/null",
+                  const std::string& output = "") const {
         std::string command = "cd " + ShellQuoted(root) +
                               " && env XDG_DATA_HOME=" + ShellQuoted(path("data")) +
                               " XDG_CONFIG_HOME=" + ShellQuoted(path("config")) +
@@ -75,7 +79,9 @@ class CliTest : public ::testing::Test {
                               " timeout -k 5 120 " + ShellQuoted(TG_CLI_PATH);
         for (const std::string& arg : args)
             command += " " + ShellQuoted(arg);
-        command += " >" + ShellQuoted(path(".out")) + " 2>" + ShellQuoted(path(".err")) + " </dev/null";
+        (void)sx::RemoveItem(path(".out"));
+        command += " " + (output.empty() ? ">" + ShellQuoted(path(".out")) : output) + " 2>" +
+                   ShellQuoted(path(".err")) + " <" + ShellQuoted(input);
         CliResult result;
         const int raw = std::system(command.c_str());
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -72,11 +72,30 @@ TEST_F(CliTest, TwoInputsWithOneOutputNameDoNotOverwriteEachOther) {
     writePhoto("other/a.jpg", 48, 64);
     const CliResult r =
         run({"render", "a.png", "other/a.jpg", "--out-dir", "out", "--format", "png", "--overwrite"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("other/a.jpg"), std::string::npos) << r.err;
-    const auto kept = decode("out/a.png");
-    ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->width, 64); // the first input's render
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto first = decode("out/a.png"), second = decode("out/a-2.png");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->width, 64); // the first input's render keeps the name
+    EXPECT_EQ(second->width, 48);
+}
+
+// --verbose adds the steps on standard error; standard output stays the
+// list of files written.
+TEST_F(CliTest, VerboseTellsEachStepOnStandardErrorOnly) {
+    writePhoto("p.png", 64, 48);
+    const CliResult plain = run({"render", "p.png", "--effect", "antique", "--strength", "0.7", "-o", "plain.jpg"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+    const CliResult r = run({"render", "--verbose", "p.png", "--effect", "antique", "--strength", "0.7",
+                             "--max-size", "32", "-o", "told.jpg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "told.jpg\n");
+    EXPECT_EQ(plain.out, "plain.jpg\n");
+    for (const char* said : {"Antique Photo, its defaults --strength 0.7", "p.png: decoded in ",
+                             ": PNG, 64 x 48", "p.png: reduced to 32 x 24 in ", "p.png: rendered 32 x 24 in ",
+                             "p.png: wrote told.jpg (JPEG quality 100, 4:4:4, "})
+        EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
 }
 
 struct PreviewCase {

@@ -188,16 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsFailureTest,
     ::testing::Values(SettingsFailureCase{"MissingRecord", {"--record", "none.pre"}, "none.pre"},
                       SettingsFailureCase{"RecordTooLarge", {"--record", "huge.pre"}, "huge.pre"},
-                      SettingsFailureCase{"UnknownTexture", {"--background", "nope.png"}, "nope.png"},
-                      SettingsFailureCase{"UnknownBorder", {"--border", "parchment.jpg"}, "parchment.jpg"},
                       SettingsFailureCase{
-                          "UnreadableBorderFile", {"--border", "./nothing.png"}, "nothing.png"},
-                      SettingsFailureCase{"UnknownPreset", {"--preset", "Nowhere"}, "Nowhere"}),
+                          "UnreadableBorderFile", {"--border", "./nothing.png"}, "nothing.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
+    const char* said = nullptr; // the message names it
 };
 
 // Test names carry the case; this keeps ctest's listing readable too.
@@ -213,8 +211,12 @@ TEST_P(UsageTest, ExitsWithTwoAndWritesNothing) {
     const CliResult r = run(GetParam().args);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_FALSE(r.err.empty());
+    if (GetParam().said) {
+        EXPECT_NE(r.err.find(GetParam().said), std::string::npos) << r.err;
+    }
     EXPECT_FALSE(sx::FileExists(path("out.png")));
     EXPECT_FALSE(sx::FileExists(path("out")));
+    EXPECT_FALSE(sx::FileExists(path("data/Tintaglow/EffectPresets/Antique Photo/Name.pre")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,7 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PresetAndRecord", {"render", "p.png", "-o", "out.png", "--preset", "a", "--record", "b"}},
         UsageCase{"NoJobs", {"render", "p.png", "--out-dir", "out", "--jobs", "0"}},
         UsageCase{"MissingValue", {"render", "p.png", "-o"}},
-        UsageCase{"SavePresetWithoutEffect", {"save-preset", "Name"}}),
+        UsageCase{"SavePresetWithoutEffect", {"save-preset", "Name"}},
+        // Names given on the command line that do not exist, as unknown options are.
+        UsageCase{"UnknownTexture", {"render", "p.png", "-o", "out.png", "--background", "nope.png"}, "nope.png"},
+        UsageCase{"UnknownBorder", {"render", "p.png", "-o", "out.png", "--border", "parchment.jpg"}, "parchment.jpg"},
+        UsageCase{"UnknownPreset", {"render", "p.png", "-o", "out.png", "--preset", "Nowhere"}, "Nowhere"},
+        UsageCase{"SavePresetUnknownBorder", {"save-preset", "--effect", "antique", "Name", "--border", "nope"},
+                  "nope"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, HelpIsThereForTheProgramAndEachCommand) {
@@ -252,6 +260,11 @@ TEST_F(CliTest, HelpIsThereForTheProgramAndEachCommand) {
     r = run({"render", "--help"});
     for (const char* option : {"--fade-out", "--paper-age-color", "--merge-style", "--border"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    // --effect has a default where the program gives it one.
+    EXPECT_NE(r.out.find("the effect (default tintaglow)"), std::string::npos);
+    r = run({"save-preset", "--help"});
+    EXPECT_EQ(r.out.find("(default tintaglow)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("the preset's effect (required)"), std::string::npos) << r.out;
 }
 
 TEST_F(CliTest, TexturesAndBordersListTheBundlesImages) {

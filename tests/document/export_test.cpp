@@ -106,6 +106,24 @@ TEST_F(ExportWriterTest, JpegIsFlattenedWhilePngAndTiffKeepAlpha) {
     }
 }
 
+// For a pipe: the bytes of the file each extension writes, with the same
+// JPEG encoding given to both.
+TEST_F(ExportWriterTest, EncodingGivesTheBytesOfTheFile) {
+    const auto render = TransparentRender();
+    const TgJpegEncoding lower{0.8f, sx::JpegChroma::Full};
+    for (const char* name : {"e.jpg", "e.JPEG", "e.png", "e.tif", "e.tiff"}) {
+        SCOPED_TRACE(name);
+        const std::string path = photos + "/" + name;
+        std::string reason, bytes;
+        ASSERT_TRUE(TgWriteExportFile(*render, path, &reason, {}, lower)) << reason;
+        ASSERT_TRUE(TgEncodeExport(*render, sx::PathExtension(path), &bytes, &reason, lower)) << reason;
+        EXPECT_EQ(bytes, sx::ReadFile(path).value_or(""));
+    }
+    std::string reason, bytes;
+    EXPECT_FALSE(TgEncodeExport(*render, "bmp", &bytes, &reason));
+    EXPECT_NE(reason.find("bmp"), std::string::npos) << reason;
+}
+
 TEST_F(ExportWriterTest, RefusesUnknownExtensionsAndUnwritableFolders) {
     const auto render = TransparentRender();
     for (const std::string& path :

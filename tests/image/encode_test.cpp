@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdio>
+#include <functional>
 #include <jpeglib.h>
 #include <optional>
 #include <png.h>
@@ -199,6 +200,70 @@ TEST(WriteJpeg, OverWhiteIsTheFileOfAFlattenedCopy) {
         ASSERT_TRUE(a && b && !a->empty());
         EXPECT_EQ(*a, *b) << c.w << " x " << c.h;
     }
+}
+
+// The chroma choice: Automatic is what every writer did before (full at
+// quality 1.0 only), Full and Halved hold at any quality.
+TEST(WriteJpeg, ChromaIsFullOrHalvedAsAsked) {
+    TempFolder dir;
+    const auto img = sample(64, 48);
+    struct Case {
+        float quality;
+        sx::JpegChroma chroma;
+        int sampling; // the luma's factor: 1 full chroma, 2 halved
+    };
+    for (const Case c : {Case{1.0f, sx::JpegChroma::Automatic, 1}, Case{0.95f, sx::JpegChroma::Automatic, 2},
+                         Case{0.8f, sx::JpegChroma::Full, 1}, Case{1.0f, sx::JpegChroma::Halved, 2}}) {
+        const std::string path = dir.file("c.jpg");
+        ASSERT_TRUE(sx::WriteJPEGOverWhite(img.get(), path, c.quality, nullptr, {}, c.chroma));
+        const JpegRead got = readJpeg(path);
+        EXPECT_EQ(got.hSamp, c.sampling) << c.quality << " " << int(c.chroma);
+        EXPECT_EQ(got.vSamp, c.sampling) << c.quality << " " << int(c.chroma);
+    }
+    // Full at the highest quality is the file the callers that do not choose get.
+    ASSERT_TRUE(sx::WriteJPEG(img.get(), dir.file("auto.jpg"), 1.0f));
+    ASSERT_TRUE(sx::WriteJPEG(img.get(), dir.file("full.jpg"), 1.0f, nullptr, {}, sx::JpegChroma::Full));
+    EXPECT_EQ(sx::ReadFile(dir.file("auto.jpg")), sx::ReadFile(dir.file("full.jpg")));
+}
+
+// Encoding into memory gives the bytes the file writers put on disk, and
+// nothing on disk.
+TEST(EncodeToMemory, GivesTheBytesOfTheFile) {
+    TempFolder dir;
+    const auto img = sample(70, 129); // more than one TIFF strip and JPEG band
+    std::string bytes, why;
+    struct Case {
+        const char* file;
+        std::function<bool(const std::string&)> write;
+        std::function<bool(std::string*)> encode;
+    };
+    const Case cases[] = {
+        {"a.jpg", [&](const std::string& p) { return sx::WriteJPEGOverWhite(img.get(), p, 0.8f, &why); },
+         [&](std::string* out) { return sx::EncodeJPEG(img.get(), out, 0.8f, sx::JpegChroma::Automatic, true, &why); }},
+        {"b.jpg", [&](const std::string& p) { return sx::WriteJPEG(img.get(), p, 1.0f, &why); },
+         [&](std::string* out) { return sx::EncodeJPEG(img.get(), out, 1.0f, sx::JpegChroma::Automatic, false, &why); }},
+        {"c.png", [&](const std::string& p) { return sx::WritePNG(img.get(), p, &why); },
+         [&](std::string* out) { return sx::EncodePNG(img.get(), out, &why); }},
+        {"d.tif", [&](const std::string& p) { return sx::WriteTIFF(img.get(), p, &why); },
+         [&](std::string* out) { return sx::EncodeTIFF(img.get(), out, &why); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.write(dir.file(c.file))) << c.file << ": " << why;
+        bytes = "left over";
+        ASSERT_TRUE(c.encode(&bytes)) << c.file << ": " << why;
+        EXPECT_EQ(bytes, sx::ReadFile(dir.file(c.file)).value_or("")) << c.file;
+    }
+    EXPECT_EQ(sx::ListDirectory(dir.path()).size(), std::size(cases));
+
+    // Refused and stopped encodes leave nothing behind either.
+    sx::ImageRgbaBytes empty;
+    bytes = "left over";
+    EXPECT_FALSE(sx::EncodeTIFF(&empty, &bytes, &why));
+    EXPECT_EQ(bytes, "");
+    bytes = "left over";
+    EXPECT_FALSE(sx::EncodePNG(img.get(), &bytes, &why, [](double done) { return done < 0.5; }));
+    EXPECT_EQ(why, "cancelled");
+    EXPECT_EQ(bytes, "");
 }
 
 // The first row of a saved buffer is the top row of the file.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +114,33 @@ TEST_F(Files, AFileLargerThanTheLimitIsRefusedUnread) {
     EXPECT_FALSE(sx::ReadFile(dir + "/a", &reason, 10).has_value());
     EXPECT_EQ(reason, "the file is larger than 10 bytes");
     EXPECT_EQ(sx::ReadFile(dir + "/a", &reason, 11).value(), std::string(11, 'x'));
+}
+
+// A pipe has no size to check first: it is read up to the limit, and one
+// byte more is refused.
+TEST_F(Files, AStreamIsReadToItsEndWithinTheLimit) {
+    for (const size_t length : {size_t(10), size_t(11), size_t(200000)}) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            ::close(fds[0]);
+            const std::string text(length, 'x');
+            const bool all = ::write(fds[1], text.data(), text.size()) == ssize_t(text.size());
+            ::_exit(all ? 0 : 1);
+        }
+        ::close(fds[1]);
+        std::string reason;
+        const std::optional<std::string> got = sx::ReadStream(fds[0], &reason, length == 11 ? 10 : length);
+        ::close(fds[0]);
+        ::waitpid(writer, nullptr, 0);
+        if (length == 11) {
+            EXPECT_FALSE(got.has_value());
+            EXPECT_EQ(reason, "the file is larger than 10 bytes");
+        } else {
+            EXPECT_EQ(got.value_or(""), std::string(length, 'x'));
+        }
+    }
 }
 
 // A new file gets what open(..., 0666) gives under the umask; a replaced

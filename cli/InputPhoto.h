@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An input's photograph decoded by the decoder the desktop opens files with:
+// a file by its path, standard input read to its end first.
+#pragma once
+
+#include "InputList.h"
+#include "SxImage.h"
+#include "SxImageDecode.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Null with a reason for the user when it cannot be decoded. Standard input
+// holding more than maxStreamBytes is refused unread beyond that: unlike a
+// file it has no size to check first, and could be endless.
+std::unique_ptr<sx::ImageRgbaBytes> TgDecodeInput(const TgInputItem& input, uint64_t maxStreamBytes,
+                                                  sx::DecodeInfo* info, std::string* reason);
