@@ -109,11 +109,19 @@ std::optional<AgedPhotoSettings> TgPresetSettings(TgEngine& engine, EffectKind k
     if (!lines)
         return std::nullopt;
     AgedPhotoSettings settings = ReadPresetRecord(*lines, kind, effect.settings);
-    // AgedPhotoEffect::findImagesAgain's rule, by the files' presence.
+    // AgedPhotoEffect::findImagesAgain's rules, by the files' presence: a
+    // texture's older name becomes its current one; a name only a border
+    // has is the border's.
     if (const std::string texture = settings.backGroundFileName.value_or("");
-        !texture.empty() && !bundleHas(kBackground, texture) && bundleHas(kBorder, texture)) {
-        settings.borderFileName = texture;
-        settings.backGroundFileName.reset();
+        !texture.empty() && TgBundleImagePath(kOverlaysFolder, texture).empty() &&
+        TgBundleImagePath(kBackgroundsFolder, texture).empty()) {
+        const std::string current = TgFindBundleName(kOverlaysFolder, texture);
+        if (!current.empty() && sx::PathExtension(texture) == "png") {
+            settings.backGroundFileName = current;
+        } else if (!TgBundleImagePath(kOldBordersFolder, texture).empty()) {
+            settings.borderFileName = texture;
+            settings.backGroundFileName.reset();
+        }
     }
     return settings;
 }

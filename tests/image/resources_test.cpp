@@ -232,8 +232,9 @@ TEST(ShippedResources, TakeAtMostThirtyMegabytes) {
             bytes += entry.file_size();
     EXPECT_LE(bytes, uintmax_t(30) * 1000 * 1000);
     for (const std::string& name : Pictures(sx::PathJoin(ResourceDir(), "Overlays"))) {
-        if (name != "0a-none.png")
+        if (name != "0a-none.png") {
             EXPECT_EQ(sx::PathExtension(name), "jpg") << name;
+        }
     }
 }
 
