@@ -4,6 +4,7 @@
 #include "SxImageEncode.h"
 
 #include "SxBlend.h"
+#include "SxEncodeCommit.h"
 #include "SxFiles.h"
 #include "SxSrgbProfile.h"
 
@@ -125,7 +126,7 @@ bool compress(JpegWriteJob* job, const ImageRgbaBytes* img, int quality, RgbaByt
 namespace {
 
 bool writeJpeg(const ImageRgbaBytes* img, const std::string& path, float quality, bool overWhite,
-               std::string* reason, const EncodeProgress& progress) {
+               std::string* reason, const EncodeProgress& progress, const PhotoMetadata* metadata) {
     if (!img || img->width <= 0 || img->height <= 0 || img->width > 65500 || img->height > 65500) {
         if (reason)
             *reason = "a JPEG holds 1 to 65500 pixels in each direction";
@@ -162,7 +163,7 @@ bool writeJpeg(const ImageRgbaBytes* img, const std::string& path, float quality
         if (reason)
             *reason = std::string("JPEG encoder failed: ") + job->message;
     } else {
-        written = WriteFileAtomically(path, job->out, job->outSize, reason);
+        written = CommitEncodedFile(path, job->out, job->outSize, metadata, img->width, img->height, reason);
     }
     std::free(job->out);
     std::free(job);
@@ -173,13 +174,13 @@ bool writeJpeg(const ImageRgbaBytes* img, const std::string& path, float quality
 } // namespace
 
 bool WriteJPEG(const ImageRgbaBytes* img, const std::string& path, float quality, std::string* reason,
-               const EncodeProgress& progress) {
-    return writeJpeg(img, path, quality, false, reason, progress);
+               const EncodeProgress& progress, const PhotoMetadata* metadata) {
+    return writeJpeg(img, path, quality, false, reason, progress, metadata);
 }
 
 bool WriteJPEGOverWhite(const ImageRgbaBytes* img, const std::string& path, float quality,
-                        std::string* reason, const EncodeProgress& progress) {
-    return writeJpeg(img, path, quality, true, reason, progress);
+                        std::string* reason, const EncodeProgress& progress, const PhotoMetadata* metadata) {
+    return writeJpeg(img, path, quality, true, reason, progress, metadata);
 }
 
 } // namespace sx

@@ -3,6 +3,7 @@
 // longjmp back into the C-style function that holds no C++ objects.
 #include "SxImageEncode.h"
 
+#include "SxEncodeCommit.h"
 #include "SxFiles.h"
 #include "SxSrgbProfile.h"
 
@@ -85,7 +86,7 @@ bool compress(PngWriteJob* job, const uint8_t* pixels, int width, int height) {
 } // namespace
 
 bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason,
-              const EncodeProgress& progress) {
+              const EncodeProgress& progress, const PhotoMetadata* metadata) {
     if (!img || img->width <= 0 || img->height <= 0) {
         if (reason)
             *reason = "image has no pixels";
@@ -110,7 +111,7 @@ bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* r
         if (reason)
             *reason = std::string("PNG encoder failed: ") + (job.message[0] ? job.message : "out of memory");
     } else {
-        written = WriteFileAtomically(path, job.out, job.size, reason);
+        written = CommitEncodedFile(path, job.out, job.size, metadata, img->width, img->height, reason);
     }
     std::free(job.out);
     return written;

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TIFF through libtiff: 8-bit RGBA, unassociated alpha, LZW. libtiff writes
 // the temporary file of an AtomicFile, which is renamed into place only
-// when every strip and the directory were written.
+// when every strip and the directory were written. The photograph's
+// information is added to a copy made in memory.
 #include "SxImageEncode.h"
 
 #include "SxFiles.h"
+#include "SxMetadata.h"
 #include "SxSrgbProfile.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <tiffio.h>
 #include <vector>
 
@@ -35,10 +38,26 @@ struct OptionsDeleter {
     void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
 };
 
+// libtiff's finished file, read back, gets the photograph's information
+// in memory and goes to a second temporary file, which takes path's name.
+bool commitWithMetadata(AtomicFile& written, const std::string& path, const PhotoMetadata& metadata, int width,
+                        int height, std::string* reason) {
+    std::optional<std::string> bytes = ReadFile(written.tempPath(), reason, UINT64_MAX, ReadRole::OwnState);
+    written.abandon();
+    if (!bytes)
+        return false;
+    AtomicFile file(path);
+    return file.open(reason) &&
+           EmbedPhotoMetadata(
+               bytes->data(), bytes->size(), metadata, width, height,
+               [&](const void* data, size_t n, std::string* why) { return file.write(data, n, why); }, reason) &&
+           file.commit(reason);
+}
+
 } // namespace
 
 bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason,
-               const EncodeProgress& progress) {
+               const EncodeProgress& progress, const PhotoMetadata* metadata) {
     if (!img || img->width <= 0 || img->height <= 0) {
         if (reason)
             *reason = "image has no pixels";
@@ -108,6 +127,8 @@ bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* 
             *reason = "cannot write TIFF: " + (message.empty() ? std::string("write failed") : message);
         return false;
     }
+    if (metadata && !metadata->empty())
+        return commitWithMetadata(file, path, *metadata, img->width, img->height, reason);
     return file.commit(reason);
 }
 
