@@ -15,14 +15,14 @@ std::unique_ptr<sx::ImageRgbaBytes> TgFlattenOntoWhite(const sx::ImageRgbaBytes&
 }
 
 bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason,
-                       const sx::EncodeProgress& progress) {
+                       const sx::EncodeProgress& progress, const sx::PhotoMetadata* metadata) {
     const std::string extension = sx::PathExtension(path);
     if (TgIsJpegExtension(extension))
-        return sx::WriteJPEGOverWhite(&render, path, 1.0f, reason, progress);
+        return sx::WriteJPEGOverWhite(&render, path, 1.0f, reason, progress, metadata);
     if (!TgIsExportExtension(extension)) {
         if (reason)
             *reason = "the extension \"" + extension + "\" is not one of jpg, jpeg, png, tif, tiff";
         return false;
     }
-    return sx::ImageSaveToFile(&render, path, reason, progress);
+    return sx::ImageSaveToFile(&render, path, reason, progress, metadata);
 }

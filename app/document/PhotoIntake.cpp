@@ -7,6 +7,7 @@
 #include "RenderDriver.h"
 #include "SxFiles.h"
 #include "SxImageDecode.h"
+#include "SxMetadata.h"
 
 #include <cerrno>
 #include <cstring>
@@ -52,8 +53,9 @@ bool PhotoIntake::loadImage(const std::string& path, std::string* reason) {
     } else {
         std::unique_ptr<sx::ImageRgbaBytes> photo;
         sx::DecodeInfo info;
+        sx::PhotoMetadata metadata;
         try {
-            photo.reset(sx::DecodeImageFile(path, &info));
+            photo.reset(sx::DecodeImageFile(path, &info, &metadata));
         } catch (const std::bad_alloc&) {
             why = "not enough memory";
         }
@@ -61,6 +63,7 @@ bool PhotoIntake::loadImage(const std::string& path, std::string* reason) {
             state_.doc.imagePath = path;
             state_.host.setFileNameLabel(sx::PathLastComponent(path));
             state_.doc.origPhoto = std::move(photo);
+            state_.doc.photoMetadata = std::move(metadata);
             state_.doc.scaledCropPhoto.reset(); // not renderable until prepared again
             panes_.enableMainButtons();
             // Later, so the label and buttons are redrawn before the heavy step.
