@@ -62,8 +62,13 @@ std::string TgCommandHelp(const std::string& command) {
                optionLine("--preview", "the preview as the desktop shows it (fitted into 800 x 600)") +
                optionLine("--overwrite", "replace existing outputs (no file the run reads is ever replaced)") +
                optionLine("-j, --jobs N", "render N photographs at once (default: the processors)") +
-               optionLine("-q, --quiet", "no progress bar, no list of written files") + "\n" +
+               optionLine("-q, --quiet", "no progress bar, no list of written files") +
+               optionLine("--strip", "leave out the photo information (EXIF, XMP, IPTC)") + "\n" +
                settingsHelp() +
+               "\nEach output carries the photograph's information - camera, exposure, date, place (GPS),\n"
+               "captions, keywords, copyright - made to describe the output (upright, its size); the\n"
+               "thumbnail and the maker's private notes are left out. --strip leaves it all out; the sRGB\n"
+               "colour profile stays, as it tells what the pixels mean.\n"
                "\nA photograph that cannot be rendered is reported on one line; the others still are.\n"
                "Interrupted (Ctrl-C, SIGTERM), it tells which outputs were written and leaves no partial\n"
                "files behind.\n";

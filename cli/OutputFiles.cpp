@@ -70,7 +70,7 @@ std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::v
 }
 
 bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path, bool overwrite,
-                       std::string* reason) {
+                       std::string* reason, const sx::PhotoMetadata* metadata) {
     // The export's writer goes through one hidden temporary file beside the
     // output (sx::AtomicFile), renamed into place - without overwrite, only
     // where no file has appeared meanwhile.
@@ -80,7 +80,7 @@ bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path
     std::string why;
     bool written = false;
     try {
-        written = TgWriteExportFile(render, path, &why);
+        written = TgWriteExportFile(render, path, &why, {}, metadata);
     } catch (const std::bad_alloc&) {
         why = "not enough memory";
     }

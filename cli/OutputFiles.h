@@ -11,6 +11,7 @@
 #pragma once
 
 #include "SxImage.h"
+#include "SxMetadata.h"
 
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ bool TgSameFile(const std::string& a, const std::string& b);
 std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
                             size_t index, bool overwrite, bool folderMade = false);
 
-// Writes render to path as the desktop's export does. False with a reason
+// Writes render to path as the desktop's export does, with the
+// photograph's information when metadata is given. False with a reason
 // when it could not be written or path exists and overwrite is off.
 bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path, bool overwrite,
-                       std::string* reason);
+                       std::string* reason, const sx::PhotoMetadata* metadata = nullptr);

@@ -39,6 +39,7 @@ struct RenderRequest {
     TgRenderMode mode = TgRenderMode::Full;
     bool overwrite = false;
     bool quiet = false;
+    bool strip = false; // no EXIF, XMP or IPTC in the outputs
     int jobs = 1;
     std::string outDir; // made when the first output is written
 };
@@ -53,6 +54,7 @@ std::vector<TgOptionSpec> optionSpecs() {
                                   {"overwrite", 0, false},
                                   {"jobs", 'j', true},
                                   {"quiet", 'q', false},
+                                  {"strip", 0, false},
                                   {"help", 'h', false},
                               });
     return specs;
@@ -111,6 +113,7 @@ bool readRequest(const TgArgs& args, RenderRequest* request, std::string* proble
     request->mode = args.has("preview") ? TgRenderMode::Preview : TgRenderMode::Full;
     request->overwrite = args.has("overwrite");
     request->quiet = args.has("quiet");
+    request->strip = args.has("strip");
     return true;
 }
 
@@ -143,7 +146,8 @@ bool renderOne(TgEngine& engine, const RenderRequest& request, size_t index, TgW
     if (engine.loadPhoto(input, request.mode, &reason, reserve))
         render = engine.render(request.mode, &reason);
     if (!render || (!request.outDir.empty() && !makeFolder(request.outDir, &reason)) ||
-        !TgWriteOutputFile(*render, output, request.overwrite, &reason)) {
+        !TgWriteOutputFile(*render, output, request.overwrite, &reason,
+                           request.strip ? nullptr : &engine.app().document().photoMetadata)) {
         *message = input + ": " + reason;
         return false;
     }

@@ -70,6 +70,14 @@ inline void TgWriteCameraJpeg(const std::string& path) {
     image->writeMetadata();
 }
 
+// The bytes of a JPEG with one more segment (marker 0xE1 for APP1...)
+// right after its start, e.g. a damaged EXIF block.
+inline std::string TgWithJpegSegment(const std::string& jpeg, uint8_t marker, const std::string& payload) {
+    const size_t length = payload.size() + 2;
+    return jpeg.substr(0, 2) + std::string{'\xFF', char(marker), char(length >> 8), char(length & 0xFF)} +
+           payload + jpeg.substr(2);
+}
+
 // What exiv2 reads from a file.
 struct TgFileMetadata {
     Exiv2::ExifData exif;

@@ -136,13 +136,6 @@ TEST(PhotoMetadata, WhatAJpegCannotHoldIsLeftOut) {
     }
 }
 
-// The bytes of a JPEG with one more segment right after its start.
-std::string withSegment(const std::string& jpeg, uint8_t marker, const std::string& payload) {
-    const size_t length = payload.size() + 2;
-    return jpeg.substr(0, 2) + std::string{'\xFF', char(marker), char(length >> 8), char(length & 0xFF)} + payload +
-           jpeg.substr(2);
-}
-
 // Damaged or hostile information never costs the picture: the photograph
 // decodes as without it, and whatever was read can be written.
 TEST(PhotoMetadata, DamagedInformationStillRenders) {
@@ -169,7 +162,7 @@ TEST(PhotoMetadata, DamagedInformationStillRenders) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string bytes = withSegment(plain, c.marker, c.payload);
+        const std::string bytes = TgWithJpegSegment(plain, c.marker, c.payload);
         ASSERT_TRUE(sx::WriteFileAtomically(dir.file("damaged.jpg"), bytes));
         sx::PhotoMetadata metadata;
         std::unique_ptr<sx::ImageRgbaBytes> photo = decode(dir.file("damaged.jpg"), &metadata);
