@@ -25,6 +25,10 @@
 //   display (TgUseNativeDialogs), Qt's own offscreen; the colour dialog is
 //   always Qt's, which reports colours while they are chosen. Tests set
 //   runDialog to answer the open and save dialogs without showing them.
+// - Whether exports keep the photograph's information is one remembered
+//   setting: the File menu's checkable item, and the save dialog's check
+//   box where the dialog is Qt's own (a native dialog cannot hold one),
+//   taken when the dialog is confirmed.
 #pragma once
 
 #include "DocumentView.h"
@@ -94,6 +98,9 @@ class DesktopController : public QObject,
 
     QAction* openAction = nullptr;
     QAction* saveAction = nullptr;
+    // File > Keep Photo Information: the export's setting, also the save
+    // dialog's check box where the dialog is Qt's own.
+    QAction* keepInformationAction = nullptr;
     QAction* quitAction = nullptr;
     QAction* userGuideAction = nullptr;
     QAction* aboutAction = nullptr;
