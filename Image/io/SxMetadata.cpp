@@ -141,10 +141,11 @@ bool isCarriedXmp(const std::string& key) {
     return true;
 }
 
+// A tag a file has twice (damaged, or hostile) is carried once: the first.
 std::string exifBlock(const Exiv2::ExifData& exif, Exiv2::ByteOrder order) {
     Exiv2::ExifData kept;
     for (const Exiv2::Exifdatum& datum : exif)
-        if (isCarriedExif(datum))
+        if (isCarriedExif(datum) && kept.findKey(Exiv2::ExifKey(datum.key())) == kept.end())
             kept.add(datum);
     if (kept.empty())
         return {};
@@ -187,21 +188,32 @@ template <class Make> std::string block(Make make, std::string* reason, const ch
     return {};
 }
 
-// Sets key to value where the information has it (XMP).
+// Sets every key entry to value where the information has it (XMP).
 void updateXmp(Exiv2::XmpData& xmp, const char* key, long value) {
-    const Exiv2::XmpData::iterator at = xmp.findKey(Exiv2::XmpKey(key));
-    if (at != xmp.end())
-        at->setValue(std::to_string(value));
+    for (Exiv2::Xmpdatum& datum : xmp)
+        if (datum.key() == key)
+            datum.setValue(std::to_string(value));
+}
+
+// Makes value key's one entry: a stale duplicate must not survive (a second
+// Orientation 6 would turn the picture again).
+template <class Value> void setExif(Exiv2::ExifData& exif, const char* key, Value value, bool onlyWherePresent) {
+    const Exiv2::ExifKey exifKey(key);
+    bool present = false;
+    for (Exiv2::ExifData::iterator at = exif.findKey(exifKey); at != exif.end(); at = exif.findKey(exifKey)) {
+        exif.erase(at);
+        present = true;
+    }
+    if (present || !onlyWherePresent)
+        exif[key] = value;
 }
 
 // The EXIF of the written picture: upright, its size, sRGB.
 void describeOutput(Exiv2::ExifData& exif, int width, int height) {
-    if (exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation")) != exif.end())
-        exif["Exif.Image.Orientation"] = uint16_t(1);
-    if (exif.findKey(Exiv2::ExifKey("Exif.Photo.ColorSpace")) != exif.end())
-        exif["Exif.Photo.ColorSpace"] = uint16_t(1);
-    exif["Exif.Photo.PixelXDimension"] = uint32_t(width);
-    exif["Exif.Photo.PixelYDimension"] = uint32_t(height);
+    setExif(exif, "Exif.Image.Orientation", uint16_t(1), true);
+    setExif(exif, "Exif.Photo.ColorSpace", uint16_t(1), true);
+    setExif(exif, "Exif.Photo.PixelXDimension", uint32_t(width), false);
+    setExif(exif, "Exif.Photo.PixelYDimension", uint32_t(height), false);
 }
 
 void describeOutput(Exiv2::XmpData& xmp, int width, int height) {

@@ -175,6 +175,39 @@ TEST(PhotoMetadata, DamagedInformationStillRenders) {
     }
 }
 
+// A tag a damaged or hostile file has twice is carried once, as the
+// written picture has it: a stale second Orientation 6 would have viewers
+// turn the upright picture again.
+TEST(PhotoMetadata, ATagTwiceIsCarriedOnce) {
+    TempFolder dir;
+    const sx::ImageRgbaBytes img = RandomImage(20, 14, 3);
+    ASSERT_TRUE(sx::WriteJPEG(&img, dir.file("plain.jpg"), 0.9f));
+    const std::string twice("II*\0\x08\0\0\0\x02\0"
+                            "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"
+                            "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"
+                            "\0\0\0\0",
+                            38);
+    const std::string plain = sx::ReadFile(dir.file("plain.jpg")).value_or("");
+    ASSERT_TRUE(sx::WriteFileAtomically(dir.file("twice.jpg"),
+                                        TgWithJpegSegment(plain, 0xE1, std::string("Exif\0\0", 6) + twice)));
+    sx::PhotoMetadata metadata;
+    std::unique_ptr<sx::ImageRgbaBytes> photo = decode(dir.file("twice.jpg"), &metadata);
+    ASSERT_EQ(photo->width, 14); // turned upright by the decoder
+    ASSERT_FALSE(metadata.exif.empty());
+    for (const char* extension : {"jpg", "png", "tif"}) {
+        const std::string path = dir.file(std::string("out.") + extension);
+        std::string reason;
+        ASSERT_TRUE(sx::ImageSaveToFile(photo.get(), path, &reason, {}, &metadata)) << reason;
+        std::unique_ptr<sx::ImageRgbaBytes> back = decode(path);
+        EXPECT_EQ(back->width, photo->width) << extension;
+        for (const Exiv2::Exifdatum& datum : TgReadFileMetadata(path).exif) {
+            if (datum.tagName() == "Orientation") {
+                EXPECT_EQ(datum.toLong(), 1) << extension << ": " << datum.key();
+            }
+        }
+    }
+}
+
 // A file whose information cannot be written (here: the disk fills while the
 // larger file goes out) is not written at all: the old file stays whole,
 // no temporary file is left, and the reason is told.
