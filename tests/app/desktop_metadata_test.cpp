@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QApplication>
 
 namespace {
 
@@ -43,8 +42,6 @@ TEST_F(KeepInformation, TheBoxDecidesAndIsRemembered) {
             auto* box = dialog.findChild<QCheckBox*>("keepPhotoInformation");
             boxShown = box && box->isVisibleTo(&dialog);
             if (box) {
-                dialog.resize(760, 480); dialog.show(); QApplication::processEvents();
-                dialog.grab().save("/tmp/exp/dialog.png");
                 EXPECT_EQ(box->isChecked(), c.checked);
                 box->setChecked(c.keep);
             }
