@@ -86,5 +86,7 @@ bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path
     }
     if (!written)
         *reason = why == "the file exists" ? "the file exists (give --overwrite to replace it)" : why;
+    if (!written && why.find("photo information") != std::string::npos)
+        *reason += " (give --strip to write the picture without it)";
     return written;
 }
