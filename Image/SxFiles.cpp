@@ -445,15 +445,21 @@ void AtomicFile::abandon() {
     done_ = true;
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* reason) {
-    AtomicFile file(path);
-    if (!file.open(reason))
+bool AtomicFile::write(const void* data, size_t size, std::string* reason) {
+    if (fd_ < 0) {
+        setReason(reason, "the file is not open");
         return false;
-    if (!writeAll(file.fd(), data, size)) {
+    }
+    if (!writeAll(fd_, data, size)) {
         setReason(reason, errnoText());
         return false;
     }
-    return file.commit(reason);
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* reason) {
+    AtomicFile file(path);
+    return file.open(reason) && file.write(data, size, reason) && file.commit(reason);
 }
 
 std::string PathLastComponent(const std::string& path) {

@@ -116,6 +116,8 @@ class AtomicFile {
     bool open(std::string* reason = nullptr);
     const std::string& tempPath() const { return temp_; }
     int fd() const { return fd_; }
+    // Appends bytes to the temporary file; false (with reason) when that fails.
+    bool write(const void* data, size_t size, std::string* reason = nullptr);
     // fsyncs, closes and renames the temporary over the target.
     bool commit(std::string* reason = nullptr);
     void abandon();

@@ -61,8 +61,14 @@ uint64_t DecodePixelLimit();
 std::string ImageFormatOfBytes(const void* data, size_t size);
 constexpr size_t kFormatSniffBytes = 256;
 
-ImageRgbaBytes* DecodeImageFile(const std::string& path, DecodeInfo* info = nullptr);
-ImageRgbaBytes* DecodeImageBytes(const void* data, size_t size, DecodeInfo* info = nullptr);
+struct PhotoMetadata;
+
+// metadata, when given, gets the photograph's information (SxMetadata.h),
+// read from the same bytes once the picture is decoded; empty otherwise.
+ImageRgbaBytes* DecodeImageFile(const std::string& path, DecodeInfo* info = nullptr,
+                                PhotoMetadata* metadata = nullptr);
+ImageRgbaBytes* DecodeImageBytes(const void* data, size_t size, DecodeInfo* info = nullptr,
+                                 PhotoMetadata* metadata = nullptr);
 
 // DecodeImageFile with a lower pixel limit for this call only (e.g. a
 // thumbnail, which has no business declaring a large picture).

@@ -4,8 +4,12 @@
 // Contract:
 // - The source is an ImageRgbaBytes in its usual layout (alpha, red, green,
 //   blue bytes, straight colours, top row first); it is only read.
-// - Each file holds exactly one image and, as its only metadata, the sRGB
-//   colour profile (SrgbIccProfile): no resolution or camera data is written.
+// - Each file holds exactly one image and the sRGB colour profile
+//   (SrgbIccProfile). Its only other metadata is the photograph's
+//   information when metadata is given (SxMetadata.h: EXIF, XMP, IPTC made
+//   to describe the written picture), added to the temporary file before it
+//   takes the target's name; without it no resolution or camera data is
+//   written.
 // - A file is replaced in one step: the image is written to a temporary file
 //   in the same folder and renamed over the target only when complete. On
 //   failure the temporary file is removed and an existing file is untouched.
@@ -25,6 +29,8 @@
 
 namespace sx {
 
+struct PhotoMetadata;
+
 using EncodeProgress = std::function<bool(double done)>;
 
 // The resolution of a JPEG's colour (chroma) planes. Automatic: full at
@@ -38,19 +44,19 @@ enum class JpegChroma { Automatic, Full, Halved };
 // transparent image first.
 bool WriteJPEG(const ImageRgbaBytes* img, const std::string& path, float quality,
                std::string* reason = nullptr, const EncodeProgress& progress = {},
-               JpegChroma chroma = JpegChroma::Automatic);
+               JpegChroma chroma = JpegChroma::Automatic, const PhotoMetadata* metadata = nullptr);
 // WriteJPEG of the image composited source-over onto opaque white, the
 // same file as flattening a copy first, without the copy: each band of rows
 // is flattened on its way to the encoder.
 bool WriteJPEGOverWhite(const ImageRgbaBytes* img, const std::string& path, float quality,
                         std::string* reason = nullptr, const EncodeProgress& progress = {},
-                        JpegChroma chroma = JpegChroma::Automatic);
+                        JpegChroma chroma = JpegChroma::Automatic, const PhotoMetadata* metadata = nullptr);
 // 8-bit RGBA, lossless.
 bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr,
-              const EncodeProgress& progress = {});
+              const EncodeProgress& progress = {}, const PhotoMetadata* metadata = nullptr);
 // 8-bit RGBA with unassociated alpha, LZW compression.
 bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr,
-               const EncodeProgress& progress = {});
+               const EncodeProgress& progress = {}, const PhotoMetadata* metadata = nullptr);
 
 // The bytes the writers above put in a file, into *out instead (replacing
 // what it held): for a pipe, where no temporary file can be renamed. The
@@ -66,6 +72,6 @@ bool EncodeTIFF(const ImageRgbaBytes* img, std::string* out, std::string* reason
 // at quality 1.0, "png" a PNG, "tif" or "tiff" a TIFF. Any other extension
 // (including "jpeg") writes nothing and returns false.
 bool ImageSaveToFile(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr,
-                     const EncodeProgress& progress = {});
+                     const EncodeProgress& progress = {}, const PhotoMetadata* metadata = nullptr);
 
 } // namespace sx

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -31,6 +32,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -142,6 +144,13 @@ void DesktopController::createActions() {
     saveAction = file->addAction(tr("&Save…"), this, &DesktopController::savePhotoButton);
     saveAction->setShortcut(QKeySequence::Save);
     saveAction->setStatusTip(tr("Save the picture at full size"));
+    keepInformationAction = file->addAction(tr("Keep Photo &Information"));
+    keepInformationAction->setCheckable(true);
+    keepInformationAction->setChecked(controller_->exporter().keepsPhotoInformation());
+    keepInformationAction->setStatusTip(
+        tr("Saved pictures carry the photograph\u2019s camera, date, place and caption information"));
+    connect(keepInformationAction, &QAction::toggled, this,
+            [this](bool keep) { controller_->exporter().setKeepsPhotoInformation(keep); });
     file->addSeparator();
     quitAction = file->addAction(tr("&Quit"), &window_, &QWidget::close);
     quitAction->setShortcut(QKeySequence::Quit);
@@ -446,11 +455,17 @@ std::optional<std::string> DesktopController::runSavePanel(const std::string& st
         if (!current.empty())
             dialog.selectFile(TgQStringFromPath(controller_->exporter().imageTypeChanged(index, current)));
     });
+    QCheckBox* keepBox = TgAddKeepInformationBox(dialog, controller_->exporter().keepsPhotoInformation());
     if (!execDialog(dialog))
         return std::nullopt;
     const std::string path = TgDialogCurrentPath(dialog);
     if (path.empty())
         return std::nullopt;
+    if (keepBox) {
+        controller_->exporter().setKeepsPhotoInformation(keepBox->isChecked());
+        const QSignalBlocker quiet(keepInformationAction); // stored already
+        keepInformationAction->setChecked(keepBox->isChecked());
+    }
     return path;
 }
 

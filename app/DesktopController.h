@@ -29,6 +29,10 @@
 //   keys work in every window of the application.
 // - Every photograph opened, by whichever road, goes first in File > Open
 //   Recent (RecentPhotos, kept in the user defaults).
+// - Whether exports keep the photograph's information is one remembered
+//   setting: the File menu's checkable item, and the save dialog's check
+//   box where the dialog is Qt's own (a native dialog cannot hold one),
+//   taken when the dialog is confirmed.
 #pragma once
 
 #include "DocumentView.h"
@@ -105,6 +109,9 @@ class DesktopController : public QObject,
 
     QAction* openAction = nullptr;
     QAction* saveAction = nullptr;
+    // File > Keep Photo Information: the export's setting, also the save
+    // dialog's check box where the dialog is Qt's own.
+    QAction* keepInformationAction = nullptr;
     QAction* quitAction = nullptr;
     QAction* userGuideAction = nullptr;
     QAction* aboutAction = nullptr;

@@ -4,9 +4,11 @@
 #include "ExportFormats.h"
 #include "SxFiles.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -71,6 +73,19 @@ void TgConfigureSaveDialog(QFileDialog& dialog, const std::string& folder, const
     // A name typed without an extension gets the chosen format's.
     dialog.setDefaultSuffix(QString::fromStdString(TgExportExtensionForIndex(index)));
     dialog.selectFile(TgQStringFromPath(name));
+}
+
+QCheckBox* TgAddKeepInformationBox(QFileDialog& dialog, bool checked) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!dialog.testOption(QFileDialog::DontUseNativeDialog) || !grid)
+        return nullptr;
+    auto* box = new QCheckBox(QFileDialog::tr("Keep photo information"), &dialog);
+    box->setObjectName("keepPhotoInformation");
+    box->setToolTip(QFileDialog::tr("The saved picture carries the photograph\u2019s camera, date, place and caption "
+                                    "information (EXIF, XMP, IPTC)"));
+    box->setChecked(checked);
+    grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
 }
 
 std::string TgDialogCurrentPath(const QFileDialog& dialog) {

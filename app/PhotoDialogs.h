@@ -16,6 +16,7 @@
 
 #include <string>
 
+class QCheckBox;
 class QFileDialog;
 class QWidget;
 
@@ -41,6 +42,11 @@ void TgConfigureOpenDialog(QFileDialog& dialog, const std::string& folder);
 // (clamped to the menu) and `name` in the name field.
 void TgConfigureSaveDialog(QFileDialog& dialog, const std::string& folder, const std::string& name,
                            int formatIndex);
+// The save dialog's "Keep photo information" box (object name
+// "keepPhotoInformation"), checked as given, below the dialog's own fields.
+// Only Qt's own dialog can hold it: null for a native one, where the File
+// menu's item of the same setting stands in.
+QCheckBox* TgAddKeepInformationBox(QFileDialog& dialog, bool checked);
 // What the dialog currently names: the file typed or picked, as a path.
 std::string TgDialogCurrentPath(const QFileDialog& dialog);
 

@@ -35,8 +35,8 @@ bool TgEngine::loadPhoto(const std::string& path, TgRenderMode mode, std::string
 }
 
 bool TgEngine::loadDecodedPhoto(std::unique_ptr<sx::ImageRgbaBytes> photo, const std::string& name,
-                                TgRenderMode mode, std::string* reason) {
-    return app_->intake().adoptImage(std::move(photo), name, reason) && prepare(mode, reason);
+                                TgRenderMode mode, std::string* reason, sx::PhotoMetadata metadata) {
+    return app_->intake().adoptImage(std::move(photo), name, reason, std::move(metadata)) && prepare(mode, reason);
 }
 
 bool TgEngine::prepare(TgRenderMode mode, std::string* reason) {

@@ -52,7 +52,7 @@ class TgEngine {
     // The same for a photograph decoded by the caller (from standard input,
     // or reduced first); name stands for its path.
     bool loadDecodedPhoto(std::unique_ptr<sx::ImageRgbaBytes> photo, const std::string& name, TgRenderMode mode,
-                          std::string* reason);
+                          std::string* reason, sx::PhotoMetadata metadata = {});
 
     // The render of the loaded photograph with the current effect: the
     // preview being shown, or a new full-resolution render. The full-size

@@ -74,7 +74,8 @@ std::string TgCommandHelp(const std::string& command) {
                optionLine("--overwrite", "replace existing outputs (no file the run reads is ever replaced)") +
                optionLine("-j, --jobs N", "render N photographs at once (default: the processors)") +
                optionLine("-v, --verbose", "tell each step on standard error: decoded, reduced, rendered, written") +
-               optionLine("-q, --quiet", "no progress bar, no list of written files") + "\n" +
+               optionLine("-q, --quiet", "no progress bar, no list of written files") +
+               optionLine("--strip", "leave out the photo information (EXIF, XMP, IPTC)") + "\n" +
                settingsHelp(false) +
                "\nNames in --out-dir: {stem} is the input's name without its extension (stdin for -),\n"
                "{ext} the output's format, {effect} tintaglow or antique, {preset} the preset's or record's\n"
@@ -84,7 +85,11 @@ std::string TgCommandHelp(const std::string& command) {
                "A photograph is reduced by box averaging, as the preview is, and the effect is then\n"
                "rendered at that size, so grain and paper keep their look; it is never enlarged. With\n"
                "--width and --height it fits within both.\n"
-               "A photograph that cannot be rendered is reported on one line; the others still are.\n"
+               "\nEach output file carries the photograph's information - camera, exposure, date, place\n"
+               "(GPS), captions, keywords, copyright - made to describe the output (upright, its size); the\n"
+               "thumbnail and the maker's private notes are left out. --strip leaves it all out; the sRGB\n"
+               "colour profile stays, as it tells what the pixels mean. Standard output gets the pixels only.\n"
+               "\nA photograph that cannot be rendered is reported on one line; the others still are.\n"
                "Interrupted (Ctrl-C, SIGTERM), it tells which outputs were written and leaves no partial\n"
                "files behind.\n";
     if (command == "info")

@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 std::unique_ptr<sx::ImageRgbaBytes> TgDecodeInput(const TgInputItem& input, uint64_t maxStreamBytes,
-                                                  sx::DecodeInfo* info, std::string* reason) {
+                                                  sx::DecodeInfo* info, std::string* reason,
+                                                  sx::PhotoMetadata* metadata) {
     std::unique_ptr<sx::ImageRgbaBytes> photo;
     try {
         if (TgIsStandardStream(input.path)) {
@@ -18,9 +19,9 @@ std::unique_ptr<sx::ImageRgbaBytes> TgDecodeInput(const TgInputItem& input, uint
                 *reason = "cannot be read: " + why;
                 return nullptr;
             }
-            photo.reset(sx::DecodeImageBytes(bytes->data(), bytes->size(), info));
+            photo.reset(sx::DecodeImageBytes(bytes->data(), bytes->size(), info, metadata));
         } else {
-            photo.reset(sx::DecodeImageFile(input.path, info));
+            photo.reset(sx::DecodeImageFile(input.path, info, metadata));
         }
     } catch (const std::bad_alloc&) {
         *reason = "not enough memory";

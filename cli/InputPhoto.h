@@ -7,12 +7,16 @@
 #include "SxImage.h"
 #include "SxImageDecode.h"
 
+#include "SxMetadata.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
-// Null with a reason for the user when it cannot be decoded. Standard input
+// Null with a reason for the user when it cannot be decoded. metadata, when
+// given, gets the photograph's information read from the same bytes. Standard input
 // holding more than maxStreamBytes is refused unread beyond that: unlike a
 // file it has no size to check first, and could be endless.
 std::unique_ptr<sx::ImageRgbaBytes> TgDecodeInput(const TgInputItem& input, uint64_t maxStreamBytes,
-                                                  sx::DecodeInfo* info, std::string* reason);
+                                                  sx::DecodeInfo* info, std::string* reason,
+                                                  sx::PhotoMetadata* metadata = nullptr);

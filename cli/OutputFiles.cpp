@@ -71,7 +71,7 @@ std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::v
 }
 
 bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path, bool overwrite,
-                       std::string* reason, const TgJpegEncoding& jpeg) {
+                       std::string* reason, const TgJpegEncoding& jpeg, const sx::PhotoMetadata* metadata) {
     // The export's writer goes through one hidden temporary file beside the
     // output (sx::AtomicFile), renamed into place - without overwrite, only
     // where no file has appeared meanwhile.
@@ -81,12 +81,14 @@ bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path
     std::string why;
     bool written = false;
     try {
-        written = TgWriteExportFile(render, path, &why, {}, jpeg);
+        written = TgWriteExportFile(render, path, &why, {}, jpeg, metadata);
     } catch (const std::bad_alloc&) {
         why = "not enough memory";
     }
     if (!written)
         *reason = why == "the file exists" ? "the file exists (give --overwrite to replace it)" : why;
+    if (!written && why.find("photo information") != std::string::npos)
+        *reason += " (give --strip to write the picture without it)";
     return written;
 }
 

@@ -12,6 +12,7 @@
 
 #include "ExportWriter.h"
 #include "SxImage.h"
+#include "SxMetadata.h"
 
 #include <cstdint>
 
@@ -36,14 +37,17 @@ std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::v
                             size_t index, bool overwrite, bool folderMade = false);
 
 // Writes render to path as the desktop's export does (jpeg: how a JPEG is
-// encoded). False with a reason when it could not be written or path exists
-// and overwrite is off.
+// encoded), with the photograph's information when metadata is given. False
+// with a reason when it could not be written or path exists and overwrite
+// is off.
 bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path, bool overwrite,
-                       std::string* reason, const TgJpegEncoding& jpeg = {});
+                       std::string* reason, const TgJpegEncoding& jpeg = {},
+                       const sx::PhotoMetadata* metadata = nullptr);
 
 // Writes the file render would make in format ("jpg", "png", "tif"...) to
-// standard output: encoded in memory, so no temporary file is ever made.
-// False with a reason when it cannot be written whole (the reader has gone,
-// the disk is full); *bytes is what the file holds.
+// standard output: encoded in memory, so no temporary file is ever made (and
+// no photograph's information is added). False with a reason when it cannot
+// be written whole (the reader has gone, the disk is full); *bytes is what
+// the file holds.
 bool TgWriteStandardOutput(const sx::ImageRgbaBytes& render, const std::string& format,
                            const TgJpegEncoding& jpeg, std::string* reason, uint64_t* bytes = nullptr);

@@ -102,7 +102,9 @@ bool TgRenderOne(TgEngine& engine, const TgRenderRequest& request, size_t index,
     // pixels are.
     const uint64_t maxStreamBytes = sx::DecodePixelLimit() * 8;
     sx::DecodeInfo info;
-    std::unique_ptr<sx::ImageRgbaBytes> photo = TgDecodeInput(input, maxStreamBytes, &info, &reason);
+    sx::PhotoMetadata metadata;
+    std::unique_ptr<sx::ImageRgbaBytes> photo =
+        TgDecodeInput(input, maxStreamBytes, &info, &reason, request.strip ? nullptr : &metadata);
     if (!photo)
         return fail();
     note("decoded in " + clock.lap() + ": " + TgDescribeDecoded(info));
@@ -127,7 +129,7 @@ bool TgRenderOne(TgEngine& engine, const TgRenderRequest& request, size_t index,
     }
 
     std::unique_ptr<sx::ImageRgbaBytes> render;
-    if (engine.loadDecodedPhoto(std::move(photo), input.path, request.mode, &reason))
+    if (engine.loadDecodedPhoto(std::move(photo), input.path, request.mode, &reason, std::move(metadata)))
         render = engine.render(request.mode, &reason);
     if (!render)
         return fail();
@@ -146,7 +148,8 @@ bool TgRenderOne(TgEngine& engine, const TgRenderRequest& request, size_t index,
     // The output folder (and a subfolder mirroring the input's) is made only
     // once there is something to put in it.
     if ((!request.outDir.empty() && !makeFolderOf(output, &reason)) ||
-        !TgWriteOutputFile(*render, output, request.overwrite, &reason, request.jpeg))
+        !TgWriteOutputFile(*render, output, request.overwrite, &reason, request.jpeg,
+                           request.strip ? nullptr : &engine.app().document().photoMetadata))
         return fail();
     uint64_t bytes = 0;
     if (std::error_code ec; request.verbose)

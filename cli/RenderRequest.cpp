@@ -187,6 +187,7 @@ std::vector<TgOptionSpec> TgRenderOptionSpecs() {
                                   {"jobs", 'j', true},
                                   {"verbose", 'v', false},
                                   {"quiet", 'q', false},
+                                  {"strip", 0, false},
                                   {"help", 'h', false},
                               });
     return specs;
@@ -224,6 +225,7 @@ bool TgReadRenderRequest(const TgArgs& args, TgRenderRequest* request, std::stri
     request->mode = args.has("preview") ? TgRenderMode::Preview : TgRenderMode::Full;
     request->overwrite = args.has("overwrite");
     request->quiet = args.has("quiet");
+    request->strip = args.has("strip");
     request->verbose = args.has("verbose");
     return true;
 }

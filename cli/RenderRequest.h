@@ -27,6 +27,7 @@ struct TgRenderRequest {
     std::string streamFormat; // the format written to standard output
     bool overwrite = false;
     bool quiet = false;
+    bool strip = false; // no EXIF, XMP or IPTC in the outputs
     bool verbose = false;
     int jobs = 1;
     std::string outDir; // made when the first output is written

@@ -5,6 +5,7 @@
 #include "SxImageEncode.h"
 
 #include "SxBlend.h"
+#include "SxEncodeCommit.h"
 #include "SxFiles.h"
 #include "SxSrgbProfile.h"
 
@@ -126,14 +127,16 @@ bool compress(JpegWriteJob* job, const ImageRgbaBytes* img, int quality, bool fu
 
 namespace {
 
-// Where the finished file's bytes go: a file, replaced in one step, or memory.
+// Where the finished file's bytes go: a file, replaced in one step with the
+// photograph's information added, or memory (a pipe: pixels only).
 struct JpegTarget {
     const std::string* path = nullptr;
     std::string* bytes = nullptr;
+    const PhotoMetadata* metadata = nullptr;
 
-    bool take(const unsigned char* data, size_t size, std::string* reason) const {
+    bool take(unsigned char* data, size_t size, int width, int height, std::string* reason) const {
         if (path)
-            return WriteFileAtomically(*path, data, size, reason);
+            return CommitEncodedFile(*path, data, size, metadata, width, height, reason);
         try {
             bytes->assign(reinterpret_cast<const char*>(data), size);
             return true;
@@ -184,7 +187,7 @@ bool writeJpeg(const ImageRgbaBytes* img, const JpegTarget& target, float qualit
         if (reason)
             *reason = std::string("JPEG encoder failed: ") + job->message;
     } else {
-        written = target.take(job->out, job->outSize, reason);
+        written = target.take(job->out, job->outSize, img->width, img->height, reason);
     }
     std::free(job->out);
     std::free(job);
@@ -195,19 +198,20 @@ bool writeJpeg(const ImageRgbaBytes* img, const JpegTarget& target, float qualit
 } // namespace
 
 bool WriteJPEG(const ImageRgbaBytes* img, const std::string& path, float quality, std::string* reason,
-               const EncodeProgress& progress, JpegChroma chroma) {
-    return writeJpeg(img, JpegTarget{&path, nullptr}, quality, chroma, false, reason, progress);
+               const EncodeProgress& progress, JpegChroma chroma, const PhotoMetadata* metadata) {
+    return writeJpeg(img, JpegTarget{&path, nullptr, metadata}, quality, chroma, false, reason, progress);
 }
 
 bool WriteJPEGOverWhite(const ImageRgbaBytes* img, const std::string& path, float quality,
-                        std::string* reason, const EncodeProgress& progress, JpegChroma chroma) {
-    return writeJpeg(img, JpegTarget{&path, nullptr}, quality, chroma, true, reason, progress);
+                        std::string* reason, const EncodeProgress& progress, JpegChroma chroma,
+                        const PhotoMetadata* metadata) {
+    return writeJpeg(img, JpegTarget{&path, nullptr, metadata}, quality, chroma, true, reason, progress);
 }
 
 bool EncodeJPEG(const ImageRgbaBytes* img, std::string* out, float quality, JpegChroma chroma, bool overWhite,
                 std::string* reason, const EncodeProgress& progress) {
     out->clear();
-    return writeJpeg(img, JpegTarget{nullptr, out}, quality, chroma, overWhite, reason, progress);
+    return writeJpeg(img, JpegTarget{nullptr, out, nullptr}, quality, chroma, overWhite, reason, progress);
 }
 
 } // namespace sx

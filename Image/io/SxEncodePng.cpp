@@ -4,6 +4,7 @@
 // longjmp back into the C-style function that holds no C++ objects.
 #include "SxImageEncode.h"
 
+#include "SxEncodeCommit.h"
 #include "SxFiles.h"
 #include "SxSrgbProfile.h"
 
@@ -84,9 +85,10 @@ bool compress(PngWriteJob* job, const uint8_t* pixels, int width, int height) {
     return true;
 }
 
-// The file's bytes to a path (replaced in one step) or into *bytes.
+// The file's bytes to a path (replaced in one step, with the photograph's
+// information added) or into *bytes (a pipe: pixels only).
 bool writePng(const ImageRgbaBytes* img, const std::string* path, std::string* bytes, std::string* reason,
-              const EncodeProgress& progress) {
+              const EncodeProgress& progress, const PhotoMetadata* metadata) {
     if (!img || img->width <= 0 || img->height <= 0) {
         if (reason)
             *reason = "image has no pixels";
@@ -112,7 +114,7 @@ bool writePng(const ImageRgbaBytes* img, const std::string* path, std::string* b
             *reason = std::string("PNG encoder failed: ") + (job.message[0] ? job.message : "out of memory");
     } else {
         if (path) {
-            written = WriteFileAtomically(*path, job.out, job.size, reason);
+            written = CommitEncodedFile(*path, job.out, job.size, metadata, img->width, img->height, reason);
         } else {
             try {
                 bytes->assign(reinterpret_cast<const char*>(job.out), job.size);
@@ -130,13 +132,13 @@ bool writePng(const ImageRgbaBytes* img, const std::string* path, std::string* b
 } // namespace
 
 bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason,
-              const EncodeProgress& progress) {
-    return writePng(img, &path, nullptr, reason, progress);
+              const EncodeProgress& progress, const PhotoMetadata* metadata) {
+    return writePng(img, &path, nullptr, reason, progress, metadata);
 }
 
 bool EncodePNG(const ImageRgbaBytes* img, std::string* out, std::string* reason, const EncodeProgress& progress) {
     out->clear();
-    return writePng(img, nullptr, out, reason, progress);
+    return writePng(img, nullptr, out, reason, progress, nullptr);
 }
 
 } // namespace sx

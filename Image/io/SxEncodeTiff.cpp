@@ -2,10 +2,12 @@
 // TIFF through libtiff: 8-bit RGBA, unassociated alpha, LZW. libtiff writes
 // the temporary file of an AtomicFile, which is renamed into place only
 // when every strip and the directory were written - or a growing block of
-// memory, for a pipe.
+// memory, for a pipe. The photograph's information is added to a copy made
+// in memory.
 #include "SxImageEncode.h"
 
 #include "SxFiles.h"
+#include "SxMetadata.h"
 #include "SxSrgbProfile.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <tiffio.h>
 #include <vector>
 
@@ -175,10 +178,26 @@ bool writeAndClose(TIFF* tif, const ImageRgbaBytes* img, const std::string& mess
     return true;
 }
 
+// libtiff's finished file, read back, gets the photograph's information
+// in memory and goes to a second temporary file, which takes path's name.
+bool commitWithMetadata(AtomicFile& written, const std::string& path, const PhotoMetadata& metadata, int width,
+                        int height, std::string* reason) {
+    std::optional<std::string> bytes = ReadFile(written.tempPath(), reason, UINT64_MAX, ReadRole::OwnState);
+    written.abandon();
+    if (!bytes)
+        return false;
+    AtomicFile file(path);
+    return file.open(reason) &&
+           EmbedPhotoMetadata(
+               bytes->data(), bytes->size(), metadata, width, height,
+               [&](const void* data, size_t n, std::string* why) { return file.write(data, n, why); }, reason) &&
+           file.commit(reason);
+}
+
 } // namespace
 
 bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason,
-               const EncodeProgress& progress) {
+               const EncodeProgress& progress, const PhotoMetadata* metadata) {
     if (!checkImage(img, reason))
         return false;
     AtomicFile file(path);
@@ -195,7 +214,11 @@ bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* 
         return false;
     }
     // The temporary file goes with `file` unless committed.
-    return writeAndClose(tif, img, message, reason, progress) && file.commit(reason);
+    if (!writeAndClose(tif, img, message, reason, progress))
+        return false;
+    if (metadata && !metadata->empty())
+        return commitWithMetadata(file, path, *metadata, img->width, img->height, reason);
+    return file.commit(reason);
 }
 
 bool EncodeTIFF(const ImageRgbaBytes* img, std::string* out, std::string* reason, const EncodeProgress& progress) {

@@ -2,6 +2,7 @@
 #include "SxImageDecode.h"
 
 #include "SxFiles.h"
+#include "SxMetadata.h"
 #include "SxRaster.h"
 
 #include <atomic>
@@ -189,9 +190,11 @@ std::string ImageFormatOfBytes(const void* data, size_t size) {
     return data ? formatName(sniff(static_cast<const uint8_t*>(data), size)) : "";
 }
 
-ImageRgbaBytes* DecodeImageBytes(const void* data, size_t size, DecodeInfo* info) {
+ImageRgbaBytes* DecodeImageBytes(const void* data, size_t size, DecodeInfo* info, PhotoMetadata* metadata) {
     if (info)
         *info = DecodeInfo{};
+    if (metadata)
+        *metadata = PhotoMetadata{};
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (!bytes || size == 0)
         return refuse(info, "file is empty");
@@ -209,6 +212,9 @@ ImageRgbaBytes* DecodeImageBytes(const void* data, size_t size, DecodeInfo* info
             info->width = img->width;
             info->height = img->height;
         }
+        // Never a reason to refuse the picture: information that cannot be read is absent.
+        if (metadata)
+            *metadata = ReadPhotoMetadata(data, size);
         return img;
     } catch (const std::bad_alloc&) {
         return refuse(info, "not enough memory for an image of " + std::to_string(raster.width) + " x " +
@@ -219,7 +225,7 @@ ImageRgbaBytes* DecodeImageBytes(const void* data, size_t size, DecodeInfo* info
     }
 }
 
-ImageRgbaBytes* DecodeImageFile(const std::string& path, DecodeInfo* info) {
+ImageRgbaBytes* DecodeImageFile(const std::string& path, DecodeInfo* info, PhotoMetadata* metadata) {
     std::string why;
     std::optional<std::string> bytes;
     try {
@@ -230,9 +236,11 @@ ImageRgbaBytes* DecodeImageFile(const std::string& path, DecodeInfo* info) {
     if (!bytes) {
         if (info)
             *info = DecodeInfo{};
+        if (metadata)
+            *metadata = PhotoMetadata{};
         return refuse(info, "cannot read " + PathLastComponent(path) + ": " + why);
     }
-    return DecodeImageBytes(bytes->data(), bytes->size(), info);
+    return DecodeImageBytes(bytes->data(), bytes->size(), info, metadata);
 }
 
 ImageRgbaBytes* DecodeImageFileWithin(const std::string& path, uint64_t maxPixels, DecodeInfo* info) {

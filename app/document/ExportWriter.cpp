@@ -25,13 +25,14 @@ bool refuseExtension(const std::string& extension, std::string* reason) {
 } // namespace
 
 bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason,
-                       const sx::EncodeProgress& progress, const TgJpegEncoding& jpeg) {
+                       const sx::EncodeProgress& progress, const TgJpegEncoding& jpeg,
+                       const sx::PhotoMetadata* metadata) {
     const std::string extension = sx::PathExtension(path);
     if (TgIsJpegExtension(extension))
-        return sx::WriteJPEGOverWhite(&render, path, jpeg.quality, reason, progress, jpeg.chroma);
+        return sx::WriteJPEGOverWhite(&render, path, jpeg.quality, reason, progress, jpeg.chroma, metadata);
     if (!TgIsExportExtension(extension))
         return refuseExtension(extension, reason);
-    return sx::ImageSaveToFile(&render, path, reason, progress);
+    return sx::ImageSaveToFile(&render, path, reason, progress, metadata);
 }
 
 bool TgEncodeExport(const sx::ImageRgbaBytes& render, const std::string& extension, std::string* bytes,

@@ -5,7 +5,9 @@
 // The format comes from the path's extension, ignoring case: "jpg" or
 // "jpeg" is a JPEG at quality 1.0 of the render flattened onto opaque white
 // (JPEG has no alpha); "png", "tif" and "tiff" keep the render's alpha as it
-// is. The file is replaced in one step or left untouched. Nothing throws.
+// is. With metadata, the file carries the photograph's information made to
+// describe the render (SxMetadata.h). The file is replaced in one step or
+// left untouched. Nothing throws.
 #pragma once
 
 #include "SxImage.h"
@@ -29,9 +31,11 @@ std::unique_ptr<sx::ImageRgbaBytes> TgFlattenOntoWhite(const sx::ImageRgbaBytes&
 // file could not be written. progress: as the encoders take it
 // (SxImageEncode.h); when it stops the write, the reason is "cancelled".
 bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason,
-                       const sx::EncodeProgress& progress = {}, const TgJpegEncoding& jpeg = {});
+                       const sx::EncodeProgress& progress = {}, const TgJpegEncoding& jpeg = {},
+                       const sx::PhotoMetadata* metadata = nullptr);
 
 // The bytes TgWriteExportFile would write to a file of that extension, into
-// *bytes (for a pipe). False, with a reason, as TgWriteExportFile.
+// *bytes (for a pipe: the pixels only, no photograph's information). False,
+// with a reason, as TgWriteExportFile.
 bool TgEncodeExport(const sx::ImageRgbaBytes& render, const std::string& extension, std::string* bytes,
                     std::string* reason, const TgJpegEncoding& jpeg = {});

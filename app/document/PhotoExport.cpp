@@ -16,6 +16,7 @@
 
 namespace {
 const char kLastDirectoryForSave[] = "LastDirectoryForSave";
+const char kKeepPhotoInformation[] = "KeepPhotoInformation"; // "1" or "0"
 const char kCannotSave[] = "Cannot Save Photograph";
 const char kNotEnoughMemory[] = "There is not enough memory to save the photograph at full size. Close other "
                                 "programs and save again.";
@@ -45,6 +46,9 @@ std::string TgPlainWriteProblem(const std::string& reason) {
         return kNotEnoughMemory;
     if (reason.find("is a folder") != std::string::npos)
         return "A folder already has that name. Choose another name and save again.";
+    if (reason.find("photo information") != std::string::npos)
+        return "The photograph’s information (camera, date, place, captions) could not be written into the "
+               "file. Turn off Keep Photo Information in the File menu and save again.";
     if (reason.find("65500") != std::string::npos)
         return "The picture is too large for a JPEG. Save it as PNG or TIFF.";
     return "The file could not be written. Try another folder, or save again.";
@@ -100,6 +104,7 @@ bool PhotoExport::beginSavePhoto() {
     if (state_.exporting)
         return false;
     state_.exporting = true;
+    keepInformation_ = keepsPhotoInformation();
     panes_.showHUD();
     panes_.disableMainButtons();
     return true;
@@ -120,9 +125,12 @@ TgExportOutcome PhotoExport::renderAndWrite(const std::string& path, const TgExp
     }
     std::string why;
     try {
-        outcome.written = TgWriteExportFile(*render, path, &why, [&](double done) {
-            return done < 1.0 ? goOn(TgExportPhase::Encoding, done) : goOn(TgExportPhase::Writing, -1);
-        });
+        outcome.written = TgWriteExportFile(
+            *render, path, &why,
+            [&](double done) {
+                return done < 1.0 ? goOn(TgExportPhase::Encoding, done) : goOn(TgExportPhase::Writing, -1);
+            },
+            TgJpegEncoding{}, keepInformation_ ? &state_.doc.photoMetadata : nullptr);
     } catch (const std::bad_alloc&) {
         why = "out of memory";
     }
@@ -152,6 +160,15 @@ void PhotoExport::finishExport(const std::string& path, const TgExportOutcome& o
         state_.redrawAfterExport = false;
         renderer_.redrawPreview();
     }
+}
+
+bool PhotoExport::keepsPhotoInformation() {
+    return state_.platform.stringForKey(kKeepPhotoInformation).value_or("1") != "0";
+}
+
+void PhotoExport::setKeepsPhotoInformation(bool keep) {
+    state_.platform.setString(kKeepPhotoInformation, keep ? "1" : "0");
+    state_.platform.synchronize();
 }
 
 std::string PhotoExport::imageTypeChanged(int index, const std::string& currentPath) {

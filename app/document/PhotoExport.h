@@ -15,6 +15,9 @@
 //   words with what to do; the technical reason goes to the log.
 // - Nothing is written before the name is confirmed, and a cancelled or
 //   failed export leaves no file behind and any existing file untouched.
+// - The file carries the photograph's information (EXIF, XMP, IPTC, as read
+//   when it was opened) unless the user turned "Keep Photo Information" off;
+//   the setting is taken when the export begins.
 #pragma once
 
 #include "ControllerState.h"
@@ -67,6 +70,10 @@ class PhotoExport {
     void finishExport(const std::string& path, const TgExportOutcome& outcome);
 
     bool exportInProgress() const { return state_.exporting; }
+    // The setting "KeepPhotoInformation": whether exports carry the
+    // photograph's information. On unless turned off; stored at once.
+    bool keepsPhotoInformation();
+    void setKeepsPhotoInformation(bool keep);
     // The format menu moved to index while the panel names currentPath: the
     // name field's new text.
     std::string imageTypeChanged(int index, const std::string& currentPath);
@@ -75,6 +82,7 @@ class PhotoExport {
     ControllerState& state_;
     RenderDriver& renderer_;
     PanesAndPresets& panes_;
+    bool keepInformation_ = true; // the setting as the export began
 };
 
 // A writer's reason (strerror text, an encoder's message) as a sentence for

@@ -8,6 +8,7 @@
 #include "RenderDriver.h"
 #include "SxFiles.h"
 #include "SxImageDecode.h"
+#include "SxMetadata.h"
 
 #include <cerrno>
 #include <cstring>
@@ -54,18 +55,19 @@ bool PhotoIntake::loadImage(const std::string& path, std::string* reason) {
         return refuse(path, kBusyExporting, reason);
     std::unique_ptr<sx::ImageRgbaBytes> photo;
     sx::DecodeInfo info;
+    sx::PhotoMetadata metadata;
     try {
-        photo.reset(sx::DecodeImageFile(path, &info));
+        photo.reset(sx::DecodeImageFile(path, &info, &metadata));
     } catch (const std::bad_alloc&) {
         return refuse(path, "not enough memory", reason);
     }
     if (!photo || photo->width <= 0 || photo->height <= 0)
         return refuse(path, info.reason.empty() ? "the file is not an image" : info.reason, reason);
-    return adoptImage(std::move(photo), path, reason);
+    return adoptImage(std::move(photo), path, reason, std::move(metadata));
 }
 
 bool PhotoIntake::adoptImage(std::unique_ptr<sx::ImageRgbaBytes> photo, const std::string& path,
-                             std::string* reason) {
+                             std::string* reason, sx::PhotoMetadata metadata) {
     if (state_.exporting)
         return refuse(path, kBusyExporting, reason);
     if (!photo || photo->width <= 0 || photo->height <= 0)
@@ -73,6 +75,7 @@ bool PhotoIntake::adoptImage(std::unique_ptr<sx::ImageRgbaBytes> photo, const st
     state_.doc.imagePath = path;
     state_.host.setFileNameLabel(sx::PathLastComponent(path));
     state_.doc.origPhoto = std::move(photo);
+    state_.doc.photoMetadata = std::move(metadata);
     state_.doc.scaledCropPhoto.reset(); // not renderable until prepared again
     history_.startOver();
     state_.host.photoOpened(path);

@@ -9,6 +9,7 @@
 #include "ControllerState.h"
 
 #include "SxImage.h"
+#include "SxMetadata.h"
 
 #include <memory>
 #include <string>
@@ -35,7 +36,7 @@ class PhotoIntake {
     // Refused (false with a reason, the user told) while an export runs or
     // when it has no pixels.
     bool adoptImage(std::unique_ptr<sx::ImageRgbaBytes> photo, const std::string& path,
-                    std::string* reason = nullptr);
+                    std::string* reason = nullptr, sx::PhotoMetadata metadata = {});
     // A drop on the document view: the first path is loaded; none is ignored.
     void handleDragDropFiles(const std::vector<std::string>& files);
     // A file handed over by the system; whether it was opened.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one open document of the application: the photograph at full
-// resolution, its prepared preview copy, the last preview render, and the
-// effects with the index of the current one.
+// resolution with its information (read when it was opened, so a later
+// change of the file does not matter), its prepared preview copy, the last
+// preview render, and the effects with the index of the current one.
 //
 // Ownership: the document owns its three buffers and the effects; a buffer is
 // freed when it is replaced. States, by which buffers exist:
@@ -19,6 +20,7 @@
 #include "DisplayImage.h"
 #include "GenericEffectController.h"
 #include "SxImage.h"
+#include "SxMetadata.h"
 
 #include <memory>
 #include <string>
@@ -29,6 +31,7 @@ struct TgDocument {
     std::unique_ptr<sx::ImageRgbaBytes> scaledCropPhoto; // fitted into 800 x 600, box-averaged, sharpened
     std::unique_ptr<sx::ImageRgbaBytes> previewImage;    // same size as scaledCropPhoto
     std::string imagePath;                             // the loaded photograph's file
+    sx::PhotoMetadata photoMetadata;                   // its EXIF, XMP and IPTC as it was opened
     TgDisplayImage renderedImage;                      // the render parked while the original is shown
     int origWidth = 0;                                 // size of origPhoto, recorded by its preparation
     int origHeight = 0;

@@ -8,6 +8,7 @@
 #include "SxImageDecode.h"
 #include "SxImageEncode.h"
 #include "SxImageResource.h"
+#include "SxMetadata.h"
 #include "SxRaster.h"
 #include "SxResourceScramble.h"
 #include "Tintaglow.h"
@@ -124,6 +125,39 @@ std::string decodeAs(const uint8_t* data, size_t size) {
 std::string exifOrientation(const uint8_t* data, size_t size) {
     const int o = sx::ExifOrientation(data, size);
     return o >= 1 && o <= 8 ? std::string() : "orientation " + std::to_string(o) + " out of 1..8";
+}
+
+// ---- Photo information: read from any file (exiv2 on hostile input), then,
+// when something is carried, written into a small JPEG, PNG and TIFF; each
+// must take it and still hold the same picture.
+
+std::string readAndEmbedMetadata(const uint8_t* data, size_t size) {
+    const sx::PhotoMetadata metadata = sx::ReadPhotoMetadata(data, size);
+    if (metadata.empty())
+        return {};
+    sx::ImageRgbaBytes picture(6, 4);
+    sx::ImageFill(&picture, sx::Rgba(255, 90, 140, 200));
+    for (const char* extension : {"jpg", "png", "tif"}) {
+        const std::string plain = scratch().root() + "/plain." + extension;
+        if (scratch().root().empty() || !sx::ImageSaveToFile(&picture, plain))
+            return "cannot write the scratch file";
+        std::string file = sx::ReadFile(plain).value_or("");
+        std::string written, reason;
+        if (!sx::EmbedPhotoMetadata(
+                file.data(), file.size(), metadata, picture.width, picture.height,
+                [&](const void* bytes, size_t n, std::string*) {
+                    written.assign(static_cast<const char*>(bytes), n);
+                    return true;
+                },
+                &reason))
+            return std::string("carried information not written into ") + extension + ": " + reason;
+        std::unique_ptr<sx::ImageRgbaBytes> back(sx::DecodeImageBytes(written.data(), written.size()));
+        std::unique_ptr<sx::ImageRgbaBytes> before(sx::DecodeImageFile(plain));
+        if (!back || !before || back->width != before->width || back->height != before->height ||
+            std::memcmp(back->pixels, before->pixels, before->pixelCount() * sizeof(sx::RgbaBytes)) != 0)
+            return std::string("the ") + extension + " holds another picture with the information in it";
+    }
+    return {};
 }
 
 // ---- Resource loader: the file is read from disk; plain bytes first, then
@@ -283,6 +317,7 @@ const std::vector<TgFuzzEntry>& TgFuzzEntries() {
         TG_ENTRY("decode_heif", decodeAs<sx::DecodeHeif>),
         TG_ENTRY("decode_stb", decodeAs<sx::DecodeStb>),
         TG_ENTRY("exif", exifOrientation),
+        TG_ENTRY("metadata", readAndEmbedMetadata),
         TG_ENTRY("resource", loadResource),
         TG_ENTRY("preset_tintaglow", loadPreset<Tintaglow>),
         TG_ENTRY("preset_antique", loadPreset<Antique>),
