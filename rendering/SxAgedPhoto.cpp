@@ -233,7 +233,7 @@ constexpr size_t kStripePixels = 64 * 1024;
 
 // What every run of rows of one render shares.
 struct RenderJob {
-    ImageRgbaBytes* image;
+    ImageRgbaBytes* image; // the picture's rows firstRow .. firstRow + image->height - 1
     const AgedPhotoLook& look;
     const ImageGreyBytes* grain; // covers the image, or null
     float docScale;
@@ -244,16 +244,29 @@ struct RenderJob {
     const ImageGreyBytes* keptVignette = nullptr;
     const ImageRgbaBytes* keptPaper = nullptr;      // drawn and recoloured
     const ImageGreyBytes* keptBorderMask = nullptr; // with keptPaper and a border
+    int firstRow = 0;
+    int pictureHeight;
 
     RenderJob(ImageRgbaBytes* img, const AgedPhotoLook& l, const ImageGreyBytes* g, float scale, int piece,
               int totalPieces, Size whole)
+        : RenderJob(img, l, g, scale, piece, totalPieces, whole, 0, img->height) {}
+
+    // A band: img holds rows first .. of a whole picture (no quadrant) of
+    // img->width x height.
+    RenderJob(ImageRgbaBytes* img, const AgedPhotoLook& l, const ImageGreyBytes* g, float scale, int first,
+              int height)
+        : RenderJob(img, l, g, scale, 1, 1, Size{double(img->width), double(height)}, first, height) {}
+
+  private:
+    RenderJob(ImageRgbaBytes* img, const AgedPhotoLook& l, const ImageGreyBytes* g, float scale, int piece,
+              int totalPieces, Size whole, int first, int height)
         : image(img), look(l), grain(g), docScale(scale),
-          vignette(
-              AgedPhotoVignetteEllipse(l.imageFadeOut, img->width, img->height, piece, totalPieces, whole)),
-          rects(textureRects(l, img->width, img->height, piece, totalPieces, whole)) {
+          vignette(AgedPhotoVignetteEllipse(l.imageFadeOut, img->width, height, piece, totalPieces, whole)),
+          rects(textureRects(l, img->width, height, piece, totalPieces, whole)), firstRow(first),
+          pictureHeight(height) {
         // The grain operation would skip a map smaller than the image; rows
         // of it are taken before that check could see the whole map.
-        if (grain && (grain->width < img->width || grain->height < img->height))
+        if (grain && (grain->width < img->width || grain->height < height))
             grain = nullptr;
     }
 };
@@ -276,14 +289,14 @@ struct RowBuffers {
           photoLayer(givenPhotoLayer ? givenPhotoLayer->pixels : ownPhotoLayer.pixels) {}
 };
 
-// Rows y0 .. y0 + n - 1 of the job's image through every stage: the one
+// Rows y0 .. y0 + n - 1 of the job's picture through every stage: the one
 // sequence of the render, whatever rows it covers.
 void renderRows(const RenderJob& job, int y0, int n, RowBuffers& buffers) {
     const AgedPhotoLook& look = job.look;
-    const int w = job.image->width, h = job.image->height;
+    const int w = job.image->width, h = job.pictureHeight;
     const BorrowedRows borrowed;
-    const size_t rowOffset = size_t(y0) * size_t(w);
-    ImageRgbaBytes rows(w, n, ImageRow(job.image, y0), borrowed);
+    const size_t rowOffset = size_t(y0) * size_t(w); // kept stages cover the whole picture
+    ImageRgbaBytes rows(w, n, ImageRow(job.image, y0 - job.firstRow), borrowed);
 
     // 1. and 2. Vignette and photo layer.
     ImageRgbaBytes photoLayer(w, n, buffers.photoLayer, borrowed);
@@ -370,6 +383,23 @@ void AgedPhotoRenderInStripes(ImageRgbaBytes* image, const AgedPhotoLook& look, 
         for (int y0 = first; y0 < end; y0 += stripeRows)
             renderRows(job, y0, MinInt(stripeRows, end - y0), buffers);
     });
+}
+
+bool AgedPhotoRenderBand(ImageRgbaBytes* band, const AgedPhotoLook& look, const ImageGreyBytes* grain,
+                         float docScale, int firstRow, int pictureHeight) {
+    const int w = band->width, n = band->height;
+    if (w <= 0 || n <= 0 || firstRow < 0 || firstRow + n > pictureHeight)
+        return false;
+    const RenderJob job(band, look, grain, docScale, firstRow, pictureHeight);
+    if (!stripesExact(job.vignette, pictureHeight))
+        return false;
+    const int stripeRows = MaxInt(1, int(kStripePixels / size_t(w)));
+    ParallelRows(n, size_t(w), [&](int first, int end) {
+        RowBuffers buffers(job, MinInt(stripeRows, end - first));
+        for (int y = first; y < end; y += stripeRows)
+            renderRows(job, firstRow + y, MinInt(stripeRows, end - y), buffers);
+    });
+    return true;
 }
 
 void AgedPhotoRender(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,

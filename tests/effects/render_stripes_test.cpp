@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The full-size render taken a stripe of rows at a time against the same
 // render with every stage over the whole picture: identical bytes for every
-// paper, merge style, stripe height and thread count.
+// paper, merge style, stripe height and thread count; and a band of rows
+// rendered alone gives those rows' bytes.
 #include "SxAgedPhoto.h"
 #include "SxParallel.h"
 #include "rendering/rgba_test_util.h"
@@ -96,6 +97,17 @@ TEST_P(RenderInStripes, MatchesTheWholePictureRender) {
                             << paper.name << ", merge " << mergeStyle << (grainMap ? ", grain" : "") << ", "
                             << threads << " threads, stripes of " << stripeRows;
                     }
+                // A band of rows alone, as a zoomed view renders it.
+                const int bands[][2] = {{0, c.height}, {c.height / 3, (c.height + 1) / 2}, {c.height - 1, 1}};
+                for (const auto& band : bands) {
+                    const int first = band[0], rows = band[1];
+                    sx::ImageRgbaBytes part(c.width, rows);
+                    std::memcpy(part.pixels, sx::ImageRow(&photo, first), part.pixelCount() * 4);
+                    ASSERT_TRUE(sx::AgedPhotoRenderBand(&part, look, grainMap, 1.0f, first, c.height));
+                    ASSERT_EQ(std::memcmp(part.pixels, sx::ImageRow(&whole, first), part.pixelCount() * 4), 0)
+                        << paper.name << ", merge " << mergeStyle << (grainMap ? ", grain" : "") << ", rows "
+                        << first << " + " << rows;
+                }
             }
 }
 
