@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cstring>
 
@@ -78,6 +79,25 @@ TEST_F(Zoom, KeysChangeTheScaleWhicheverWindowHasTheFocus) {
     keyIn(window.get(), Qt::Key_1);
     EXPECT_EQ(view()->scale(), 1.0);
     EXPECT_EQ(view()->visiblePixels(), QRect(400, 300, 400, 300)) << "the middle, one pixel per point";
+}
+
+TEST_F(Zoom, DraggingAndScrollingPanWithinThePicture) {
+    openPhoto(1200, 900);
+    desktop->zoomActions()->actualAction->trigger();
+    ASSERT_EQ(view()->visiblePixels(), QRect(400, 300, 400, 300));
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    QTest::mouseMove(view(), QPoint(230, 160));
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 170));
+    EXPECT_EQ(view()->visiblePixels(), QRect(350, 280, 400, 300)) << "the picture follows the pointer";
+
+    QWheelEvent wheel(QPointF(100, 100), QPointF(view()->mapToGlobal(QPoint(100, 100))), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view(), &wheel);
+    EXPECT_EQ(view()->visiblePixels(), QRect(350, 340, 400, 300)) << "scrolling down shows what lies below";
+
+    view()->panBy(QPoint(5000, 5000));
+    EXPECT_EQ(view()->visiblePixels(), QRect(0, 0, 400, 300)) << "never beyond the picture's corner";
+    ASSERT_TRUE(waitForRegion());
 }
 
 TEST_F(Zoom, ActualPixelsShowTheExportsOwnPixelsAndTheOriginalsWhileHeld) {
