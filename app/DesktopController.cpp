@@ -7,6 +7,7 @@
 #include "FloatingWindow.h"
 #include "HeadsUpDisplay.h"
 #include "HistoryActions.h"
+#include "ZoomActions.h"
 #include "MainWindow.h"
 #include "MouseDownButton.h"
 #include "PhotoDialogs.h"
@@ -87,6 +88,10 @@ DesktopController::~DesktopController() {
         exportTicket_->cancel = true;
         exportWatcher_.waitForFinished();
     }
+    // Its worker's renders are cancelled and waited for; its view
+    // connections read the document.
+    delete zoomActions_;
+    zoomActions_ = nullptr;
     window_.removeEventFilter(this);
     qApp->removeEventFilter(this);
     if (presetBrowser_)
@@ -167,6 +172,8 @@ void DesktopController::createActions() {
     splitAction->setShortcutContext(Qt::ApplicationShortcut);
     splitAction->setStatusTip(tr("Show the original and the effect side by side, divided where you drag"));
     connect(splitAction, &QAction::toggled, window_.documentView, &DocumentView::setSplitView);
+    view->addSeparator();
+    zoomActions_ = new ZoomActions(view, window_.documentView, controller_->renderer(), this);
 
     // The panes and Randomize from the keyboard, whichever window has the
     // focus; each does exactly what its button does.
@@ -213,6 +220,8 @@ void DesktopController::updateActions() {
                                   std::pair{randomizeAction, window_.randomizeButtonRef}})
         action->setEnabled(!busy && button->isEnabled());
     historyActions_->update(busy);
+    if (zoomActions_)
+        zoomActions_->update(controller_->document().scaledCropPhoto != nullptr);
     // The floating window's panels and the colour chips' dialog change the
     // effects the render reads.
     window_.floatingWindow->setEnabled(!busy);
@@ -533,6 +542,9 @@ void DesktopController::installEffectPanels(PlatformPanel* adjust, PlatformPanel
 void DesktopController::setOriginalImage(TgDisplayImage original) {
     originalPicture_ = TgDisplayImageFromBuffer(original.get());
     original_ = std::move(original);
+    // The zoomed view's picture is the photograph at full size.
+    const sx::ImageRgbaBytes* photo = controller_->document().origPhoto.get();
+    window_.documentView->setPictureSize(photo ? QSize(photo->width, photo->height) : QSize());
 }
 
 void DesktopController::photoOpened(const std::string& path) {

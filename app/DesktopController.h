@@ -53,6 +53,7 @@
 #include <vector>
 
 class HistoryActions;
+class ZoomActions;
 class MainWindow;
 class RecentPhotos;
 class RecentPhotosMenu;
@@ -127,6 +128,8 @@ class DesktopController : public QObject,
     // View > Split (Ctrl+D): the document view shows the original left of a
     // divider and the effect right of it.
     QAction* splitAction = nullptr;
+    // View > Fit, Actual Pixels, Zoom In and Zoom Out, and their renders.
+    ZoomActions* zoomActions() const { return zoomActions_; }
 
     // Stands in for exec() of the open and save dialogs when set: gets the
     // dialog ready to show, may change it as a user would, and answers
@@ -195,6 +198,7 @@ class DesktopController : public QObject,
     PlatformServices& platform_;
     std::unique_ptr<ApplicationController> controller_;
     HistoryActions* historyActions_ = nullptr;
+    ZoomActions* zoomActions_ = nullptr;
     std::unique_ptr<RecentPhotos> recentPhotos_;
     RecentPhotosMenu* recentMenu_ = nullptr;
 

@@ -4,6 +4,7 @@
 #include "SxFiles.h"
 #include "SxGeometry.h"
 #include "SxResample.h"
+#include "ZoomGeometry.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -15,6 +16,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,10 @@ DocumentView::DocumentView(QWidget* parent) : QWidget(parent) {
 
 void DocumentView::setImage(const QImage& image) {
     image_ = image;
+    // Rendered pixels of the look before are stale now.
+    region_ = QImage();
+    regionRect_ = QRect();
+    wantRegion();
     // Shown at once, like the platform's immediate redraw; repaint() on a
     // hidden view does nothing and the next show paints the new image.
     if (isVisible())
@@ -59,7 +65,7 @@ void DocumentView::setSplitPosition(double share) {
 }
 
 bool DocumentView::showsSplit() const {
-    return split_ && !image_.isNull() && original_.size() == image_.size() &&
+    return split_ && !zoomed() && !image_.isNull() && original_.size() == image_.size() &&
            original_.cacheKey() != image_.cacheKey();
 }
 
@@ -79,6 +85,12 @@ void DocumentView::moveDividerTo(int x) {
 }
 
 void DocumentView::mousePressEvent(QMouseEvent* event) {
+    if (zoomed() && event->button() == Qt::LeftButton) {
+        panning_ = true;
+        panFrom_ = event->position().toPoint();
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     if (!showsSplit() || event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -88,6 +100,12 @@ void DocumentView::mousePressEvent(QMouseEvent* event) {
 }
 
 void DocumentView::mouseMoveEvent(QMouseEvent* event) {
+    if (panning_) {
+        const QPoint at = event->position().toPoint();
+        panBy(at - panFrom_);
+        panFrom_ = at;
+        return;
+    }
     if (!draggingDivider_) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -96,6 +114,15 @@ void DocumentView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void DocumentView::mouseReleaseEvent(QMouseEvent* event) {
+    if (panning_ && event->button() == Qt::LeftButton) {
+        panning_ = false;
+        panBy(event->position().toPoint() - panFrom_);
+        if (split_)
+            setCursor(Qt::SplitHCursor);
+        else
+            unsetCursor();
+        return;
+    }
     if (!draggingDivider_ || event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -170,6 +197,10 @@ void DocumentView::paintEvent(QPaintEvent*) {
     if (image_.isNull())
         return;
     QPainter painter(this);
+    if (zoomed()) {
+        paintZoomed(painter);
+        return;
+    }
     const QRect picture = fittedImageRect(image_.size(), size());
     // Where a border cuts the picture away (transparent pixels) a
     // checkerboard shows through, as image editors show transparency.

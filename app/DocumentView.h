@@ -4,6 +4,12 @@
 // before and after: the original left of a vertical divider the user drags,
 // the image right of it.
 //
+// Zoomed (any scale but fit), it shows the full-resolution picture of
+// setPictureSize at that scale, dragged or scrolled to pan: at once the
+// image scaled up, then, over it, the picture's own pixels of the part in
+// sight as the owner renders them (regionWanted -> setRegion). The split
+// view is drawn in fit only.
+//
 // The view never reads the document; its owner gives it images with
 // setImage(). A drop is handed to the delegate as a list of at most one path
 // (the last acceptable file of the drop, or none); the delegate decides what
@@ -61,6 +67,31 @@ class DocumentView : public QWidget {
     // How far each side of the divider its line and grip reach, in points.
     static constexpr int kDividerReach = 10;
 
+    // The full-resolution picture's size; a new size goes back to fit.
+    QSize pictureSize() const { return pictureSize_; }
+    void setPictureSize(QSize size);
+    // 0 is fit; else picture pixels per point (1: Actual Pixels).
+    double zoom() const { return zoom_; }
+    bool zoomed() const { return zoom_ > 0.0 && !pictureSize_.isEmpty() && !image_.isNull(); }
+    // The scale the picture is drawn at now, fit included.
+    double scale() const;
+    void setZoom(double zoom);
+    void zoomToFit() { setZoom(0.0); }
+    void zoomToActual() { setZoom(1.0); }
+    void zoomIn();
+    void zoomOut();
+    // Moves the picture by `delta` points (zoomed only).
+    void panBy(QPoint delta);
+    // The picture's centre in sight, in picture pixels.
+    QPointF centre() const { return centre_; }
+    // The picture's pixels in sight when zoomed, else empty.
+    QRect visiblePixels() const;
+    // The rendered pixels of `rect` for request `serial`: shown only while
+    // that is the newest request (an older one is dropped).
+    void setRegion(quint64 serial, QRect rect, const QImage& pixels);
+    const QImage& region() const { return region_; }
+    QRect regionRect() const { return regionRect_; }
+
     // MIME types a drag may offer to be let in: a list of files, or TIFF
     // image data (let in, but a drop of it yields no file).
     static QStringList acceptableDragTypes();
@@ -86,6 +117,11 @@ class DocumentView : public QWidget {
   signals:
     // The user dragged the divider.
     void splitPositionChanged(double share);
+    // The zoomed view needs the pixels of `rect` (picture pixels), of the
+    // unprocessed photograph when `original`; request `serial` supersedes
+    // every earlier one.
+    void regionWanted(quint64 serial, QRect rect, bool original);
+    void zoomChanged(double zoom);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,6 +130,8 @@ class DocumentView : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -103,6 +141,9 @@ class DocumentView : public QWidget {
     static QPixmap checkerboardTile();
     static void paintDivider(QPainter& painter, int x, const QRect& picture);
     void moveDividerTo(int x);
+    void paintZoomed(QPainter& painter);
+    // Asks for the pixels in sight (zoomed only).
+    void wantRegion();
 
     DocumentViewDelegate* delegate_ = nullptr; // not owned
     QImage image_;
@@ -110,4 +151,12 @@ class DocumentView : public QWidget {
     bool split_ = false;
     double splitPosition_ = 0.5;
     bool draggingDivider_ = false;
+    QSize pictureSize_;
+    double zoom_ = 0.0;
+    QPointF centre_;
+    QImage region_;
+    QRect regionRect_;
+    quint64 wantedSerial_ = 0;
+    bool panning_ = false;
+    QPoint panFrom_;
 };

@@ -7,11 +7,17 @@
 // twice: a first render (cold cache: paper, masks and buffers made) and the
 // re-render after one slider step, which is what a user dragging a slider
 // waits for (budget: half a 60 Hz frame, 8 ms).
+// BM_AntiqueRegion24MP: what a view at 100 % waits for after a slider step
+// on a 24 MP photograph - the job made from the document (the pixels copied)
+// and the 1920 x 1080 region in sight rendered exactly as the export has it
+// (the region alone, with the whole picture's grain map kept from before);
+// wall time, as the user sees it.
 // The kernels share their rows among threads (SxParallel.h), so the CPU
 // column is the whole process's; TINTAGLOW_THREADS=1 gives one thread.
 #include "Antique.h"
 #include "HeadlessPlatform.h"
 #include "PlatformFolders.h"
+#include "RegionRender.h"
 #include "SxAgedPhoto.h"
 #include "SxAgedPhotoContext.h"
 #include "SxGrainMap.h"
@@ -181,6 +187,28 @@ void BM_AntiqueFullWithGrainMap(benchmark::State& state) {
     renderEffect<Antique>(state, 6000, 4000, FullRender::WithGrainMap);
 }
 
+void BM_AntiqueRegion24MP(benchmark::State& state) {
+    platform();
+    const int w = 6000, h = 4000;
+    Antique effect;
+    effect.backgroundImage = paperTexture();
+    effect.borderImage = borderTexture();
+    const auto photo = randomImage(w, h, 3, false);
+    const RegionRect region{2000, 1400, 1920, 1080};
+    const float docScale = float(w) / 2024.0f;
+    RegionJobMaker maker;
+    RegionRenderer renderer;
+    renderer.render(
+        *maker.make(*photo, effect.renderLook(), docScale, region, false, 0)); // grain map, textures
+    uint64_t serial = 0;
+    for (auto _ : state) {
+        std::unique_ptr<RegionJob> job =
+            maker.make(*photo, effect.renderLook(), docScale, region, false, ++serial);
+        benchmark::DoNotOptimize(renderer.render(*job)->pixels);
+    }
+    TgReportNsPerPixel(state, double(region.width) * double(region.height));
+}
+
 void BM_GrainRebuild(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     for (auto _ : state)
@@ -197,6 +225,7 @@ BENCHMARK(BM_AntiquePreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTi
 BENCHMARK(BM_TintaglowFull)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_AntiqueFull)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_AntiqueFullWholeStages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
+BENCHMARK(BM_AntiqueRegion24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AntiqueFullWithGrainMap)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK(BM_GrainRebuild)->Args({800, 600})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_GrainRebuild)

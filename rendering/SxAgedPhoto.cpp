@@ -125,11 +125,14 @@ TextureRects textureRects(const AgedPhotoLook& look, int w, int h, int piece, in
 // or a border. borderLayer (both textures set) and borderMask (a border
 // set) are rows-sized buffers of any contents; the mask receives the
 // border's alpha.
-void drawPaperRows(ImageRgbaBytes* rows, const AgedPhotoLook& look, const TextureRects& rects, int y0,
-                   int pictureHeight, ImageRgbaBytes* borderLayer, ImageGreyBytes* borderMask) {
+// A region's columns from x0 of a picture pictureWidth wide move it left
+// the same way.
+void drawPaperRows(ImageRgbaBytes* rows, const AgedPhotoLook& look, const TextureRects& rects, int x0, int y0,
+                   int pictureWidth, int pictureHeight, ImageRgbaBytes* borderLayer,
+                   ImageGreyBytes* borderMask) {
     const ImageRgbaBytes* bg = look.background;
     const ImageRgbaBytes* border = look.border;
-    const Rect dst{0.0f, -float(y0), float(rows->width), float(pictureHeight - y0)};
+    const Rect dst{float(-x0), -float(y0), float(pictureWidth - x0), float(pictureHeight - y0)};
     if (!border) {
         // Straight over the photo, which survives in the photo layer; an
         // empty background leaves the photo as the paper.
@@ -168,7 +171,7 @@ std::unique_ptr<ImageGreyBytes> AgedPhotoDrawPaper(ImageRgbaBytes* image, const 
     std::unique_ptr<ImageGreyBytes> borderMask;
     if (look.border)
         borderMask = std::make_unique<ImageGreyBytes>(w, h);
-    drawPaperRows(image, look, rects, 0, h, &borderLayer, borderMask.get());
+    drawPaperRows(image, look, rects, 0, 0, w, h, &borderLayer, borderMask.get());
     return borderMask;
 }
 
@@ -233,6 +236,7 @@ constexpr size_t kStripePixels = 64 * 1024;
 
 // What every run of rows of one render shares.
 struct RenderJob {
+    // The picture's rows firstRow .. and columns firstColumn .. of them.
     ImageRgbaBytes* image;
     const AgedPhotoLook& look;
     const ImageGreyBytes* grain; // covers the image, or null
@@ -244,16 +248,29 @@ struct RenderJob {
     const ImageGreyBytes* keptVignette = nullptr;
     const ImageRgbaBytes* keptPaper = nullptr;      // drawn and recoloured
     const ImageGreyBytes* keptBorderMask = nullptr; // with keptPaper and a border
+    int firstColumn = 0, firstRow = 0;
+    int pictureWidth, pictureHeight;
 
     RenderJob(ImageRgbaBytes* img, const AgedPhotoLook& l, const ImageGreyBytes* g, float scale, int piece,
               int totalPieces, Size whole)
+        : RenderJob(img, l, g, scale, piece, totalPieces, whole, 0, 0, img->width, img->height) {}
+
+    // A region: img holds the rectangle at (left, top) of a whole picture
+    // (no quadrant) of width x height.
+    RenderJob(ImageRgbaBytes* img, const AgedPhotoLook& l, const ImageGreyBytes* g, float scale, int left,
+              int top, int width, int height)
+        : RenderJob(img, l, g, scale, 1, 1, Size{double(width), double(height)}, left, top, width, height) {}
+
+  private:
+    RenderJob(ImageRgbaBytes* img, const AgedPhotoLook& l, const ImageGreyBytes* g, float scale, int piece,
+              int totalPieces, Size whole, int left, int top, int width, int height)
         : image(img), look(l), grain(g), docScale(scale),
-          vignette(
-              AgedPhotoVignetteEllipse(l.imageFadeOut, img->width, img->height, piece, totalPieces, whole)),
-          rects(textureRects(l, img->width, img->height, piece, totalPieces, whole)) {
+          vignette(AgedPhotoVignetteEllipse(l.imageFadeOut, width, height, piece, totalPieces, whole)),
+          rects(textureRects(l, width, height, piece, totalPieces, whole)), firstColumn(left), firstRow(top),
+          pictureWidth(width), pictureHeight(height) {
         // The grain operation would skip a map smaller than the image; rows
         // of it are taken before that check could see the whole map.
-        if (grain && (grain->width < img->width || grain->height < img->height))
+        if (grain && (grain->width < width || grain->height < height))
             grain = nullptr;
     }
 };
@@ -276,14 +293,14 @@ struct RowBuffers {
           photoLayer(givenPhotoLayer ? givenPhotoLayer->pixels : ownPhotoLayer.pixels) {}
 };
 
-// Rows y0 .. y0 + n - 1 of the job's image through every stage: the one
+// Rows y0 .. y0 + n - 1 of the job's picture through every stage: the one
 // sequence of the render, whatever rows it covers.
 void renderRows(const RenderJob& job, int y0, int n, RowBuffers& buffers) {
     const AgedPhotoLook& look = job.look;
-    const int w = job.image->width, h = job.image->height;
+    const int w = job.image->width, h = job.pictureHeight;
     const BorrowedRows borrowed;
-    const size_t rowOffset = size_t(y0) * size_t(w);
-    ImageRgbaBytes rows(w, n, ImageRow(job.image, y0), borrowed);
+    const size_t rowOffset = size_t(y0) * size_t(w); // kept stages cover the whole picture
+    ImageRgbaBytes rows(w, n, ImageRow(job.image, y0 - job.firstRow), borrowed);
 
     // 1. and 2. Vignette and photo layer.
     ImageRgbaBytes photoLayer(w, n, buffers.photoLayer, borrowed);
@@ -292,6 +309,8 @@ void renderRows(const RenderJob& job, int y0, int n, RowBuffers& buffers) {
         w, n, job.keptVignette ? job.keptVignette->data + rowOffset : buffers.vignette.data, borrowed);
     if (!job.keptVignette) {
         Ellipse ellipse = job.vignette;
+        if (job.firstColumn != 0)
+            ellipse.center.x -= float(job.firstColumn);
         ellipse.center.y -= float(y0);
         EllipseDrawMask(ellipse, vignette, true);
     }
@@ -310,7 +329,8 @@ void renderRows(const RenderJob& job, int y0, int n, RowBuffers& buffers) {
     } else {
         ImageRgbaBytes borderLayer(buffers.borderLayer.width, buffers.borderLayer.width ? n : 0,
                                    buffers.borderLayer.pixels, borrowed);
-        drawPaperRows(&rows, look, job.rects, y0, h, &borderLayer, &borderMask);
+        drawPaperRows(&rows, look, job.rects, job.firstColumn, y0, job.pictureWidth, h, &borderLayer,
+                      &borderMask);
         AgedPhotoRecolourPaper(&rows, look.paper, look.textureStrength);
     }
 
@@ -319,8 +339,10 @@ void renderRows(const RenderJob& job, int y0, int n, RowBuffers& buffers) {
 
     // 6. Grain.
     if (job.grain) {
-        const ImageGreyBytes grain(job.grain->width, n,
-                                   job.grain->data + size_t(y0) * size_t(job.grain->width), borrowed);
+        // Rows of the map's own width, starting at the region's first column.
+        const ImageGreyBytes grain(
+            job.grain->width, n,
+            job.grain->data + size_t(y0) * size_t(job.grain->width) + size_t(job.firstColumn), borrowed);
         ImageAddGrain(&rows, &grain, 0, 6.0f, job.docScale, 0.125f);
     }
 
@@ -340,6 +362,13 @@ bool isValidPiece(int w, int h, int piece, int totalPieces, Size whole) {
 bool stripesExact(const Ellipse& ellipse, int h) {
     const float cy = ellipse.center.y;
     return h < (1 << 22) && std::fabs(cy) < float(1 << 22) && std::floor(2.0f * cy) == 2.0f * cy;
+}
+
+// The same for moving it left by whole columns as well.
+bool regionExact(const Ellipse& ellipse, int w, int h) {
+    Ellipse across = ellipse;
+    across.center.y = ellipse.center.x;
+    return stripesExact(ellipse, h) && stripesExact(across, w);
 }
 
 } // namespace
@@ -370,6 +399,23 @@ void AgedPhotoRenderInStripes(ImageRgbaBytes* image, const AgedPhotoLook& look, 
         for (int y0 = first; y0 < end; y0 += stripeRows)
             renderRows(job, y0, MinInt(stripeRows, end - y0), buffers);
     });
+}
+
+bool AgedPhotoRenderRegion(ImageRgbaBytes* region, const AgedPhotoLook& look, const ImageGreyBytes* grain,
+                           float docScale, int left, int top, int pictureWidth, int pictureHeight) {
+    const int w = region->width, n = region->height;
+    if (w <= 0 || n <= 0 || left < 0 || top < 0 || left > pictureWidth - w || top > pictureHeight - n)
+        return false;
+    const RenderJob job(region, look, grain, docScale, left, top, pictureWidth, pictureHeight);
+    if (!regionExact(job.vignette, pictureWidth, pictureHeight))
+        return false;
+    const int stripeRows = MaxInt(1, int(kStripePixels / size_t(w)));
+    ParallelRows(n, size_t(w), [&](int first, int end) {
+        RowBuffers buffers(job, MinInt(stripeRows, end - first));
+        for (int y = first; y < end; y += stripeRows)
+            renderRows(job, top + y, MinInt(stripeRows, end - y), buffers);
+    });
+    return true;
 }
 
 void AgedPhotoRender(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,

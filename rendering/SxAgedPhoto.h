@@ -99,6 +99,17 @@ void AgedPhotoRenderWhole(ImageRgbaBytes* image, const AgedPhotoLook& look, cons
 void AgedPhotoRenderInStripes(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,
                               float docScale, int stripeRows);
 
+// The rectangle at (left, top), of region's size, of a whole picture (no
+// quadrant) pictureWidth x pictureHeight: region holds those pixels of the
+// photo on entry and, on return, the bytes the whole picture's render gives
+// them (grain: the whole picture's map). Every stage maps a pixel from its
+// own position alone (no blur or neighbourhood), so a region needs nothing
+// around it. False, leaving the region unchanged, when it does not lie in
+// the picture or moving the picture by whole pixels would not keep the
+// kernels' coordinates exact.
+bool AgedPhotoRenderRegion(ImageRgbaBytes* region, const AgedPhotoLook& look, const ImageGreyBytes* grain,
+                           float docScale, int left, int top, int pictureWidth, int pictureHeight);
+
 // The stages, for the render and its tests. w and h are the image's size.
 
 // Step 1's ellipse (prepared by EllipseDrawMask): centred on the whole

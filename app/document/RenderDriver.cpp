@@ -3,6 +3,7 @@
 // full-resolution renders, the current effect and the Original button.
 #include "RenderDriver.h"
 
+#include "AgedPhotoEffect.h"
 #include "EditHistory.h"
 #include "Log.h"
 #include "PanesAndPresets.h"
@@ -128,6 +129,21 @@ std::unique_ptr<sx::ImageRgbaBytes> RenderDriver::renderHiRes(bool consumePhoto)
         result.reset();
     }
     return result;
+}
+
+std::unique_ptr<RegionJob> RenderDriver::regionJob(RegionRect region, bool original, uint64_t serial) {
+    const sx::ImageRgbaBytes* photo = state_.doc.origPhoto.get();
+    auto* effect = dynamic_cast<AgedPhotoEffect*>(currentEffectController());
+    if (!photo || !state_.doc.scaledCropPhoto || !effect)
+        return nullptr;
+    // The look as the export's RenderEffect takes it for this picture.
+    const sx::AgedPhotoLook look = effect->renderLook(photo->height > photo->width);
+    try {
+        return regionJobs_.make(*photo, look, TgDocScaleFor(photo->width, photo->height), region, original,
+                                serial);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void RenderDriver::redrawPreview() {

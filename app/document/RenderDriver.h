@@ -15,6 +15,7 @@
 
 #include "ControllerState.h"
 #include "GenericEffectViewProtocol.h"
+#include "RegionRender.h"
 
 #include <memory>
 
@@ -46,6 +47,11 @@ class RenderDriver : public GenericEffectViewProtocol {
     // once, such as the command line, it saves a full-size copy.
     std::unique_ptr<sx::ImageRgbaBytes> RenderHiResEffectConsumingPhoto();
     void redrawPreview();
+    // What a render of `region` of the full-resolution picture needs, owned
+    // (RegionRender.h): the current effect's look at the export's scale,
+    // or with `original` the unprocessed photograph's pixels. Null without
+    // a prepared photograph or for a region outside it.
+    std::unique_ptr<RegionJob> regionJob(RegionRect region, bool original, uint64_t serial);
     // The Original button: while held, the view shows the unprocessed
     // preview copy; on release, the render that was shown before.
     void showOriginal();
@@ -73,5 +79,6 @@ class RenderDriver : public GenericEffectViewProtocol {
     ControllerState& state_;
     PanesAndPresets& panes_;
     EditHistory& history_;
+    RegionJobMaker regionJobs_;
     TgDisplayImage original_; // the unprocessed preview copy, as shown while the Original button is held
 };

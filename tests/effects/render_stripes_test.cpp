@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The full-size render taken a stripe of rows at a time against the same
 // render with every stage over the whole picture: identical bytes for every
-// paper, merge style, stripe height and thread count.
+// paper, merge style, stripe height and thread count; and a rectangle
+// rendered alone gives its bytes of the whole picture.
 #include "SxAgedPhoto.h"
 #include "SxParallel.h"
 #include "rendering/rgba_test_util.h"
@@ -96,7 +97,38 @@ TEST_P(RenderInStripes, MatchesTheWholePictureRender) {
                             << paper.name << ", merge " << mergeStyle << (grainMap ? ", grain" : "") << ", "
                             << threads << " threads, stripes of " << stripeRows;
                     }
+                // A rectangle alone, as a zoomed view renders it.
+                const int W = c.width, H = c.height;
+                const int regions[][4] = {{0, 0, W, H},
+                                          {W / 3, H / 3, (W + 1) / 2, (H + 1) / 2},
+                                          {0, H / 2, W, H - H / 2},
+                                          {W - 1, 0, 1, H},
+                                          {W - 1, H - 1, 1, 1}};
+                for (const auto& r : regions) {
+                    const int x0 = r[0], y0 = r[1], rw = r[2], rh = r[3];
+                    sx::ImageRgbaBytes part(rw, rh);
+                    for (int y = 0; y < rh; ++y)
+                        std::memcpy(sx::ImageRow(&part, y), sx::ImageRow(&photo, y0 + y) + x0,
+                                    size_t(rw) * 4);
+                    ASSERT_TRUE(sx::AgedPhotoRenderRegion(&part, look, grainMap, 1.0f, x0, y0, W, H));
+                    for (int y = 0; y < rh; ++y)
+                        ASSERT_EQ(std::memcmp(sx::ImageRow(&part, y), sx::ImageRow(&whole, y0 + y) + x0,
+                                              size_t(rw) * 4),
+                                  0)
+                            << paper.name << ", merge " << mergeStyle << (grainMap ? ", grain" : "")
+                            << ", region " << x0 << "," << y0 << " " << rw << "x" << rh << ", row " << y;
+                }
             }
+}
+
+TEST(RenderRegion, RefusesARectangleOutsideThePicture) {
+    sx::AgedPhotoLook look{};
+    look.imageFadeOut = 0.3f;
+    sx::ImageRgbaBytes part = RandomImage(4, 4, 5);
+    const sx::ImageRgbaBytes before(part);
+    for (const auto& at : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{7, 0}, std::pair{0, 7}})
+        EXPECT_FALSE(sx::AgedPhotoRenderRegion(&part, look, nullptr, 1.0f, at.first, at.second, 10, 10));
+    EXPECT_EQ(std::memcmp(part.pixels, before.pixels, part.pixelCount() * 4), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RenderInStripes,
