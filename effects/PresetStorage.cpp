@@ -3,6 +3,7 @@
 // explained to the caller where it asks; nothing here shows a message.
 #include "AgedPhotoParameters.h"
 #include "GenericEffectController.h"
+#include "MakeFolders.h"
 
 #include "NumberText.h"
 #include "PlatformServices.h"
@@ -40,17 +41,6 @@ bool isRegularFile(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Creates path and any missing parents (mode 0755); false when it is still
-// not a folder afterwards.
-bool makeFolders(const std::string& path) {
-    if (path.empty() || sx::IsDirectory(path))
-        return !path.empty();
-    const std::string parent = sx::PathDeletingLastComponent(path);
-    if (!parent.empty() && parent != path)
-        makeFolders(parent);
-    return sx::CreateDirectory(path) || sx::IsDirectory(path);
-}
-
 std::string applicationFolder() {
     PlatformServices& platform = PlatformServices::current();
     return sx::PathJoin(platform.applicationSupportFolder(), platform.bundleName());
@@ -74,7 +64,7 @@ void GenericEffectController::duplicatePresets() {
     PlatformServices& platform = PlatformServices::current();
     // A fresh account may lack the user data folder itself (~/.local/share),
     // so it is made with its parents.
-    makeFolders(platform.applicationSupportFolder());
+    TgMakeFolders(platform.applicationSupportFolder());
     const std::string application = applicationFolder();
     const std::string root = sx::PathJoin(application, kPresetFolder);
     if (!sx::FileExists(application))

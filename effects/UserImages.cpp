@@ -2,6 +2,7 @@
 #include "UserImages.h"
 
 #include "BundleImages.h"
+#include "MakeFolders.h"
 #include "PresetThumbnail.h"
 #include "SxFiles.h"
 #include "SxImageDecode.h"
@@ -21,15 +22,6 @@ constexpr uint64_t kMaxUserImageBytes = uint64_t(512) << 20;
 void setReason(std::string* reason, const std::string& text) {
     if (reason)
         *reason = text;
-}
-
-bool makeFolders(const std::string& path) {
-    if (path.empty() || sx::IsDirectory(path))
-        return !path.empty();
-    const std::string parent = sx::PathDeletingLastComponent(path);
-    if (!parent.empty() && parent != path)
-        makeFolders(parent);
-    return sx::CreateDirectory(path) || sx::IsDirectory(path);
 }
 
 // name, else name-2, name-3... : the first no list has yet.
@@ -77,7 +69,7 @@ bool TgAddUserImage(const std::string& folder, const std::string& source, std::s
         setReason(reason, "\"" + original + "\" could not be read: " + why);
         return false;
     }
-    if (!makeFolders(sx::PathJoin(user, ".thumbnails"))) {
+    if (!TgMakeFolders(sx::PathJoin(user, ".thumbnails"))) {
         setReason(reason, "The folder " + user + " could not be made.");
         return false;
     }
