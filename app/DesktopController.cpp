@@ -17,6 +17,7 @@
 #include "RecentPhotos.h"
 #include "RecentPhotosMenu.h"
 #include "SavePresetSheet.h"
+#include "SharedRecentFiles.h"
 #include "UserGuideWindow.h"
 #include "SxFiles.h"
 
@@ -143,7 +144,12 @@ void DesktopController::createActions() {
     openAction = file->addAction(tr("&Open…"), this, &DesktopController::getPhotoButton);
     openAction->setShortcut(QKeySequence::Open);
     openAction->setStatusTip(tr("Open a photograph"));
-    recentPhotos_ = std::make_unique<RecentPhotos>(platform_);
+    // The desktop file starts the application with a path (%f), so the
+    // shared list hands it one too.
+    sharedRecent_ = std::make_unique<SharedRecentFiles>(SharedRecentFiles::defaultListPath(),
+                                                        QString::fromStdString(platform_.bundleName()),
+                                                        QStringLiteral("'tintaglow %f'"));
+    recentPhotos_ = std::make_unique<RecentPhotos>(platform_, sharedRecent_.get());
     recentMenu_ = new RecentPhotosMenu(file->addMenu(tr("Open &Recent")), *recentPhotos_,
                                        [this](const std::string& path) { openRecentPhoto(path); }, this);
     saveAction = file->addAction(tr("&Save…"), this, &DesktopController::savePhotoButton);

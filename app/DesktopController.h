@@ -28,7 +28,8 @@
 // - Edit > Undo and Redo apply the look's history (HistoryActions); their
 //   keys work in every window of the application.
 // - Every photograph opened, by whichever road, goes first in File > Open
-//   Recent (RecentPhotos, kept in the user defaults).
+//   Recent (RecentPhotos, kept in the user defaults) and in the desktop's
+//   shared list of recent files (SharedRecentFiles).
 // - Whether exports keep the photograph's information is one remembered
 //   setting: the File menu's checkable item, and the save dialog's check
 //   box where the dialog is Qt's own (a native dialog cannot hold one),
@@ -56,6 +57,7 @@ class HistoryActions;
 class ZoomActions;
 class MainWindow;
 class RecentPhotos;
+class SharedRecentFiles;
 class RecentPhotosMenu;
 class QAction;
 class QFileDialog;
@@ -98,6 +100,7 @@ class DesktopController : public QObject,
     // no longer there, takes it off the list and says so.
     void openRecentPhoto(const std::string& path);
     RecentPhotosMenu* recentPhotosMenu() const { return recentMenu_; }
+    SharedRecentFiles& sharedRecentFiles() const { return *sharedRecent_; }
     // The Save button and File > Save: the save dialog, then the render and
     // the write on a worker thread.
     void savePhotoButton();
@@ -199,6 +202,7 @@ class DesktopController : public QObject,
     std::unique_ptr<ApplicationController> controller_;
     HistoryActions* historyActions_ = nullptr;
     ZoomActions* zoomActions_ = nullptr;
+    std::unique_ptr<SharedRecentFiles> sharedRecent_;
     std::unique_ptr<RecentPhotos> recentPhotos_;
     RecentPhotosMenu* recentMenu_ = nullptr;
 

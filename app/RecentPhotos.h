@@ -4,9 +4,16 @@
 // RecentPhoto10, written out at every change, so the list outlives the
 // application. Paths are compared as given (the application hands over
 // absolute ones). Main thread only.
+//
+// With the desktop's shared list, every photograph opened is added there as
+// well, and what the menu forgets is taken off it. Once the list has been
+// shared, a photograph the desktop's list no longer holds for us (the user
+// cleared the desktop's history) is left out when the list is read.
 #pragma once
 
 #include "PlatformServices.h"
+
+class SharedRecentFiles;
 
 #include <cstddef>
 #include <string>
@@ -17,7 +24,7 @@ class RecentPhotos {
     static constexpr size_t kLimit = 10;
 
     // Reads the stored list; empty entries and repeats are skipped.
-    explicit RecentPhotos(PlatformServices& platform);
+    explicit RecentPhotos(PlatformServices& platform, SharedRecentFiles* shared = nullptr);
 
     const std::vector<std::string>& paths() const { return paths_; }
 
@@ -30,7 +37,10 @@ class RecentPhotos {
 
   private:
     void store();
+    void leaveOutWhatTheDesktopForgot();
+    void shareForTheFirstTime();
 
     PlatformServices& platform_;
+    SharedRecentFiles* shared_;
     std::vector<std::string> paths_;
 };
