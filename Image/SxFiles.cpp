@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SxFiles.h"
 
+#include "SxImage.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -293,6 +295,28 @@ namespace {
 // more than maxBytes. Does not close fd.
 bool readAll(int fd, std::string& out, uint64_t maxBytes, std::string* reason) {
     try {
+        // Straight into the room already reserved (a file's size), then
+        // through a small buffer for anything beyond it.
+        while (out.size() < out.capacity()) {
+            const size_t had = out.size();
+            out.resize(out.capacity());
+            const ssize_t n = ::read(fd, out.data() + had, out.size() - had);
+            if (n < 0 && errno == EINTR) {
+                out.resize(had);
+                continue;
+            }
+            out.resize(had + size_t(n > 0 ? n : 0));
+            if (n < 0) {
+                setReason(reason, errnoText());
+                return false;
+            }
+            if (n == 0)
+                return true;
+            if (out.size() > maxBytes) {
+                setReason(reason, "the file is larger than " + std::to_string(maxBytes) + " bytes");
+                return false;
+            }
+        }
         char buf[1 << 16];
         for (;;) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -332,8 +356,10 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* reason
     std::string out;
     bool read = false;
     try {
-        if (st.st_size > 0)
+        if (st.st_size > 0) {
             out.reserve(size_t(st.st_size));
+            AdviseHugePages(out.data(), out.capacity());
+        }
         read = readAll(fd, out, maxBytes, reason);
     } catch (const std::bad_alloc&) {
         setReason(reason, "the file is too large to read into memory");

@@ -146,6 +146,18 @@ void GreyBoxBlur(ImageGreyBytes* dst, const ImageGreyBytes* src, float radius) {
 
 void GreyBoxBlurTwice(ImageGreyBytes* dst, const ImageGreyBytes* src, float radius) {
     const float r = radius * 0.5f;
+    const int n = MinInt(int(r), int(src->width * 0.5 - 1));
+    const bool banded = ParallelThreadCount() > 1 &&
+                        size_t(src->width) * size_t(src->height) >= 2 * ParallelMinPixelsPerBand;
+    if (src == dst && banded && n > 0 && src->height > 0) {
+        // Banded passes cannot work in place: rather than each pass copying
+        // the map first, the first writes into one spare map and the second
+        // reads it back into dst. The same bytes, one copy fewer.
+        ImageGreyBytes spare(src->width, src->height);
+        GreyBoxBlur(&spare, src, r);
+        GreyBoxBlur(dst, &spare, r);
+        return;
+    }
     GreyBoxBlur(dst, src, r);
     // The box pass may work in place: the second pass reads dst itself (on
     // several threads it takes its own copy of it).

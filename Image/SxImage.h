@@ -57,6 +57,12 @@ inline bool operator!=(RgbaBytes a, RgbaBytes b) {
 // Blocks from AllocPixels are released with FreePixels, and only those may
 // be adopted by a buffer.
 RgbaBytes* AllocPixels(size_t count);
+
+// Asks for large pages behind a large fresh block (one not yet written), so
+// that filling it takes a fault per 2 MiB rather than per 4 KiB. Advice
+// only: nothing changes where the system does not take it. Small blocks
+// are left alone.
+void AdviseHugePages(void* block, size_t bytes);
 void FreePixels(RgbaBytes* block);
 
 // Tag for a buffer or map laid over rows someone else owns (a band of a

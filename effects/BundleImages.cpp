@@ -36,7 +36,9 @@ bool identify(const std::string& path, FileIdentity* id) {
 // Most recently used first; a few textures' worth (a shipped one is 17 MB).
 class DecodedImages {
   public:
-    std::unique_ptr<sx::ImageRgbaBytes> load(const std::string& path) {
+    // Handed out shared and read-only: a caller keeps the decoded pixels
+    // without a copy, and the cache keeps the same ones.
+    std::shared_ptr<const sx::ImageRgbaBytes> load(const std::string& path) {
         FileIdentity id;
         const bool known = identify(path, &id);
         std::lock_guard<std::mutex> lock(mutex_);
@@ -45,15 +47,15 @@ class DecodedImages {
                 continue;
             if (known && it->id == id) {
                 entries_.splice(entries_.begin(), entries_, it);
-                return std::make_unique<sx::ImageRgbaBytes>(*it->image);
+                return it->image;
             }
             entries_.erase(it);
             break;
         }
-        std::unique_ptr<sx::ImageRgbaBytes> image(sx::LoadImageResource(path));
+        std::shared_ptr<const sx::ImageRgbaBytes> image(sx::LoadImageResource(path));
         if (!image || !known || image->pixelCount() * sizeof(sx::RgbaBytes) > kMaxBytes)
             return image;
-        entries_.push_front(Entry{path, id, std::make_unique<sx::ImageRgbaBytes>(*image)});
+        entries_.push_front(Entry{path, id, image});
         size_t bytes = 0;
         for (auto it = entries_.begin(); it != entries_.end();) {
             bytes += it->image->pixelCount() * sizeof(sx::RgbaBytes);
@@ -72,7 +74,7 @@ class DecodedImages {
     struct Entry {
         std::string path;
         FileIdentity id;
-        std::unique_ptr<sx::ImageRgbaBytes> image;
+        std::shared_ptr<const sx::ImageRgbaBytes> image;
     };
     std::mutex mutex_;
     std::list<Entry> entries_;
@@ -164,11 +166,11 @@ std::vector<std::string> TgListBundleImages(const std::string& folder, bool (*li
     return names;
 }
 
-std::unique_ptr<sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name) {
+std::shared_ptr<const sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name) {
     const std::string path = TgBundleImagePath(folder, name);
     if (path.empty())
         return nullptr;
-    std::unique_ptr<sx::ImageRgbaBytes> image = decodedImages().load(path);
+    std::shared_ptr<const sx::ImageRgbaBytes> image = decodedImages().load(path);
     if (image && image->pixelCount() == 0)
         image.reset(); // nothing to stretch over a picture
     return image;

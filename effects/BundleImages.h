@@ -48,8 +48,8 @@ bool TgIsUserImage(const std::string& folder, const std::string& name);
 // missing or does not decode. The last few images decoded are kept (checked
 // against the file's identity, size and change time on every call), so
 // choosing a texture again, switching presets or making both effects' defaults
-// costs a copy instead of a decode.
-std::unique_ptr<sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name);
+// costs nothing: the image is shared, read-only, not copied.
+std::shared_ptr<const sx::ImageRgbaBytes> TgLoadBundleImage(const std::string& folder, const std::string& name);
 
 // The name of the file in R/folder that `name` means, or empty when none:
 // the name itself when that file exists; for a name without an extension,

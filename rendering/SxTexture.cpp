@@ -18,10 +18,18 @@ uint64_t newGeneration() {
 } // namespace
 
 Texture::Texture(std::unique_ptr<ImageRgbaBytes> image) {
+    *this = std::shared_ptr<const ImageRgbaBytes>(std::move(image));
+}
+
+Texture::Texture(std::shared_ptr<const ImageRgbaBytes> image) {
     *this = std::move(image);
 }
 
 Texture& Texture::operator=(std::unique_ptr<ImageRgbaBytes> image) {
+    return *this = std::shared_ptr<const ImageRgbaBytes>(std::move(image));
+}
+
+Texture& Texture::operator=(std::shared_ptr<const ImageRgbaBytes> image) {
     image_ = std::move(image);
     generation_ = image_ ? newGeneration() : 0;
     return *this;
@@ -34,9 +42,14 @@ Texture& Texture::operator=(std::nullptr_t) {
 }
 
 ImageRgbaBytes* Texture::edit() {
-    if (image_)
-        generation_ = newGeneration();
-    return image_.get();
+    if (!image_)
+        return nullptr;
+    generation_ = newGeneration();
+    if (image_.use_count() > 1)
+        image_ = std::make_shared<const ImageRgbaBytes>(*image_);
+    // Held by this texture alone, and made as a writable image (by a loader
+    // or the copy above): writing through it is sound.
+    return const_cast<ImageRgbaBytes*>(image_.get());
 }
 
 } // namespace sx

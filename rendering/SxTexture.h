@@ -10,8 +10,11 @@
 // handed to a render by plain pointer), which a cache does not keep.
 //
 // Read access is const; edit() is the only way to the pixels for writing.
-// Like the image it owns, a texture is used from one thread at a time, but
-// renders on other threads may read it while nobody replaces or edits it.
+// The image may be shared, read-only, with other textures and with the
+// loader's cache of decoded files, so a texture costs no copy; edit() takes
+// a copy of its own first when the image is shared. Like the image it
+// holds, a texture is used from one thread at a time, but renders on other
+// threads may read it while nobody replaces or edits it.
 #pragma once
 
 #include "SxImage.h"
@@ -26,12 +29,14 @@ class Texture {
   public:
     Texture() = default;
     Texture(std::unique_ptr<ImageRgbaBytes> image); // implicit: a loader's result as is
+    Texture(std::shared_ptr<const ImageRgbaBytes> image);
     Texture(std::nullptr_t) {}
     Texture(Texture&&) = default;
     Texture& operator=(Texture&&) = default;
 
     // Replaces the image (null: none), with a new generation.
     Texture& operator=(std::unique_ptr<ImageRgbaBytes> image);
+    Texture& operator=(std::shared_ptr<const ImageRgbaBytes> image);
     Texture& operator=(std::nullptr_t);
     void reset() { *this = nullptr; }
 
@@ -41,15 +46,15 @@ class Texture {
     explicit operator bool() const { return image_ != nullptr; }
     friend bool operator==(const Texture& t, std::nullptr_t) { return !t.image_; }
 
-    // The pixels for writing in place; the content gets a new generation.
-    // Null without an image.
+    // The pixels for writing in place (copied first when shared); the
+    // content gets a new generation. Null without an image.
     ImageRgbaBytes* edit();
 
     // 0 without an image.
     uint64_t generation() const { return generation_; }
 
   private:
-    std::unique_ptr<ImageRgbaBytes> image_;
+    std::shared_ptr<const ImageRgbaBytes> image_;
     uint64_t generation_ = 0;
 };
 

@@ -80,7 +80,7 @@ bool compress(JpegWriteJob* job, const ImageRgbaBytes* img, int quality, bool fu
         return false;
     jpeg_create_compress(&job->cinfo);
     job->created = true;
-    jpeg_mem_dest(&job->cinfo, &job->out, &job->outSize);
+    jpeg_mem_dest(&job->cinfo, &job->out, &job->outSize); // starts in job->out when given
     job->cinfo.image_width = JDIMENSION(img->width);
     job->cinfo.image_height = JDIMENSION(img->height);
     job->cinfo.input_components = 4;
@@ -174,6 +174,18 @@ bool writeJpeg(const ImageRgbaBytes* img, const JpegTarget& target, float qualit
         return false;
     }
     job->progress = &progress;
+    // The file's room, reserved up front: libjpeg's own buffer starts at
+    // 4 KiB and doubles by copying, which for a 24 MP export moved some
+    // 32 MB through fresh pages. Two bytes a pixel holds a quality-100 file
+    // of a noisy photograph; only what is written is ever touched, and a
+    // larger file still grows as before.
+    const size_t room = size_t(img->width) * size_t(img->height) * 2 + (size_t(1) << 20);
+    unsigned char* reserved = static_cast<unsigned char*>(std::malloc(room));
+    if (reserved) {
+        AdviseHugePages(reserved, room);
+        job->out = reserved;
+        job->outSize = room;
+    }
     const bool ok = compress(job, img, q, fullChroma, flatScratch);
     if (job->created)
         jpeg_destroy_compress(&job->cinfo);
@@ -189,6 +201,10 @@ bool writeJpeg(const ImageRgbaBytes* img, const JpegTarget& target, float qualit
     } else {
         written = target.take(job->out, job->outSize, img->width, img->height, reason);
     }
+    // Grown past the room, libjpeg moved to a buffer of its own; ours is
+    // then freed separately.
+    if (reserved && job->out != reserved)
+        std::free(reserved);
     std::free(job->out);
     std::free(job);
     std::free(flatScratch);

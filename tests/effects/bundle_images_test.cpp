@@ -220,16 +220,21 @@ TEST(BareNames, OnlyFileNamesInsideTheFolder) {
 
 namespace {
 
-// Decoded images are kept between loads; a file replaced under the same
-// name (as an atomic write does) must be decoded again, and a copy handed
-// out must not change what the next caller gets.
-TEST_F(BundleImages, KeptImagesFollowTheFileAndAreHandedOutAsCopies) {
-    auto first = TgLoadBundleImage(kOverlaysFolder, "paper.png");
-    ASSERT_EQ(widthOf(first), 6);
-    sx::ImageFill(first.get(), sx::Rgba(0, 0, 0, 0));
+// Decoded images are kept between loads and shared, not copied; a file
+// replaced under the same name (as an atomic write does) must be decoded
+// again, and an effect editing its texture must not change what the next
+// caller gets.
+TEST_F(BundleImages, KeptImagesFollowTheFileAndAreSharedUntilEdited) {
+    sx::Texture first = TgLoadBundleImage(kOverlaysFolder, "paper.png");
+    ASSERT_TRUE(first);
     auto again = TgLoadBundleImage(kOverlaysFolder, "paper.png");
-    ASSERT_EQ(widthOf(again), 6);
-    EXPECT_EQ(sx::ImageGetPixel(again.get(), 0, 0), sx::Rgba(255, 40, 80, 120));
+    EXPECT_EQ(again.get(), first.get()) << "the kept pixels, not a copy";
+    sx::ImageFill(first.edit(), sx::Rgba(0, 0, 0, 0));
+    EXPECT_NE(again.get(), first.get()) << "edited: a copy of its own";
+    auto third = TgLoadBundleImage(kOverlaysFolder, "paper.png");
+    ASSERT_EQ(widthOf(third), 6);
+    EXPECT_EQ(sx::ImageGetPixel(third.get(), 0, 0), sx::Rgba(255, 40, 80, 120));
+    EXPECT_EQ(sx::ImageGetPixel(first.get(), 0, 0), sx::Rgba(0, 0, 0, 0));
 
     sx::ImageRgbaBytes changed(6, 3);
     sx::ImageFill(&changed, sx::Rgba(255, 1, 2, 3));
