@@ -70,6 +70,12 @@ ImageRgbaBytes* DecodeImageFile(const std::string& path, DecodeInfo* info = null
 ImageRgbaBytes* DecodeImageBytes(const void* data, size_t size, DecodeInfo* info = nullptr,
                                  PhotoMetadata* metadata = nullptr);
 
+// The size a decode of these bytes would deliver (after orientation), read
+// from a JPEG's or PNG's header alone; false for other formats or an
+// unreadable header. A forecast for work that can start early: the decode
+// itself may still refuse the file.
+bool DeclaredImageSize(const void* data, size_t size, int* width, int* height);
+
 // DecodeImageFile with a lower pixel limit for this call only (e.g. a
 // thumbnail, which has no business declaring a large picture).
 ImageRgbaBytes* DecodeImageFileWithin(const std::string& path, uint64_t maxPixels,

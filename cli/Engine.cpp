@@ -56,6 +56,11 @@ bool TgEngine::prepare(TgRenderMode mode, std::string* reason) {
     return ready;
 }
 
+void TgEngine::prepareFullRender(int width, int height) {
+    if (auto* current = dynamic_cast<AgedPhotoEffect*>(app_->renderer().currentEffectController()))
+        current->prepareFullSizeGrain(width, height);
+}
+
 std::unique_ptr<sx::ImageRgbaBytes> TgEngine::render(TgRenderMode mode, std::string* reason) {
     std::unique_ptr<sx::ImageRgbaBytes> result;
     if (mode == TgRenderMode::Full && !app_->document().origPhoto) {

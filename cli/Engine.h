@@ -54,6 +54,12 @@ class TgEngine {
     bool loadDecodedPhoto(std::unique_ptr<sx::ImageRgbaBytes> photo, const std::string& name, TgRenderMode mode,
                           std::string* reason, sx::PhotoMetadata metadata = {});
 
+    // Starts preparing a full-resolution render of that size with the
+    // current effect (its grain map, on another thread), e.g. while the
+    // photograph decodes. Only speeds the render up: a render of another
+    // size prepares itself.
+    void prepareFullRender(int width, int height);
+
     // The render of the loaded photograph with the current effect: the
     // preview being shown, or a new full-resolution render. The full-size
     // render is made in the loaded photograph's own buffer, so it is had

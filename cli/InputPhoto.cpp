@@ -9,20 +9,21 @@
 
 std::unique_ptr<sx::ImageRgbaBytes> TgDecodeInput(const TgInputItem& input, uint64_t maxStreamBytes,
                                                   sx::DecodeInfo* info, std::string* reason,
-                                                  sx::PhotoMetadata* metadata) {
+                                                  sx::PhotoMetadata* metadata,
+                                                  const std::function<void(int width, int height)>& sizeKnown) {
     std::unique_ptr<sx::ImageRgbaBytes> photo;
     try {
-        if (TgIsStandardStream(input.path)) {
-            std::string why;
-            const std::optional<std::string> bytes = sx::ReadStream(STDIN_FILENO, &why, maxStreamBytes);
-            if (!bytes) {
-                *reason = "cannot be read: " + why;
-                return nullptr;
-            }
-            photo.reset(sx::DecodeImageBytes(bytes->data(), bytes->size(), info, metadata));
-        } else {
-            photo.reset(sx::DecodeImageFile(input.path, info, metadata));
+        std::string why;
+        const bool stream = TgIsStandardStream(input.path);
+        const std::optional<std::string> bytes =
+            stream ? sx::ReadStream(STDIN_FILENO, &why, maxStreamBytes) : sx::ReadFile(input.path, &why);
+        if (!bytes) {
+            *reason = "cannot be read: " + why;
+            return nullptr;
         }
+        if (int width = 0, height = 0; sizeKnown && sx::DeclaredImageSize(bytes->data(), bytes->size(), &width, &height))
+            sizeKnown(width, height);
+        photo.reset(sx::DecodeImageBytes(bytes->data(), bytes->size(), info, metadata));
     } catch (const std::bad_alloc&) {
         *reason = "not enough memory";
         return nullptr;

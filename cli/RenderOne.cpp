@@ -103,8 +103,16 @@ bool TgRenderOne(TgEngine& engine, const TgRenderRequest& request, size_t index,
     const uint64_t maxStreamBytes = sx::DecodePixelLimit() * 8;
     sx::DecodeInfo info;
     sx::PhotoMetadata metadata;
+    // The grain map depends only on the render's size, which the header
+    // tells: it is made on another thread while the pixels decode.
+    const auto sizeKnown = [&](int width, int height) {
+        if (request.mode != TgRenderMode::Full)
+            return;
+        const TgPixelSize size = TgFitWithin({width, height}, request.limit);
+        engine.prepareFullRender(size.width, size.height);
+    };
     std::unique_ptr<sx::ImageRgbaBytes> photo =
-        TgDecodeInput(input, maxStreamBytes, &info, &reason, request.strip ? nullptr : &metadata);
+        TgDecodeInput(input, maxStreamBytes, &info, &reason, request.strip ? nullptr : &metadata, sizeKnown);
     if (!photo)
         return fail();
     note("decoded in " + clock.lap() + ": " + TgDescribeDecoded(info));

@@ -5,6 +5,9 @@
 #include "Log.h"
 #include "NumberText.h"
 #include "SxFiles.h"
+#include "SxGrainMap.h"
+
+#include <system_error>
 
 namespace {
 
@@ -58,10 +61,30 @@ void AgedPhotoEffect::RenderEffect(sx::ImageRgbaBytes* image, sx::ImageRgbaBytes
         // Its own context: the full-size grain map and buffers go with it,
         // and the preview's entries stay as they are.
         sx::AgedPhotoContext exportContext(sx::AgedPhotoContext::Purpose::Export);
+        if (fullSizeGrain_.valid()) {
+            try {
+                exportContext.AdoptGrainMap(fullSizeGrain_.get());
+            } catch (const std::bad_alloc&) {
+                // made again below, where running out of memory is reported
+            }
+        }
         exportContext.Render(image, renderLook(portrait), docScale, piece, totalPieces, origImageSize);
         return;
     }
     previewContext.Render(image, renderLook(portrait), docScale, piece, totalPieces, origImageSize);
+}
+
+void AgedPhotoEffect::prepareFullSizeGrain(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    if (fullSizeGrain_.valid())
+        fullSizeGrain_.wait(); // one map at a time
+    try {
+        fullSizeGrain_ =
+            std::async(std::launch::async, [width, height] { return sx::MakeGrainMap(width, height); });
+    } catch (const std::system_error&) {
+        // no thread to spare: the render makes the map itself
+    }
 }
 
 void AgedPhotoEffect::DeleteCachedData() {

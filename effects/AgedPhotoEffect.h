@@ -19,6 +19,7 @@
 #include "SxImage.h"
 #include "SxTexture.h"
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,12 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     void RenderEffect(sx::ImageRgbaBytes* image, sx::ImageRgbaBytes* origImage, float docScale,
                       const sx::Ellipse& ellipse, int piece, int totalPieces, bool isHiRes,
                       sx::Size origImageSize) override;
+    // Starts making the grain map of a width x height full-resolution render
+    // on another thread, so that it is ready when the render starts (the
+    // command line calls it once a photograph's header is read, and the map
+    // is made while the pixels decode). The next full-resolution render of
+    // that size takes it; one of another size makes its own.
+    void prepareFullSizeGrain(int width, int height);
     // Makes the preview's grain map now rather than in the first render.
     void PhotoChanged(const sx::Point& photoSize, const sx::Point& previewSize) override;
     void DeleteCachedData() override; // frees previewContext's memory
@@ -128,6 +135,7 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     void loadBorder(const std::string& name);
 
     EffectKind kind_;
+    std::future<std::unique_ptr<sx::ImageGreyBytes>> fullSizeGrain_;
     // What the adjustment pane's Cancel goes back to; none before the pane
     // was first opened.
     std::optional<AgedPhotoSettings> openedSettings_;

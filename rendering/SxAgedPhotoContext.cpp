@@ -54,6 +54,11 @@ void AgedPhotoContext::Render(ImageRgbaBytes* image, const AgedPhotoLook& look, 
     AgedPhotoRender(image, look, share.get(), docScale, piece, totalPieces, whole, cache);
 }
 
+void AgedPhotoContext::AdoptGrainMap(std::unique_ptr<ImageGreyBytes> map) {
+    if (map)
+        grain_ = std::move(map);
+}
+
 void AgedPhotoContext::Clear() {
     grain_.reset();
     stages_.Clear();

@@ -47,6 +47,11 @@ class AgedPhotoContext {
     // another size or Clear.
     const ImageGreyBytes* GrainMap(int width, int height);
 
+    // Keeps a map made beforehand (MakeGrainMap, e.g. on another thread
+    // while the photograph decoded) as if GrainMap had made it; a render of
+    // another size makes its own as usual. Null changes nothing.
+    void AdoptGrainMap(std::unique_ptr<ImageGreyBytes> map);
+
     // Frees the grain map and every kept stage.
     void Clear();
 

@@ -123,6 +123,29 @@ std::string failure(const JpegJob& job) {
 
 } // namespace
 
+bool JpegDeclaredSize(const uint8_t* data, size_t size, int* width, int* height, int* orientation) {
+    auto* job = static_cast<JpegJob*>(std::calloc(1, sizeof(JpegJob)));
+    if (!job)
+        return false;
+    struct Free {
+        JpegJob* job;
+        ~Free() { std::free(job); }
+    } freeJob{job};
+    JobGuard guard{job};
+    if (!readHeader(job, data, size))
+        return false;
+    *width = int(job->cinfo.image_width);
+    *height = int(job->cinfo.image_height);
+    *orientation = 1;
+    for (jpeg_saved_marker_ptr m = job->cinfo.marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
+            *orientation = ExifOrientation(m->data, m->data_length);
+            break;
+        }
+    }
+    return true;
+}
+
 bool DecodeJpeg(const uint8_t* data, size_t size, Raster& raster) {
     // Zeroed plain C state; lives in the heap so a longjmp never unwinds it.
     auto* job = static_cast<JpegJob*>(std::calloc(1, sizeof(JpegJob)));

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace sx {
 
@@ -241,6 +242,55 @@ ImageRgbaBytes* DecodeImageFile(const std::string& path, DecodeInfo* info, Photo
         return refuse(info, "cannot read " + PathLastComponent(path) + ": " + why);
     }
     return DecodeImageBytes(bytes->data(), bytes->size(), info, metadata);
+}
+
+bool DeclaredImageSize(const void* data, size_t size, int* width, int* height) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (!bytes)
+        return false;
+    switch (sniff(bytes, size)) {
+    case Format::Jpeg: {
+        int orientation = 1;
+        if (!JpegDeclaredSize(bytes, size, width, height, &orientation))
+            return false;
+        if (orientation >= 5 && orientation <= 8) // a quarter turn
+            std::swap(*width, *height);
+        return *width > 0 && *height > 0;
+    }
+    case Format::Png: {
+        // The IHDR chunk comes first: width and height, big-endian, at 16.
+        if (size < 24)
+            return false;
+        const auto be32 = [&](size_t at) {
+            return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+                   uint32_t(bytes[at + 3]);
+        };
+        const uint32_t w = be32(16), h = be32(20);
+        if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff)
+            return false;
+        *width = int(w);
+        *height = int(h);
+        // An eXIf chunk may turn it, and may come after the pixels: the
+        // chunks are walked by their lengths, their data unread.
+        for (size_t at = 8; at + 12 <= size;) {
+            const uint32_t length = be32(at);
+            if (length > size - at - 12)
+                break;
+            if (std::memcmp(bytes + at + 4, "eXIf", 4) == 0) {
+                const int orientation = ExifOrientation(bytes + at + 8, length);
+                if (orientation >= 5 && orientation <= 8)
+                    std::swap(*width, *height);
+                break;
+            }
+            if (std::memcmp(bytes + at + 4, "IEND", 4) == 0)
+                break;
+            at += 12 + size_t(length);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 ImageRgbaBytes* DecodeImageFileWithin(const std::string& path, uint64_t maxPixels, DecodeInfo* info) {

@@ -62,6 +62,10 @@ ImageRgbaBytes* RasterFinish(Raster& raster, DecodeInfo* info);
 // header; 1 when there is none or it is out of range.
 int ExifOrientation(const uint8_t* data, size_t size);
 
+// A JPEG's declared width and height and its EXIF orientation, from its
+// header alone. False when the header cannot be read.
+bool JpegDeclaredSize(const uint8_t* data, size_t size, int* width, int* height, int* orientation);
+
 // A copy of src turned as EXIF orientation `orientation` (1..8) says.
 ImageRgbaBytes* ImageApplyOrientation(const ImageRgbaBytes* src, int orientation);
 

@@ -296,6 +296,25 @@ TEST_F(EffectRender, EveryRenderCarriesTheGrainMapOfItsOwnSize) {
         }
 }
 
+// A map prepared ahead (while a photograph decodes) gives the render the
+// same bytes, and one prepared for another size is not taken.
+TEST_F(EffectRender, AGrainMapPreparedAheadChangesNoByte) {
+    Antique a;
+    const sx::Ellipse unused{};
+    const sx::Size size{64, 48};
+    sx::ImageRgbaBytes photo(64, 48);
+    randomize(&photo, 9);
+    sx::ImageRgbaBytes expected(photo);
+    a.RenderEffect(&expected, &photo, 1.0f, unused, 1, 1, true, size);
+    for (const sx::Size prepared : {sx::Size{64, 48}, sx::Size{48, 64}, sx::Size{65, 48}}) {
+        a.prepareFullSizeGrain(int(prepared.width), int(prepared.height));
+        sx::ImageRgbaBytes rendered(photo);
+        a.RenderEffect(&rendered, &photo, 1.0f, unused, 1, 1, true, size);
+        EXPECT_EQ(std::memcmp(rendered.pixels, expected.pixels, photo.pixelCount() * 4), 0)
+            << "prepared for " << prepared.width << " x " << prepared.height;
+    }
+}
+
 TEST(GrainMap, DependsOnlyOnTheSize) {
     const auto a = sx::MakeGrainMap(50, 40), b = sx::MakeGrainMap(50, 40), other = sx::MakeGrainMap(40, 50);
     ASSERT_EQ(a->width, 50);

@@ -46,6 +46,19 @@ TEST_P(DecodesPattern, SizeOrientationAndColours) {
     EXPECT_EQ(d.info.height, kPatternH);
     EXPECT_FALSE(d.info.hasAlpha);
     ExpectBlocks(d.img.get(), c.tolerance, c.tolerance ? 2 : 0);
+
+    // The header's forecast (JPEG and PNG give one) is the size delivered.
+    const std::optional<std::string> bytes = sx::ReadFile(IoFixture(c.file), nullptr);
+    ASSERT_TRUE(bytes);
+    int width = 0, height = 0;
+    const bool forecast = sx::DeclaredImageSize(bytes->data(), bytes->size(), &width, &height);
+    EXPECT_EQ(forecast, std::string(c.format) == "JPEG" || std::string(c.format) == "PNG");
+    if (forecast) {
+        EXPECT_EQ(width, kPatternW);
+        EXPECT_EQ(height, kPatternH);
+    }
+    EXPECT_FALSE(sx::DeclaredImageSize(bytes->data(), std::min<size_t>(bytes->size(), 20), &width, &height))
+        << "a header cut short";
 }
 
 INSTANTIATE_TEST_SUITE_P(
