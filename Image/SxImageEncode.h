@@ -33,6 +33,11 @@ struct PhotoMetadata;
 
 using EncodeProgress = std::function<bool(double done)>;
 
+// Asked before the encoder reads rows [0, rows) of the picture: blocks until
+// they are final (e.g. rendered on other threads) and answers true, or false
+// to stop the write ("cancelled"). Empty: every row is final already.
+using RowsWanted = std::function<bool(int rows)>;
+
 // The resolution of a JPEG's colour (chroma) planes. Automatic: full at
 // quality 1.0 and halved both ways (4:2:0) below it. Full (4:4:4) and Halved
 // (4:2:0) whatever the quality.
@@ -47,10 +52,11 @@ bool WriteJPEG(const ImageRgbaBytes* img, const std::string& path, float quality
                JpegChroma chroma = JpegChroma::Automatic, const PhotoMetadata* metadata = nullptr);
 // WriteJPEG of the image composited source-over onto opaque white, the
 // same file as flattening a copy first, without the copy: each band of rows
-// is flattened on its way to the encoder.
+// is flattened on its way to the encoder (rowsWanted asked first).
 bool WriteJPEGOverWhite(const ImageRgbaBytes* img, const std::string& path, float quality,
                         std::string* reason = nullptr, const EncodeProgress& progress = {},
-                        JpegChroma chroma = JpegChroma::Automatic, const PhotoMetadata* metadata = nullptr);
+                        JpegChroma chroma = JpegChroma::Automatic, const PhotoMetadata* metadata = nullptr,
+                        const RowsWanted& rowsWanted = {});
 // 8-bit RGBA, lossless.
 bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr,
               const EncodeProgress& progress = {}, const PhotoMetadata* metadata = nullptr);

@@ -122,6 +122,14 @@ thread_local bool tInsideJob = false;
 
 } // namespace
 
+ParallelRowsOnThisThread::ParallelRowsOnThisThread() : previous_(tInsideJob) {
+    tInsideJob = true;
+}
+
+ParallelRowsOnThisThread::~ParallelRowsOnThisThread() {
+    tInsideJob = previous_;
+}
+
 int ParallelThreadCount() {
     return Pool::instance().threads;
 }

@@ -33,4 +33,19 @@ void ParallelRows(int rows, size_t pixelsPerRow, const std::function<void(int fi
 int ParallelThreadCount();
 void ParallelSetThreadCount(int count);
 
+// While one lives, ParallelRows called from this thread runs on this thread
+// alone, as from inside a body. For work running beside a pool job (an
+// encoder taking rows as a render finishes them), which would otherwise
+// wait for that whole job to end before its own could start.
+class ParallelRowsOnThisThread {
+  public:
+    ParallelRowsOnThisThread();
+    ~ParallelRowsOnThisThread();
+    ParallelRowsOnThisThread(const ParallelRowsOnThisThread&) = delete;
+    ParallelRowsOnThisThread& operator=(const ParallelRowsOnThisThread&) = delete;
+
+  private:
+    bool previous_;
+};
+
 } // namespace sx

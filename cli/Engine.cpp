@@ -61,7 +61,12 @@ void TgEngine::prepareFullRender(int width, int height) {
         current->prepareFullSizeGrain(width, height);
 }
 
-std::unique_ptr<sx::ImageRgbaBytes> TgEngine::render(TgRenderMode mode, std::string* reason) {
+const sx::ImageRgbaBytes* TgEngine::fullRenderBuffer() const {
+    return app_->document().origPhoto.get();
+}
+
+std::unique_ptr<sx::ImageRgbaBytes> TgEngine::render(TgRenderMode mode, std::string* reason,
+                                                     const sx::StripesDone& stripesDone) {
     std::unique_ptr<sx::ImageRgbaBytes> result;
     if (mode == TgRenderMode::Full && !app_->document().origPhoto) {
         if (reason)
@@ -69,8 +74,19 @@ std::unique_ptr<sx::ImageRgbaBytes> TgEngine::render(TgRenderMode mode, std::str
         return nullptr;
     }
     try {
-        if (mode == TgRenderMode::Full)
+        if (mode == TgRenderMode::Full) {
+            auto* current = dynamic_cast<AgedPhotoEffect*>(app_->renderer().currentEffectController());
+            if (current)
+                current->setFullRenderStripesDone(stripesDone);
+            struct Forget {
+                AgedPhotoEffect* effect;
+                ~Forget() {
+                    if (effect)
+                        effect->setFullRenderStripesDone({});
+                }
+            } forget{current};
             result = app_->renderer().RenderHiResEffectConsumingPhoto(); // each photograph is rendered once
+        }
         else if (const sx::ImageRgbaBytes* preview = app_->document().previewImage.get())
             result.reset(sx::ImageDuplicate(preview));
     } catch (const std::bad_alloc&) {

@@ -65,7 +65,14 @@ class TgEngine {
     // render is made in the loaded photograph's own buffer, so it is had
     // once per loadPhoto. Null with a reason when there is none (e.g. not
     // enough memory).
-    std::unique_ptr<sx::ImageRgbaBytes> render(TgRenderMode mode, std::string* reason);
+    //
+    // stripesDone, for a full-size render: told of each run of rows as soon
+    // as it is final (it may not be told at all, e.g. for a render in pieces).
+    std::unique_ptr<sx::ImageRgbaBytes> render(TgRenderMode mode, std::string* reason,
+                                               const sx::StripesDone& stripesDone = {});
+    // The photograph a full-size render will be made in (and returned as):
+    // its pixels change while it renders. Null when none is loaded.
+    const sx::ImageRgbaBytes* fullRenderBuffer() const;
 
   private:
     // The deferred preparation (and for a preview its first render) of the photograph just taken in.

@@ -71,7 +71,8 @@ std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::v
 }
 
 bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path, bool overwrite,
-                       std::string* reason, const TgJpegEncoding& jpeg, const sx::PhotoMetadata* metadata) {
+                       std::string* reason, const TgJpegEncoding& jpeg, const sx::PhotoMetadata* metadata,
+                       const sx::RowsWanted& rowsWanted) {
     // The export's writer goes through one hidden temporary file beside the
     // output (sx::AtomicFile), renamed into place - without overwrite, only
     // where no file has appeared meanwhile.
@@ -81,7 +82,7 @@ bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path
     std::string why;
     bool written = false;
     try {
-        written = TgWriteExportFile(render, path, &why, {}, jpeg, metadata);
+        written = TgWriteExportFile(render, path, &why, {}, jpeg, metadata, rowsWanted);
     } catch (const std::bad_alloc&) {
         why = "not enough memory";
     }

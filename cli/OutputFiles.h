@@ -37,12 +37,13 @@ std::string TgOutputProblem(const std::vector<std::string>& inputs, const std::v
                             size_t index, bool overwrite, bool folderMade = false);
 
 // Writes render to path as the desktop's export does (jpeg: how a JPEG is
-// encoded), with the photograph's information when metadata is given. False
+// encoded), with the photograph's information when metadata is given; with
+// rowsWanted, while render is still being made (TgWriteExportFile). False
 // with a reason when it could not be written or path exists and overwrite
 // is off.
 bool TgWriteOutputFile(const sx::ImageRgbaBytes& render, const std::string& path, bool overwrite,
                        std::string* reason, const TgJpegEncoding& jpeg = {},
-                       const sx::PhotoMetadata* metadata = nullptr);
+                       const sx::PhotoMetadata* metadata = nullptr, const sx::RowsWanted& rowsWanted = {});
 
 // Writes the file render would make in format ("jpg", "png", "tif"...) to
 // standard output: encoded in memory, so no temporary file is ever made (and

@@ -8,11 +8,15 @@
 #include "ScaledPhoto.h"
 #include "SxFiles.h"
 #include "SxImageDecode.h"
+#include "SxParallel.h"
+#include "SxRowsReady.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -79,6 +83,73 @@ bool makeFolderOf(const std::string& output, std::string* problem) {
     return true;
 }
 
+template <typename Note>
+void noteWritten(const TgRenderRequest& request, const std::string& output, const Note& note, Stopwatch& clock) {
+    uint64_t bytes = 0;
+    if (std::error_code ec; request.verbose)
+        bytes = std::filesystem::file_size(output, ec);
+    note("wrote " + output + " (" + encodingText(sx::PathExtension(output), request.jpeg) + ", " +
+         bytesText(bytes) + ") in " + clock.lap());
+}
+
+// The full-size render of the loaded photograph written to its file as it
+// is made: the encoder, on a thread of its own, takes each band of rows once
+// the render's stripes below it are final, so most of the encoding happens
+// while later stripes render. The bytes are those of rendering first and
+// writing after.
+template <typename Note, typename Fail>
+bool renderWhileWriting(TgEngine& engine, const TgRenderRequest& request, const std::string& output,
+                        const sx::PhotoMetadata* metadata, const Note& note, Stopwatch& clock,
+                        std::string* message, const Fail& fail, std::string& reason) {
+    if (!request.outDir.empty() && !makeFolderOf(output, &reason))
+        return fail();
+    const sx::ImageRgbaBytes* target = engine.fullRenderBuffer();
+    if (!target) {
+        reason = "there is no photograph to render at full size";
+        return fail();
+    }
+    sx::RowsReady ready(target->height);
+    std::string writeReason;
+    std::future<bool> written;
+    try {
+        written = std::async(std::launch::async, [&] {
+            // Its kernels run here, beside the render's job on the pool.
+            const sx::ParallelRowsOnThisThread alone;
+            return TgWriteOutputFile(*target, output, request.overwrite, &writeReason, request.jpeg, metadata,
+                                     [&](int rows) { return ready.WaitFor(rows); });
+        });
+    } catch (const std::system_error&) {
+        ready.DoneAll(); // no thread to spare: written below, after the render
+    }
+    std::unique_ptr<sx::ImageRgbaBytes> render;
+    {
+        // Whatever happens to the render, the writer is never left waiting.
+        struct Release {
+            sx::RowsReady& ready;
+            ~Release() { ready.Abandon(); }
+        } release{ready};
+        render = engine.render(TgRenderMode::Full, &reason, [&](int first, int end) { ready.Done(first, end); });
+        if (render)
+            ready.DoneAll();
+    }
+    const bool meanwhile = written.valid();
+    const bool wrote = meanwhile
+                           ? written.get()
+                           : render && TgWriteOutputFile(*render, output, request.overwrite, &writeReason,
+                                                         request.jpeg, metadata);
+    if (!render)
+        return fail();
+    note("rendered " + sizeText(render->width, render->height) + " in " + clock.lap() +
+         (meanwhile ? ", writing it meanwhile" : ""));
+    if (!wrote) {
+        reason = writeReason;
+        return fail();
+    }
+    noteWritten(request, output, note, clock);
+    *message = output;
+    return true;
+}
+
 } // namespace
 
 bool TgRenderOne(TgEngine& engine, const TgRenderRequest& request, size_t index, TgWorkerLink& link,
@@ -136,9 +207,13 @@ bool TgRenderOne(TgEngine& engine, const TgRenderRequest& request, size_t index,
         note("reduced to " + sizeText(size.width, size.height) + " in " + clock.lap());
     }
 
-    std::unique_ptr<sx::ImageRgbaBytes> render;
-    if (engine.loadDecodedPhoto(std::move(photo), input.path, request.mode, &reason, std::move(metadata)))
-        render = engine.render(request.mode, &reason);
+    if (!engine.loadDecodedPhoto(std::move(photo), input.path, request.mode, &reason, std::move(metadata)))
+        return fail();
+    const sx::PhotoMetadata* keptMetadata = request.strip ? nullptr : &engine.app().document().photoMetadata;
+    if (!toStream && request.mode == TgRenderMode::Full)
+        return renderWhileWriting(engine, request, output, keptMetadata, note, clock, message, fail, reason);
+
+    std::unique_ptr<sx::ImageRgbaBytes> render = engine.render(request.mode, &reason);
     if (!render)
         return fail();
     note(std::string("rendered ") + (request.mode == TgRenderMode::Preview ? "the preview, " : "") +
@@ -156,14 +231,9 @@ bool TgRenderOne(TgEngine& engine, const TgRenderRequest& request, size_t index,
     // The output folder (and a subfolder mirroring the input's) is made only
     // once there is something to put in it.
     if ((!request.outDir.empty() && !makeFolderOf(output, &reason)) ||
-        !TgWriteOutputFile(*render, output, request.overwrite, &reason, request.jpeg,
-                           request.strip ? nullptr : &engine.app().document().photoMetadata))
+        !TgWriteOutputFile(*render, output, request.overwrite, &reason, request.jpeg, keptMetadata))
         return fail();
-    uint64_t bytes = 0;
-    if (std::error_code ec; request.verbose)
-        bytes = std::filesystem::file_size(output, ec);
-    note("wrote " + output + " (" + encodingText(sx::PathExtension(output), request.jpeg) + ", " +
-         bytesText(bytes) + ") in " + clock.lap());
+    noteWritten(request, output, note, clock);
     *message = output;
     return true;
 }

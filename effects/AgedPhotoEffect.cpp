@@ -68,6 +68,7 @@ void AgedPhotoEffect::RenderEffect(sx::ImageRgbaBytes* image, sx::ImageRgbaBytes
                 // made again below, where running out of memory is reported
             }
         }
+        exportContext.SetStripesDone(fullRenderStripesDone_);
         exportContext.Render(image, renderLook(portrait), docScale, piece, totalPieces, origImageSize);
         return;
     }

@@ -65,6 +65,10 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
     // is made while the pixels decode). The next full-resolution render of
     // that size takes it; one of another size makes its own.
     void prepareFullSizeGrain(int width, int height);
+    // Told of each run of rows of the full-resolution renders as soon as it
+    // is final (sx::AgedPhotoRender's stripesDone), e.g. by an encoder
+    // writing them meanwhile; empty: none.
+    void setFullRenderStripesDone(sx::StripesDone stripesDone) { fullRenderStripesDone_ = std::move(stripesDone); }
     // Makes the preview's grain map now rather than in the first render.
     void PhotoChanged(const sx::Point& photoSize, const sx::Point& previewSize) override;
     void DeleteCachedData() override; // frees previewContext's memory
@@ -136,6 +140,7 @@ class AgedPhotoEffect : public GenericEffectController, public GenericImageListP
 
     EffectKind kind_;
     std::future<std::unique_ptr<sx::ImageGreyBytes>> fullSizeGrain_;
+    sx::StripesDone fullRenderStripesDone_;
     // What the adjustment pane's Cancel goes back to; none before the pane
     // was first opened.
     std::optional<AgedPhotoSettings> openedSettings_;

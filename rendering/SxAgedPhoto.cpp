@@ -10,6 +10,7 @@
 #include "SxResample.h"
 #include "SxTone.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -383,7 +384,7 @@ void AgedPhotoRenderWhole(ImageRgbaBytes* image, const AgedPhotoLook& look, cons
 }
 
 void AgedPhotoRenderInStripes(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,
-                              float docScale, int stripeRows) {
+                              float docScale, int stripeRows, const StripesDone& stripesDone) {
     const int w = image->width, h = image->height;
     if (w <= 0 || h <= 0)
         return;
@@ -391,13 +392,25 @@ void AgedPhotoRenderInStripes(ImageRgbaBytes* image, const AgedPhotoLook& look, 
     if (stripeRows < 1 || !stripesExact(job.vignette, h)) {
         RowBuffers buffers(job, h);
         renderRows(job, 0, h, buffers);
+        if (stripesDone)
+            stripesDone(0, h);
         return;
     }
-    // Bands of rows on the pool; inside a band the kernels run on its thread.
-    ParallelRows(h, size_t(w), [&](int first, int end) {
-        RowBuffers buffers(job, MinInt(stripeRows, end - first));
-        for (int y0 = first; y0 < end; y0 += stripeRows)
-            renderRows(job, y0, MinInt(stripeRows, end - y0), buffers);
+    // The pool's threads take the stripes from the top in turn (each stripe
+    // is the same bytes whoever renders it), so finished rows come roughly
+    // in order for whoever reads them meanwhile; inside a stripe the
+    // kernels run on its thread.
+    const int stripes = (h + stripeRows - 1) / stripeRows;
+    std::atomic<int> next{0};
+    ParallelRows(stripes, size_t(w) * size_t(stripeRows), [&](int first, int end) {
+        RowBuffers buffers(job, MinInt(stripeRows, h));
+        for (int taken = first; taken < end; ++taken) {
+            const int y0 = next.fetch_add(1, std::memory_order_relaxed) * stripeRows;
+            const int rows = MinInt(stripeRows, h - y0);
+            renderRows(job, y0, rows, buffers);
+            if (stripesDone)
+                stripesDone(y0, y0 + rows);
+        }
     });
 }
 
@@ -419,7 +432,8 @@ bool AgedPhotoRenderRegion(ImageRgbaBytes* region, const AgedPhotoLook& look, co
 }
 
 void AgedPhotoRender(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,
-                     float docScale, int piece, int totalPieces, Size whole, AgedPhotoCache* cache) {
+                     float docScale, int piece, int totalPieces, Size whole, AgedPhotoCache* cache,
+                     const StripesDone& stripesDone) {
     const int w = image->width, h = image->height;
     if (!isValidPiece(w, h, piece, totalPieces, whole))
         return;
@@ -443,7 +457,7 @@ void AgedPhotoRender(ImageRgbaBytes* image, const AgedPhotoLook& look, const Ima
     }
     // Stripes small enough for a core's cache: the stages pass over them
     // there instead of over full-size buffers in memory.
-    AgedPhotoRenderInStripes(image, look, grain, docScale, MaxInt(1, int(kStripePixels / size_t(w))));
+    AgedPhotoRenderInStripes(image, look, grain, docScale, MaxInt(1, int(kStripePixels / size_t(w))), stripesDone);
 }
 
 } // namespace sx

@@ -38,6 +38,7 @@
 #include "SxImage.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace sx {
@@ -84,8 +85,15 @@ PaperRecolour AntiquePaperRecolour(RgbaBytes paperAgeColor, float paperAge);
 // picture is rendered in stripes (AgedPhotoRenderInStripes), a piece in
 // one run of rows. AgedPhotoContext (SxAgedPhotoContext.h) supplies grain
 // map and cache.
+//
+// stripesDone, when given, is told each run of rows [first, end) of a whole
+// picture's render (no cache, no quadrant) as soon as it is final, from any
+// of the pool's threads; the stripes are taken from the top in turn, so the
+// rows become final roughly in order. Other forms tell it nothing.
+using StripesDone = std::function<void(int first, int end)>;
 void AgedPhotoRender(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,
-                     float docScale, int piece, int totalPieces, Size whole, AgedPhotoCache* cache = nullptr);
+                     float docScale, int piece, int totalPieces, Size whole, AgedPhotoCache* cache = nullptr,
+                     const StripesDone& stripesDone = {});
 
 // The same render without a cache, each stage over all the image's rows in
 // turn: the reference the banded render is checked against.
@@ -97,7 +105,7 @@ void AgedPhotoRenderWhole(ImageRgbaBytes* image, const AgedPhotoLook& look, cons
 // buffers: the same bytes as AgedPhotoRenderWhole. AgedPhotoRender uses
 // it without a cache; the stripe height is a parameter for the tests.
 void AgedPhotoRenderInStripes(ImageRgbaBytes* image, const AgedPhotoLook& look, const ImageGreyBytes* grain,
-                              float docScale, int stripeRows);
+                              float docScale, int stripeRows, const StripesDone& stripesDone = {});
 
 // The rectangle at (left, top), of region's size, of a whole picture (no
 // quadrant) pictureWidth x pictureHeight: region holds those pixels of the

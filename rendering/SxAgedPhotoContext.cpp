@@ -33,7 +33,7 @@ void AgedPhotoContext::Render(ImageRgbaBytes* image, const AgedPhotoLook& look, 
         return;
     AgedPhotoCache* cache = purpose_ == Purpose::Preview ? &stages_ : nullptr;
     if (totalPieces == 1) {
-        AgedPhotoRender(image, look, GrainMap(w, h), docScale, 1, 1, whole, cache);
+        AgedPhotoRender(image, look, GrainMap(w, h), docScale, 1, 1, whole, cache, cache ? StripesDone() : stripesDone_);
         return;
     }
     if (piece < 1 || piece > 4 || !(whole.width > 0.0) || !(whole.height > 0.0))

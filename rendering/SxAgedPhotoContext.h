@@ -47,6 +47,10 @@ class AgedPhotoContext {
     // another size or Clear.
     const ImageGreyBytes* GrainMap(int width, int height);
 
+    // Told of each run of rows of an Export render of a whole picture as
+    // soon as it is final (AgedPhotoRender's stripesDone); empty: none.
+    void SetStripesDone(StripesDone stripesDone) { stripesDone_ = std::move(stripesDone); }
+
     // Keeps a map made beforehand (MakeGrainMap, e.g. on another thread
     // while the photograph decoded) as if GrainMap had made it; a render of
     // another size makes its own as usual. Null changes nothing.
@@ -63,6 +67,7 @@ class AgedPhotoContext {
   private:
     Purpose purpose_;
     std::unique_ptr<ImageGreyBytes> grain_;
+    StripesDone stripesDone_;
     AgedPhotoCache stages_; // Preview only
 };
 

@@ -30,6 +30,7 @@ struct JpegWriteJob {
     unsigned long outSize;
     bool created;
     const EncodeProgress* progress; // null or empty: no one asks
+    const RowsWanted* rowsWanted;   // null or empty: every row is final
     bool cancelled;
 };
 
@@ -109,6 +110,10 @@ bool compress(JpegWriteJob* job, const ImageRgbaBytes* img, int quality, bool fu
         JDIMENSION n = job->cinfo.image_height - first;
         if (n > JDIMENSION(kBatchRows))
             n = kBatchRows;
+        if (job->rowsWanted && *job->rowsWanted && !(*job->rowsWanted)(int(first + n))) {
+            job->cancelled = true;
+            return false;
+        }
         const uint8_t* pixels = reinterpret_cast<const uint8_t*>(ImageRow(img, int(first)));
         if (flatScratch) {
             if (!flattenRows(img, int(first), int(n), flatScratch, job->message, sizeof job->message))
@@ -149,7 +154,8 @@ struct JpegTarget {
 };
 
 bool writeJpeg(const ImageRgbaBytes* img, const JpegTarget& target, float quality, JpegChroma chroma,
-               bool overWhite, std::string* reason, const EncodeProgress& progress) {
+               bool overWhite, std::string* reason, const EncodeProgress& progress,
+               const RowsWanted* rowsWanted = nullptr) {
     if (!img || img->width <= 0 || img->height <= 0 || img->width > 65500 || img->height > 65500) {
         if (reason)
             *reason = "a JPEG holds 1 to 65500 pixels in each direction";
@@ -174,6 +180,7 @@ bool writeJpeg(const ImageRgbaBytes* img, const JpegTarget& target, float qualit
         return false;
     }
     job->progress = &progress;
+    job->rowsWanted = rowsWanted;
     // The file's room, reserved up front: libjpeg's own buffer starts at
     // 4 KiB and doubles by copying, which for a 24 MP export moved some
     // 32 MB through fresh pages. Two bytes a pixel holds a quality-100 file
@@ -220,8 +227,9 @@ bool WriteJPEG(const ImageRgbaBytes* img, const std::string& path, float quality
 
 bool WriteJPEGOverWhite(const ImageRgbaBytes* img, const std::string& path, float quality,
                         std::string* reason, const EncodeProgress& progress, JpegChroma chroma,
-                        const PhotoMetadata* metadata) {
-    return writeJpeg(img, JpegTarget{&path, nullptr, metadata}, quality, chroma, true, reason, progress);
+                        const PhotoMetadata* metadata, const RowsWanted& rowsWanted) {
+    return writeJpeg(img, JpegTarget{&path, nullptr, metadata}, quality, chroma, true, reason, progress,
+                     &rowsWanted);
 }
 
 bool EncodeJPEG(const ImageRgbaBytes* img, std::string* out, float quality, JpegChroma chroma, bool overWhite,

@@ -26,12 +26,18 @@ bool refuseExtension(const std::string& extension, std::string* reason) {
 
 bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason,
                        const sx::EncodeProgress& progress, const TgJpegEncoding& jpeg,
-                       const sx::PhotoMetadata* metadata) {
+                       const sx::PhotoMetadata* metadata, const sx::RowsWanted& rowsWanted) {
     const std::string extension = sx::PathExtension(path);
     if (TgIsJpegExtension(extension))
-        return sx::WriteJPEGOverWhite(&render, path, jpeg.quality, reason, progress, jpeg.chroma, metadata);
+        return sx::WriteJPEGOverWhite(&render, path, jpeg.quality, reason, progress, jpeg.chroma, metadata,
+                                      rowsWanted);
     if (!TgIsExportExtension(extension))
         return refuseExtension(extension, reason);
+    if (rowsWanted && !rowsWanted(render.height)) {
+        if (reason)
+            *reason = "cancelled";
+        return false;
+    }
     return sx::ImageSaveToFile(&render, path, reason, progress, metadata);
 }
 

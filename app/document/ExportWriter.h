@@ -28,11 +28,13 @@ struct TgJpegEncoding {
 std::unique_ptr<sx::ImageRgbaBytes> TgFlattenOntoWhite(const sx::ImageRgbaBytes& render);
 
 // False, with a reason, when the extension is not one of the five or the
-// file could not be written. progress: as the encoders take it
-// (SxImageEncode.h); when it stops the write, the reason is "cancelled".
+// file could not be written. progress and rowsWanted: as the encoders take
+// them (SxImageEncode.h); when they stop the write, the reason is
+// "cancelled". A JPEG is written as its rows become final; the other
+// formats wait for every row first.
 bool TgWriteExportFile(const sx::ImageRgbaBytes& render, const std::string& path, std::string* reason,
                        const sx::EncodeProgress& progress = {}, const TgJpegEncoding& jpeg = {},
-                       const sx::PhotoMetadata* metadata = nullptr);
+                       const sx::PhotoMetadata* metadata = nullptr, const sx::RowsWanted& rowsWanted = {});
 
 // The bytes TgWriteExportFile would write to a file of that extension, into
 // *bytes (for a pipe: the pixels only, no photograph's information). False,

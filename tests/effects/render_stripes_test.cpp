@@ -8,6 +8,8 @@
 #include "rendering/rgba_test_util.h"
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -92,10 +94,18 @@ TEST_P(RenderInStripes, MatchesTheWholePictureRender) {
                     for (int stripeRows : {1, 4, 7, 10000}) {
                         sx::ParallelSetThreadCount(threads);
                         sx::ImageRgbaBytes striped(photo);
-                        sx::AgedPhotoRenderInStripes(&striped, look, grainMap, 1.0f, stripeRows);
+                        std::mutex told;
+                        std::vector<int> timesTold(size_t(c.height), 0);
+                        sx::AgedPhotoRenderInStripes(&striped, look, grainMap, 1.0f, stripeRows,
+                                                     [&](int first, int end) {
+                                                         std::lock_guard<std::mutex> lock(told);
+                                                         for (int y = first; y < end; ++y)
+                                                             ++timesTold[size_t(y)];
+                                                     });
                         ASSERT_EQ(std::memcmp(striped.pixels, whole.pixels, whole.pixelCount() * 4), 0)
                             << paper.name << ", merge " << mergeStyle << (grainMap ? ", grain" : "") << ", "
                             << threads << " threads, stripes of " << stripeRows;
+                        EXPECT_EQ(timesTold, std::vector<int>(size_t(c.height), 1)) << "each row told once";
                     }
                 // A rectangle alone, as a zoomed view renders it.
                 const int W = c.width, H = c.height;

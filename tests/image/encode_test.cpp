@@ -3,9 +3,11 @@
 #include "SxFiles.h"
 #include "SxImageDecode.h"
 #include "SxImageEncode.h"
+#include "SxRowsReady.h"
 #include "SxSrgbProfile.h"
 #include "io_fixtures.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <png.h>
 #include <sys/resource.h>
 #include <tiffio.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -200,6 +203,49 @@ TEST(WriteJpeg, OverWhiteIsTheFileOfAFlattenedCopy) {
         ASSERT_TRUE(a && b && !a->empty());
         EXPECT_EQ(*a, *b) << c.w << " x " << c.h;
     }
+}
+
+// Written while the picture is made: the encoder takes each band of rows
+// only once they are final, and the file is that of the finished picture.
+TEST(WriteJpeg, TakesRowsOnlyOnceTheyAreFinal) {
+    TempFolder dir;
+    const int w = 37, h = 301;
+    const auto finished = sample(w, h);
+    const std::string expected = dir.file("expected.jpg"), streamed = dir.file("streamed.jpg");
+    std::string why;
+    ASSERT_TRUE(sx::WriteJPEGOverWhite(finished.get(), expected, 1.0f, &why)) << why;
+
+    sx::ImageRgbaBytes picture(w, h); // made below, stripe by stripe, out of order
+    sx::RowsReady ready(h);
+    std::vector<int> asked;
+    std::thread writer([&] {
+        EXPECT_TRUE(sx::WriteJPEGOverWhite(&picture, streamed, 1.0f, &why, {}, sx::JpegChroma::Automatic, nullptr,
+                                           [&](int rows) {
+                                               asked.push_back(rows);
+                                               return ready.WaitFor(rows);
+                                           }))
+            << why;
+    });
+    for (int first : {100, 0, 200, 50, 150, 250, 300}) {
+        const int end = std::min(first + 50, h);
+        std::memcpy(sx::ImageRow(&picture, first), sx::ImageRow(finished.get(), first), size_t(end - first) * w * 4);
+        ready.Done(first, end);
+    }
+    writer.join();
+    EXPECT_EQ(sx::ReadFile(streamed), sx::ReadFile(expected));
+    EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), h);
+
+    // A picture that is not made: the write stops and leaves no file.
+    sx::RowsReady abandoned(h);
+    abandoned.Done(0, 64);
+    abandoned.Abandon();
+    const std::string stopped = dir.file("stopped.jpg");
+    EXPECT_FALSE(sx::WriteJPEGOverWhite(&picture, stopped, 1.0f, &why, {}, sx::JpegChroma::Automatic, nullptr,
+                                        [&](int rows) { return abandoned.WaitFor(rows); }));
+    EXPECT_EQ(why, "cancelled");
+    EXPECT_FALSE(sx::ReadFile(stopped));
 }
 
 // The chroma choice: Automatic is what every writer did before (full at
