@@ -321,4 +321,49 @@ TEST_F(ShippedPresets, GeneratorGivesTheSameBytesAgain) {
     }
 }
 
+// Presets of dark processes (a glass or iron plate, ink on newsprint): over
+// the middle two thirds of the picture, where the subject is, black in the
+// photograph stays dark and well apart from its white, rather than
+// turning into the paper's grey.
+TEST_F(ShippedPresets, DarkProcessesKeepTheirBlacks) {
+    struct Case {
+        const char* effect;
+        const char* name;
+    };
+    for (const Case& c : {Case{"Antique Photo", "Ambrotype"}, Case{"Tintaglow", "Tintype"},
+                          Case{"Antique Photo", "Old Newsprint"}}) {
+        SCOPED_TRACE(c.name);
+        const ShippedPreset preset{c.effect, c.name};
+        const std::optional<std::string> text = sx::ReadFile(preset.path(kPresetRecordExtension));
+        ASSERT_TRUE(text);
+        std::unique_ptr<AgedPhotoEffect> effect = MakeEffect(c.effect);
+        effect->loadEffectPresetData(SplitLines(*text));
+
+        // Black and white squares of 16 pixels.
+        const int w = 480, h = 320;
+        sx::ImageRgbaBytes picture(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t v = ((x / 16 + y / 16) % 2) ? 255 : 0;
+                picture.pixels[size_t(y) * size_t(w) + size_t(x)] = sx::Rgba(255, v, v, v);
+            }
+        sx::AgedPhotoRender(&picture, effect->renderLook(false), nullptr, 1.0f, 1, 1,
+                            sx::Size{double(w), double(h)}, nullptr);
+        double sum[2] = {0.0, 0.0};
+        int count[2] = {0, 0};
+        for (int y = h / 6; y < h * 5 / 6; ++y)
+            for (int x = w / 6; x < w * 5 / 6; ++x) {
+                if (x % 16 < 2 || x % 16 > 13 || y % 16 < 2 || y % 16 > 13)
+                    continue; // away from the squares' edges
+                const sx::RgbaBytes p = picture.pixels[size_t(y) * size_t(w) + size_t(x)];
+                const int white = (x / 16 + y / 16) % 2;
+                sum[white] += 0.299 * p.red + 0.587 * p.green + 0.114 * p.blue;
+                ++count[white];
+            }
+        const double black = sum[0] / count[0], white = sum[1] / count[1];
+        EXPECT_LT(black, 42.0) << "white " << white;
+        EXPECT_GT(white - black, 110.0) << "black " << black;
+    }
+}
+
 } // namespace
