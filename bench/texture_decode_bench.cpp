@@ -25,7 +25,10 @@ void BM_TextureDecode(benchmark::State& state, const char* name) {
 
 } // namespace
 
-// The default paper, a scrambled one and the most detailed one.
+// The default paper, a scrambled one, the most detailed one (drawn larger,
+// as the most used), and a second sheet of each of the first and last.
 BENCHMARK_CAPTURE(BM_TextureDecode, grunge02, "grunge-02.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextureDecode, grunge02b, "grunge-02b.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextureDecode, crackle, "crackle.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextureDecode, fibrePaper, "fibre-paper.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextureDecode, fibrePaperB, "fibre-paper-b.jpg")->Unit(benchmark::kMillisecond);

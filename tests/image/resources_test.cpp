@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,12 +73,15 @@ constexpr Expected kResources[] = {
     {"Overlays", "coffee-stains.jpg", 2400, 1800, Alpha::Opaque, false},
     {"Overlays", "crackle.jpg", 2400, 1800, Alpha::Opaque, true},
     {"Overlays", "creased-folds.jpg", 2400, 1800, Alpha::Opaque, false},
-    {"Overlays", "fibre-paper.jpg", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "fibre-paper.jpg", 3000, 2250, Alpha::Opaque, false},
+    {"Overlays", "fibre-paper-b.jpg", 3000, 2250, Alpha::Opaque, false},
     {"Overlays", "foxing.jpg", 2400, 1800, Alpha::Opaque, false},
     {"Overlays", "grunge-01.jpg", 2400, 1800, Alpha::Opaque, false},
     {"Overlays", "grunge-02.jpg", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "grunge-02b.jpg", 2400, 1800, Alpha::Opaque, false},
     {"Overlays", "parchment.jpg", 2400, 1800, Alpha::Opaque, false},
     {"Overlays", "scratches-dust.jpg", 2400, 1800, Alpha::Opaque, false},
+    {"Overlays", "scratches-dust-b.jpg", 2400, 1800, Alpha::Opaque, false},
     {"Overlays", "silvered-edges.jpg", 2400, 1800, Alpha::Opaque, false},
     {"Overlays", "water-stains.jpg", 2400, 1800, Alpha::Opaque, false},
     {"OldBorders", "a-none.png", 240, 180, Alpha::Opaque, false},
@@ -219,6 +223,48 @@ TEST(ShippedTextures, AreMidLightAndTextured) {
         EXPECT_GT(mean, 0.45) << name;
         EXPECT_LT(mean, 0.9) << name;
         EXPECT_GT(sd, 0.02) << name << " is too flat to read as paper";
+    }
+}
+
+// A second sheet of a paper is the same paper - its tone and texture - with
+// its marks fallen elsewhere: not a copy, and not a different paper.
+TEST(ShippedTextures, SecondSheetsMatchTheirPaperButNotItsMarks) {
+    ASSERT_FALSE(ResourceDir().empty());
+    const std::string dir = sx::PathJoin(ResourceDir(), "Overlays");
+    const std::pair<const char*, const char*> kSheets[] = {
+        {"fibre-paper.jpg", "fibre-paper-b.jpg"},
+        {"grunge-02.jpg", "grunge-02b.jpg"},
+        {"scratches-dust.jpg", "scratches-dust-b.jpg"},
+    };
+    for (const auto& [first, second] : kSheets) {
+        SCOPED_TRACE(second);
+        Decoded a, b;
+        ASSERT_TRUE(Load(sx::PathJoin(dir, first), a));
+        ASSERT_TRUE(Load(sx::PathJoin(dir, second), b));
+        ASSERT_EQ(a.w(), b.w());
+        ASSERT_EQ(a.h(), b.h());
+        // Brightness 0..255 per pixel; its mean and spread over each sheet.
+        const size_t n = a.img->pixelCount();
+        double sum[2] = {0, 0}, sq[2] = {0, 0}, apart = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const sx::RgbaBytes p = a.img->pixels[i], q = b.img->pixels[i];
+            const double l[2] = {(p.red + p.green + p.blue) / 3.0, (q.red + q.green + q.blue) / 3.0};
+            for (int k = 0; k < 2; ++k) {
+                sum[k] += l[k];
+                sq[k] += l[k] * l[k];
+            }
+            apart += std::fabs(l[0] - l[1]);
+        }
+        double mean[2], sd[2];
+        for (int k = 0; k < 2; ++k) {
+            mean[k] = sum[k] / double(n);
+            sd[k] = std::sqrt(sq[k] / double(n) - mean[k] * mean[k]);
+        }
+        EXPECT_NEAR(mean[1], mean[0], 2.0);
+        EXPECT_NEAR(sd[1], sd[0], 0.15 * sd[0]);
+        // Unrelated marks differ by about the spread; a copy, or the same
+        // marks moved a little, would differ far less.
+        EXPECT_GT(apart / double(n), 0.5 * sd[0]);
     }
 }
 

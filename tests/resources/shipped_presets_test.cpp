@@ -9,6 +9,8 @@
 #include "HeadlessPlatform.h"
 #include "NumberText.h"
 #include "PresetNames.h"
+#include "SxAgedPhoto.h"
+#include "SxEllipse.h"
 #include "SxFiles.h"
 #include "SxImageDecode.h"
 #include "Tintaglow.h"
@@ -170,6 +172,70 @@ TEST_P(ShippedPresetTest, ThumbnailDecodesAt200By200) {
     EXPECT_EQ(thumb->height, 200);
 }
 
+// Borders whose marks are damage to the sheet itself - a ragged, burnt or
+// worn edge, cracks in the glass - and so may lie over the picture.
+bool MarksAreDamage(const std::string& border) {
+    for (const char* name :
+         {"burnt-edges.png", "cracked-glass.png", "deckle-edge.png", "torn-edge.png", "rounded-corners.png"})
+        if (border == name)
+            return true;
+    return false;
+}
+
+// The photograph lies over the border's colours at its vignette's alpha, so a
+// mount, frame line or imprint drawn where that alpha is not ~0 shows through
+// the subject (and the photograph shows through a white frame). Checked at the
+// border's own size, where the picture and the border match pixel for pixel,
+// for the landscape and the portrait form a preset renders with.
+class FramedPresetTest : public ShippedFixture, public ::testing::TestWithParam<ShippedPreset> {};
+
+TEST_P(FramedPresetTest, BorderDrawsOnlyWhereThePhotographIsFadedOut) {
+    const ShippedPreset& preset = GetParam();
+    const std::optional<std::string> text = sx::ReadFile(preset.path(kPresetRecordExtension));
+    ASSERT_TRUE(text);
+    const std::vector<std::string> lines = SplitLines(*text);
+    std::unique_ptr<AgedPhotoEffect> effect = MakeEffect(preset.effect);
+    effect->loadEffectPresetData(lines);
+    ASSERT_NE(effect->borderImage.get(), nullptr);
+
+    // A departure from the neutral sheet (128) larger than its soft clouds is drawing.
+    constexpr int kDrawn = 20;
+    // Photograph alpha allowed over drawing: about 5 %.
+    constexpr int kMostPhotoAlpha = 13;
+    for (bool portrait : {false, true}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        const sx::AgedPhotoLook look = effect->renderLook(portrait);
+        const sx::ImageRgbaBytes& border = *look.border;
+        const int w = border.width, h = border.height;
+        sx::ImageRgbaBytes photo(w, h);
+        sx::ImageFill(&photo, sx::Rgba(255, 255, 255, 255));
+        sx::ImageGreyBytes vignette(w, h);
+        sx::Ellipse ellipse = sx::AgedPhotoVignetteEllipse(look.imageFadeOut, w, h, 1, 1, sx::Size{double(w), double(h)});
+        sx::EllipseDrawMask(ellipse, vignette, true);
+        sx::AgedPhotoMakePhotoLayer(&photo, look, &vignette);
+
+        int worst = 0, worstX = -1, worstY = -1, drawn = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const sx::RgbaBytes b = border.pixels[size_t(y) * size_t(w) + size_t(x)];
+                const int departure =
+                    std::max({std::abs(b.red - 128), std::abs(b.green - 128), std::abs(b.blue - 128)});
+                if (b.alpha != 255 || departure <= kDrawn)
+                    continue;
+                ++drawn;
+                const int alpha = photo.pixels[size_t(y) * size_t(w) + size_t(x)].alpha;
+                if (alpha > worst) {
+                    worst = alpha;
+                    worstX = x;
+                    worstY = y;
+                }
+            }
+        EXPECT_GT(drawn, 0) << "a border with a margin draws something";
+        EXPECT_LE(worst, kMostPhotoAlpha) << lines.back() << ": photograph alpha " << worst << " over drawing at ("
+                                          << worstX << ", " << worstY << ") of " << w << " x " << h;
+    }
+}
+
 std::string PresetTestName(const ::testing::TestParamInfo<ShippedPreset>& info) {
     std::string name;
     for (char c : info.param.effect + "_" + info.param.name)
@@ -180,6 +246,20 @@ std::string PresetTestName(const ::testing::TestParamInfo<ShippedPreset>& info) 
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedPresetTest, ::testing::ValuesIn(AllShippedPresets()),
                          PresetTestName);
+
+// The shipped presets whose border draws a mount, frame or edge print.
+std::vector<ShippedPreset> FramedPresets() {
+    std::vector<ShippedPreset> framed;
+    for (const ShippedPreset& preset : AllShippedPresets()) {
+        const std::vector<std::string> lines =
+            SplitLines(sx::ReadFile(preset.path(kPresetRecordExtension)).value_or(""));
+        if (!lines.back().empty() && !MarksAreDamage(lines.back()))
+            framed.push_back(preset);
+    }
+    return framed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, FramedPresetTest, ::testing::ValuesIn(FramedPresets()), PresetTestName);
 
 class ShippedPresets : public ShippedFixture, public ::testing::Test {};
 
@@ -238,6 +318,51 @@ TEST_F(ShippedPresets, GeneratorGivesTheSameBytesAgain) {
             EXPECT_EQ(sx::ReadFile(sx::PathJoin(again, file)),
                       sx::ReadFile(sx::PathJoin(ShippedFolder(effect), file)))
                 << file;
+    }
+}
+
+// Presets of dark processes (a glass or iron plate, ink on newsprint): over
+// the middle two thirds of the picture, where the subject is, black in the
+// photograph stays dark and well apart from its white, rather than
+// turning into the paper's grey.
+TEST_F(ShippedPresets, DarkProcessesKeepTheirBlacks) {
+    struct Case {
+        const char* effect;
+        const char* name;
+    };
+    for (const Case& c : {Case{"Antique Photo", "Ambrotype"}, Case{"Tintaglow", "Tintype"},
+                          Case{"Antique Photo", "Old Newsprint"}}) {
+        SCOPED_TRACE(c.name);
+        const ShippedPreset preset{c.effect, c.name};
+        const std::optional<std::string> text = sx::ReadFile(preset.path(kPresetRecordExtension));
+        ASSERT_TRUE(text);
+        std::unique_ptr<AgedPhotoEffect> effect = MakeEffect(c.effect);
+        effect->loadEffectPresetData(SplitLines(*text));
+
+        // Black and white squares of 16 pixels.
+        const int w = 480, h = 320;
+        sx::ImageRgbaBytes picture(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t v = ((x / 16 + y / 16) % 2) ? 255 : 0;
+                picture.pixels[size_t(y) * size_t(w) + size_t(x)] = sx::Rgba(255, v, v, v);
+            }
+        sx::AgedPhotoRender(&picture, effect->renderLook(false), nullptr, 1.0f, 1, 1,
+                            sx::Size{double(w), double(h)}, nullptr);
+        double sum[2] = {0.0, 0.0};
+        int count[2] = {0, 0};
+        for (int y = h / 6; y < h * 5 / 6; ++y)
+            for (int x = w / 6; x < w * 5 / 6; ++x) {
+                if (x % 16 < 2 || x % 16 > 13 || y % 16 < 2 || y % 16 > 13)
+                    continue; // away from the squares' edges
+                const sx::RgbaBytes p = picture.pixels[size_t(y) * size_t(w) + size_t(x)];
+                const int white = (x / 16 + y / 16) % 2;
+                sum[white] += 0.299 * p.red + 0.587 * p.green + 0.114 * p.blue;
+                ++count[white];
+            }
+        const double black = sum[0] / count[0], white = sum[1] / count[1];
+        EXPECT_LT(black, 42.0) << "white " << white;
+        EXPECT_GT(white - black, 110.0) << "black " << black;
     }
 }
 

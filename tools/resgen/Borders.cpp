@@ -6,6 +6,16 @@
 // So every border is mid grey with soft clouds of paper (with no background
 // chosen the border itself becomes the paper) and draws its margins, lines
 // and scorch marks as departures from that grey.
+//
+// The photograph lies over the border at its opacity times the vignette, an
+// ellipse centred on the picture whose alpha falls off smoothly to nothing at
+// (0.95 * fade-out + 0.25) of the picture's width and height from the centre.
+// Whatever a border draws where that alpha is not ~0 shows through the
+// subject. So a frame's opening is centred on the picture and reaches as far
+// as the vignette; mounts, rules, imprints and edge print lie outside it, in
+// margins given as fractions of the picture's sides (the vignette scales with
+// them), and the presets using such a border fade out within the opening.
+// Only damage - a ragged, burnt or worn edge, cracks - lies over the picture.
 #include "Catalog.h"
 #include "Paper.h"
 #include "Text.h"
@@ -119,7 +129,7 @@ Image8 ScallopedEdge(int w, int h) {
     const float u = Unit(c);
     const float m = 18.0f * u;
     const float amp = 22.0f * u;
-    const float marginW = 95.0f * u;
+    const float marginW = 72.0f * u;
     const int nx = 24;
     const int ny = 18;
     const float px = (float(w) - 2.0f * m) / float(nx);
@@ -146,50 +156,52 @@ Image8 ScallopedEdge(int w, int h) {
     return Finish(c, 42u);
 }
 
+// A white instant-print frame, deeper below the picture; the opening is
+// centred, as the vignette is, so the lower margin stays moderate.
 Image8 InstantFrame(int w, int h) {
     Canvas c = Sheet(w, h, 51u);
     const float u = Unit(c);
     const float m = 10.0f * u;
-    const float side = 120.0f * u;
-    const float bottom = 420.0f * u;
+    const float side = 0.05f * float(w);
+    const float top = 0.06f * float(h);
+    const float bottom = 0.13f * float(h);
     Plane frame(w, h);
     Plane line(w, h);
-    Plane shadow(w, h);
     for (int y = 0; y < h; ++y) {
         float* ar = c.a.row(y);
         float* fr = frame.row(y);
         float* lr = line.row(y);
-        float* sr = shadow.row(y);
         for (int x = 0; x < w; ++x) {
             const float fx = float(x) + 0.5f;
             const float fy = float(y) + 0.5f;
             ar[x] = Edge(InsideRoundRect(fx, fy, m, m, float(w) - m, float(h) - m, 22.0f * u));
-            const float win = InsideRoundRect(fx, fy, m + side, m + side, float(w) - m - side,
-                                              float(h) - m - bottom, 2.0f * u);
+            const float win = InsideRoundRect(fx, fy, side, top, float(w) - side, float(h) - bottom, 2.0f * u);
             fr[x] = 1.0f - Edge(win);
-            lr[x] = Clamp01(1.5f * u - std::fabs(win));
-            sr[x] = win > 0.0f ? 1.0f - SmoothStep(0.0f, 10.0f * u, win) : 0.0f;
+            // The print's edge, drawn on the frame's side of the opening.
+            lr[x] = Clamp01(1.5f * u - std::fabs(win + 1.5f * u));
         }
     }
     c.paint(frame, Rgb{0.90f, 0.89f, 0.86f}, 1.0f);
-    c.paint(shadow, Rgb{0.30f, 0.30f, 0.30f}, 0.35f);
     c.paint(line, Rgb{0.22f, 0.22f, 0.22f}, 0.8f);
     return Finish(c, 52u);
 }
 
 // One frame of 35 mm film with its perforations; the strip runs horizontally.
+// From each edge: the edge print, the perforations, then the frame, which is
+// drawn taller than a real one so that the photograph's vignette (centred)
+// can fade out before it without shrinking to a spot.
 Image8 FilmStrip(int w, int h) {
     Canvas c = Sheet(w, h, 61u);
     const float mm = float(h) / 35.0f; // the strip is 35 mm high
-    const float frameW = 36.0f * mm;
-    const float frameH = 24.0f * mm;
+    const float frameH = 35.0f - 2.0f * 3.9f;
+    const float frameW = std::min(38.0f * mm, float(w) - 2.0f * 3.9f * mm);
     const float left = (float(w) - frameW) * 0.5f;
-    const float top = (float(h) - frameH) * 0.5f;
+    const float top = (float(h) - frameH * mm) * 0.5f;
     const float pitch = 4.75f * mm;
     const float holeW = 2.8f * mm;
     const float holeH = 1.98f * mm;
     const float holeR = 0.5f * mm;
-    const float holeY0 = 2.0f * mm;
+    const float holeY0 = 2.4f * mm;
     Plane base(w, h);
     for (int y = 0; y < h; ++y) {
         float* ar = c.a.row(y);
@@ -197,7 +209,7 @@ Image8 FilmStrip(int w, int h) {
         const float fy = float(y) + 0.5f;
         for (int x = 0; x < w; ++x) {
             const float fx = float(x) + 0.5f;
-            const float win = InsideRoundRect(fx, fy, left, top, left + frameW, top + frameH, 0.6f * mm);
+            const float win = InsideRoundRect(fx, fy, left, top, left + frameW, top + frameH * mm, 0.6f * mm);
             br[x] = 1.0f - Edge(win);
             // Perforations, centred on the pitch grid, along both edges.
             const float k = std::floor((fx - 0.5f * pitch) / pitch);
@@ -210,28 +222,28 @@ Image8 FilmStrip(int w, int h) {
         }
     }
     c.paint(base, Rgb{0.10f, 0.09f, 0.09f}, 1.0f);
-    // Edge print: frame numbers and arrows, as exposed through the film's rebate.
+    // Edge print: frame numbers and arrows, as exposed through the film's
+    // rebate, between the edge (0.3 mm) and the perforations (1.4 mm).
     Plane text(w, h);
-    const float scale = 1.1f * mm / 7.0f * 1.6f;
-    // Between the perforations (1 to 3 mm from the edge) and the picture (5.5 mm).
-    const float ty = float(h) - 5.3f * mm;
-    DrawText(text, left + 3.0f * mm, ty, "14", scale);
-    DrawText(text, left + frameW * 0.5f, ty, "14A", scale);
-    DrawText(text, left + frameW - 8.0f * mm, ty, "> 15", scale);
-    DrawText(text, left + 6.0f * mm, 3.4f * mm, "SAFETY FILM", scale);
+    const float scale = 0.9f * mm / 7.0f;
+    const float bottomY = float(h) - 1.2f * mm;
+    DrawText(text, left + 3.0f * mm, bottomY, "14", scale);
+    DrawText(text, float(w) * 0.5f, bottomY, "14A", scale);
+    DrawText(text, left + frameW - 8.0f * mm, bottomY, "> 15", scale);
+    DrawText(text, left + 6.0f * mm, 0.3f * mm, "SAFETY FILM", scale);
     c.paint(text, Rgb{0.62f, 0.58f, 0.50f}, 1.0f);
     return Finish(c, 62u);
 }
 
-// A studio mount: dark card, gilt bevelled edge, a window for the print and an
-// imprint in the deep lower margin.
+// A studio mount: dark card, gilt bevelled edge, a window for the print and
+// the studio's imprint below it. The window is centred, as the vignette is,
+// with deep margins above and below; the imprint sits in the lower one.
 Image8 CabinetCard(int w, int h) {
     Canvas c = Sheet(w, h, 71u);
     const float u = Unit(c);
     const float m = 8.0f * u;
-    const float side = 150.0f * u;
-    const float top = 150.0f * u;
-    const float bottom = 380.0f * u;
+    const float side = 0.055f * float(w);
+    const float topBottom = 0.09f * float(h);
     Plane card(w, h);
     Plane gilt(w, h);
     Plane emboss(w, h);
@@ -245,26 +257,30 @@ Image8 CabinetCard(int w, int h) {
             const float fy = float(y) + 0.5f;
             const float outer = InsideRoundRect(fx, fy, m, m, float(w) - m, float(h) - m, 40.0f * u);
             ar[x] = Edge(outer);
-            const float win = InsideRoundRect(fx, fy, m + side, m + top, float(w) - m - side,
-                                              float(h) - m - bottom, 8.0f * u);
+            const float win =
+                InsideRoundRect(fx, fy, side, topBottom, float(w) - side, float(h) - topBottom, 8.0f * u);
             cr[x] = 1.0f - Edge(win);
             // Gilt on the bevel of the card's edge and a gilt rule round the window.
             gr[x] = Clamp01(3.0f * u - std::fabs(outer - 6.0f * u)) +
-                    Clamp01(2.5f * u - std::fabs(win + 22.0f * u));
+                    Clamp01(2.5f * u - std::fabs(win + 16.0f * u));
             er[x] = Clamp01(2.0f * u - std::fabs(win + 2.0f * u));
         }
     }
     c.paint(card, Rgb{0.22f, 0.20f, 0.18f}, 1.0f);
     c.paint(emboss, Rgb{0.06f, 0.06f, 0.06f}, 0.8f);
     c.paint(gilt, Rgb{0.86f, 0.78f, 0.55f}, 1.0f);
+    // Two lines centred in the margin between the gilt rule and the card's edge.
     Plane text(w, h);
     const std::string studio = "PORTRAIT STUDIO";
     const float scale = 5.2f * u;
-    DrawText(text, (float(w) - TextWidth(studio, scale)) * 0.5f, float(h) - m - bottom * 0.58f, studio,
-             scale);
     const std::string town = "MAIN STREET";
     const float s2 = 3.2f * u;
-    DrawText(text, (float(w) - TextWidth(town, s2)) * 0.5f, float(h) - m - bottom * 0.30f, town, s2);
+    const float gap = 8.0f * u;
+    const float block = 7.0f * (scale + s2) + gap;
+    const float marginTop = float(h) - topBottom + 18.0f * u;
+    const float y0 = marginTop + (float(h) - m - marginTop - block) * 0.5f;
+    DrawText(text, (float(w) - TextWidth(studio, scale)) * 0.5f, y0, studio, scale);
+    DrawText(text, (float(w) - TextWidth(town, s2)) * 0.5f, y0 + 7.0f * scale + gap, town, s2);
     c.paint(text, Rgb{0.82f, 0.74f, 0.52f}, 0.9f);
     return Finish(c, 72u);
 }
@@ -307,7 +323,7 @@ Image8 StampPerforation(int w, int h) {
     const float u = Unit(c);
     const float m = 30.0f * u;
     const float r = 20.0f * u;
-    const float marginW = 110.0f * u;
+    const float marginW = 80.0f * u;
     const int nx = 30;
     const int ny = 22;
     const float sx = (float(w) - 2.0f * m) / float(nx);
@@ -465,9 +481,10 @@ Image8 DoubleLine(int w, int h) {
             const float fy = float(y) + 0.5f;
             const float s = InsideRoundRect(fx, fy, m, m, float(w) - m, float(h) - m, 0.0f);
             ar[x] = Edge(s);
-            lr[x] = std::max(Clamp01(2.2f * u - std::fabs(s - 70.0f * u)),
-                             Clamp01(1.2f * u - std::fabs(s - 84.0f * u)));
-            mr[x] = 1.0f - SmoothStep(60.0f * u, 70.0f * u, s);
+            // A narrow mat and its rules, close to the edge, where the vignette has faded out.
+            lr[x] = std::max(Clamp01(2.2f * u - std::fabs(s - 44.0f * u)),
+                             Clamp01(1.2f * u - std::fabs(s - 54.0f * u)));
+            mr[x] = 1.0f - SmoothStep(34.0f * u, 44.0f * u, s);
         }
     }
     c.paint(mat, Rgb{0.80f, 0.79f, 0.76f}, 1.0f);
@@ -479,8 +496,8 @@ Image8 DoubleLine(int w, int h) {
 Image8 OvalCameo(int w, int h) {
     Canvas c = Sheet(w, h, 121u);
     const float u = Unit(c);
-    const float rx = float(w) * 0.44f;
-    const float ry = float(h) * 0.46f;
+    const float rx = float(w) * 0.46f;
+    const float ry = float(h) * 0.47f;
     const float cx = float(w) * 0.5f;
     const float cy = float(h) * 0.5f;
     Plane rim(w, h);
@@ -495,8 +512,9 @@ Image8 OvalCameo(int w, int h) {
             const float local = q > 1e-6f ? std::sqrt((dx * rx) * (dx * rx) + (dy * ry) * (dy * ry)) / q : rx;
             const float s = (1.0f - q) * local;
             ar[x] = SmoothStep(-1.0f * u, 10.0f * u, s);
-            rr[x] = Clamp01(4.0f * u - std::fabs(s - 16.0f * u)) * 0.9f +
-                    (1.0f - SmoothStep(0.0f, 60.0f * u, s)) * 0.3f;
+            // The gilt rim on the cut itself, where the photograph is cut away.
+            rr[x] = Clamp01(4.0f * u - std::fabs(s - 4.0f * u)) * 0.9f +
+                    (1.0f - SmoothStep(0.0f, 30.0f * u, s)) * 0.3f;
         }
     }
     c.paint(rim, Rgb{0.84f, 0.76f, 0.52f}, 1.0f);

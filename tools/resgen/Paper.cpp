@@ -51,7 +51,7 @@ void AddFibres(Canvas& c, const FibreLook& look, Rng& rng) {
     Plane light(c.w, c.h);
     Plane darkSoft(c.w, c.h);
     Plane lightSoft(c.w, c.h);
-    const int n = int(float(look.count) * float(c.w) * float(c.h) / (2400.0f * 1800.0f));
+    const int n = int(float(look.count) * SheetShare(c));
     for (int i = 0; i < n; ++i) {
         const float x = rng.range(0.0f, float(c.w));
         const float y = rng.range(0.0f, float(c.h));
@@ -100,7 +100,7 @@ void AddFoxing(Canvas& c, int count, float maxRadius, float amount, Rng& rng) {
     const Plane where = Field(c.w, c.h, clusters, uint32_t(rng.next()));
     Plane core(c.w, c.h);
     Plane halo(c.w, c.h);
-    const int n = int(float(count) * float(c.w) * float(c.h) / (2400.0f * 1800.0f));
+    const int n = int(float(count) * SheetShare(c));
     for (int placed = 0, tries = 0; placed < n && tries < n * 20; ++tries) {
         const float x = rng.range(0.0f, float(c.w));
         const float y = rng.range(0.0f, float(c.h));
@@ -330,7 +330,7 @@ void AddDust(Canvas& c, int specks, int hairs, float amount, Rng& rng) {
     const float u = Unit(c);
     Plane dark(c.w, c.h);
     Plane light(c.w, c.h);
-    const float area = float(c.w) * float(c.h) / (2400.0f * 1800.0f);
+    const float area = SheetShare(c);
     const int ns = int(float(specks) * area);
     for (int i = 0; i < ns; ++i) {
         const float s = rng.uniform();

@@ -15,6 +15,14 @@ inline float Unit(const Canvas& c) {
     return float(c.w < c.h ? c.w : c.h) / 1800.0f;
 }
 
+// How many 2400 x 1800 sheets the canvas holds, in sheet units: marks
+// counted per sheet (fibres, spots, specks) keep their density at any size,
+// since their sizes scale with Unit too. 1 for every 4:3 canvas.
+inline float SheetShare(const Canvas& c) {
+    const float u = Unit(c);
+    return float(c.w) * float(c.h) / (2400.0f * 1800.0f * u * u);
+}
+
 struct PaperLook {
     Rgb base{0.86f, 0.79f, 0.66f};
     float mottle = 0.05f;              // large soft clouds of brightness

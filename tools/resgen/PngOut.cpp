@@ -35,9 +35,11 @@ std::vector<uint8_t> EncodePng(const Image8& img) {
         return {};
     }
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    // Paper grain barely compresses: level 6 costs twice the time of level 1
-    // for files only 5 % smaller. Every filter is tried per row.
-    png_set_compression_level(png, 1);
+    // The PNGs are borders (flat grey, soft clouds, drawn shapes) and small
+    // pictures, which compress well: level 6 stores a border in about 70 %
+    // of level 1's bytes for twice its time, spent once at build; level 9
+    // saves another 7 % for three times more. Every filter is tried per row.
+    png_set_compression_level(png, 6);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
     png_set_IHDR(png, info, png_uint_32(img.w), png_uint_32(img.h), 8,
                  img.channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 namespace resgen {
 
@@ -19,24 +21,44 @@ Image8 Finish(const Canvas& c, uint32_t seed) {
     return ToImage8(c, false, seed);
 }
 
-Image8 Grunge02(int w, int h) {
-    Rng rng(0x6772756E67653032ull);
+// One sheet of a paper: sheet 0 is the original; other sheets are the same
+// paper with its marks (stains, fibres, dust) fallen elsewhere, so that one
+// photograph after another need not show the same stain in the same place.
+// Seeds of sheet n are the original's moved by n.
+struct SheetSeeds {
+    uint64_t rng;
+    uint32_t field;
+};
+
+SheetSeeds SeedsFor(uint64_t rng, uint32_t field, int sheet) {
+    return SheetSeeds{rng + uint64_t(sheet) * 0x9E3779B97F4A7C15ull, field + uint32_t(sheet) * 7919u};
+}
+
+Image8 Grunge02Sheet(int w, int h, int sheet) {
+    const SheetSeeds seeds = SeedsFor(0x6772756E67653032ull, 201u, sheet);
+    Rng rng(seeds.rng);
     PaperLook look;
     look.base = {0.81f, 0.71f, 0.55f};
     look.mottle = 0.075f;
     Canvas c(w, h, look.base);
-    PaperBase(c, look, 201u);
-    AddGrime(c, 3.0f, 0.32f, 0.45f, Rgb{0.80f, 0.67f, 0.50f}, 202u);
+    PaperBase(c, look, seeds.field);
+    AddGrime(c, 3.0f, 0.32f, 0.45f, Rgb{0.80f, 0.67f, 0.50f}, seeds.field + 1u);
     FibreLook fibres;
     AddFibres(c, fibres, rng);
     const float u = Unit(c);
-    AddTideStain(c, float(w) * 0.74f, float(h) * 0.30f, 320.0f * u, 0.45f, Rgb{0.82f, 0.68f, 0.48f}, rng);
+    // The tide stain and the fold, placed per sheet.
+    struct Marks {
+        float stainX, stainY, foldX, foldAngle;
+    };
+    constexpr Marks kMarks[] = {{0.74f, 0.30f, 0.36f, 0.52f}, {0.24f, 0.71f, 0.62f, 0.47f}};
+    const Marks& m = kMarks[sheet % 2];
+    AddTideStain(c, float(w) * m.stainX, float(h) * m.stainY, 320.0f * u, 0.45f, Rgb{0.82f, 0.68f, 0.48f}, rng);
     AddFoxing(c, 160, 9.0f, 0.6f, rng);
-    AddFold(c, float(w) * 0.36f, float(h) * 0.5f, kPi * 0.52f, 0.35f, rng);
+    AddFold(c, float(w) * m.foldX, float(h) * 0.5f, kPi * m.foldAngle, 0.35f, rng);
     AddScratches(c, 24, 0.6f, rng);
     AddDust(c, 500, 6, 0.7f, rng);
-    AddEdgeToning(c, 0.13f, 0.75f, Rgb{0.60f, 0.44f, 0.28f}, 203u);
-    return Finish(c, 204u);
+    AddEdgeToning(c, 0.13f, 0.75f, Rgb{0.60f, 0.44f, 0.28f}, seeds.field + 2u);
+    return Finish(c, seeds.field + 3u);
 }
 
 Image8 Grunge01(int w, int h) {
@@ -59,15 +81,16 @@ Image8 Grunge01(int w, int h) {
     return Finish(c, 105u);
 }
 
-Image8 FibrePaper(int w, int h) {
-    Rng rng(0x6669627265ull);
+Image8 FibrePaperSheet(int w, int h, int sheet) {
+    const SheetSeeds seeds = SeedsFor(0x6669627265ull, 301u, sheet);
+    Rng rng(seeds.rng);
     PaperLook look;
     look.base = {0.87f, 0.84f, 0.77f};
     look.mottle = 0.035f;
     look.mottleTint = {0.9f, 1.0f, 1.15f};
     look.cloud = 0.015f;
     Canvas c(w, h, look.base);
-    PaperBase(c, look, 301u);
+    PaperBase(c, look, seeds.field);
     FibreLook fibres;
     fibres.count = 42000;
     fibres.maxLength = 75.0f;
@@ -77,8 +100,8 @@ Image8 FibrePaper(int w, int h) {
     fibres.darkTint = {0.74f, 0.70f, 0.63f};
     AddFibres(c, fibres, rng);
     AddDust(c, 250, 3, 0.5f, rng);
-    AddEdgeToning(c, 0.08f, 0.4f, Rgb{0.75f, 0.66f, 0.52f}, 302u);
-    return Finish(c, 303u);
+    AddEdgeToning(c, 0.08f, 0.4f, Rgb{0.75f, 0.66f, 0.52f}, seeds.field + 1u);
+    return Finish(c, seeds.field + 2u);
 }
 
 Image8 Foxing(int w, int h) {
@@ -158,18 +181,19 @@ Image8 CreasedFolds(int w, int h) {
     return Finish(c, 704u);
 }
 
-Image8 ScratchesDust(int w, int h) {
-    Rng rng(0x736372617463ull);
+Image8 ScratchesDustSheet(int w, int h, int sheet) {
+    const SheetSeeds seeds = SeedsFor(0x736372617463ull, 801u, sheet);
+    Rng rng(seeds.rng);
     PaperLook look;
     look.base = {0.76f, 0.74f, 0.70f};
     look.mottle = 0.04f;
     look.mottleTint = {1.0f, 1.0f, 1.1f};
     Canvas c(w, h, look.base);
-    PaperBase(c, look, 801u);
+    PaperBase(c, look, seeds.field);
     AddScratches(c, 220, 1.0f, rng);
     AddDust(c, 5000, 40, 1.0f, rng);
-    AddEdgeToning(c, 0.07f, 0.4f, Rgb{0.70f, 0.66f, 0.60f}, 802u);
-    return Finish(c, 803u);
+    AddEdgeToning(c, 0.07f, 0.4f, Rgb{0.70f, 0.66f, 0.60f}, seeds.field + 1u);
+    return Finish(c, seeds.field + 2u);
 }
 
 Image8 SilveredEdges(int w, int h) {
@@ -246,7 +270,7 @@ Image8 Parchment(int w, int h) {
     return Finish(c, 1204u);
 }
 
-Resource Texture(const char* name, Image8 (*draw)(int, int), bool scrambled = false) {
+Resource Texture(const char* name, std::function<Image8(int, int)> draw, bool scrambled = false) {
     Resource r;
     r.folder = "Overlays";
     r.name = name;
@@ -254,7 +278,24 @@ Resource Texture(const char* name, Image8 (*draw)(int, int), bool scrambled = fa
     r.h = 1800;
     r.kind = Kind::Texture;
     r.scrambled = scrambled;
-    r.draw = draw;
+    r.draw = std::move(draw);
+    return r;
+}
+
+// Sheet n of a paper drawn by recipe(w, h, n).
+std::function<Image8(int, int)> Sheet(Image8 (*recipe)(int, int, int), int sheet) {
+    return [recipe, sheet](int w, int h) { return recipe(w, h, sheet); };
+}
+
+// A texture drawn larger than the others, for the paper most used: at
+// 3000 x 2250 a 24-megapixel export stretches it 2 times, not 2.5, so its
+// fibres stay fibres. The drawing scales with the sheet, so the look is that
+// of 2400 x 1800. It decodes in about 1.6 times the time of the 2400 x 1800
+// sheet, a quarter more than crackle, the costliest before; larger would
+// cost more time and more bytes than the install can spare.
+Resource LargeTexture(Resource r) {
+    r.w = 3000;
+    r.h = 2250;
     return r;
 }
 
@@ -295,12 +336,15 @@ std::vector<Resource> TextureResources() {
         Texture("coffee-stains.jpg", CoffeeStains),
         Texture("crackle.jpg", Crackle, true),
         Texture("creased-folds.jpg", CreasedFolds),
-        Texture("fibre-paper.jpg", FibrePaper),
+        LargeTexture(Texture("fibre-paper.jpg", Sheet(FibrePaperSheet, 0))),
+        LargeTexture(Texture("fibre-paper-b.jpg", Sheet(FibrePaperSheet, 1))),
         Texture("foxing.jpg", Foxing),
         Texture("grunge-01.jpg", Grunge01),
-        Texture("grunge-02.jpg", Grunge02),
+        Texture("grunge-02.jpg", Sheet(Grunge02Sheet, 0)),
+        Texture("grunge-02b.jpg", Sheet(Grunge02Sheet, 1)),
         Texture("parchment.jpg", Parchment),
-        Texture("scratches-dust.jpg", ScratchesDust),
+        Texture("scratches-dust.jpg", Sheet(ScratchesDustSheet, 0)),
+        Texture("scratches-dust-b.jpg", Sheet(ScratchesDustSheet, 1)),
         Texture("silvered-edges.jpg", SilveredEdges),
         Texture("water-stains.jpg", WaterStains),
     };
