@@ -69,12 +69,228 @@ int PieceRows(size_t rowBytes) {
     return int(std::clamp<size_t>(kPieceBytes / std::max<size_t>(rowBytes, 1), 1, 1 << 16));
 }
 
-size_t DeflatePiece(const uint8_t* in, size_t size, DeflateFrame frame, std::vector<uint8_t>* buffer) {
+namespace {
+
+// Huffman coding alone, written here: zlib's Huffman-only strategy still runs
+// every byte through its match bookkeeping, which costs four times the
+// coding itself.
+
+// Bytes of input per dynamic block. Each block sends its code lengths as they
+// are (about 130 bytes); on 24 MP renders 128 KiB blocks made files 0.6 %
+// smaller than 16 KiB ones and within 0.03 % of one block per piece.
+constexpr size_t kBlockBytes = 128 * 1024;
+
+// Little-endian bit output into a buffer made large enough beforehand.
+struct BitWriter {
+    uint8_t* out;
+    uint64_t bits = 0;
+    int count = 0;
+
+    void put(uint32_t value, int n) { // n <= 32, count < 32 on entry
+        bits |= uint64_t(value) << count;
+        count += n;
+        if (count >= 32) {
+            for (int i = 0; i < 4; ++i)
+                *out++ = uint8_t(bits >> (8 * i));
+            bits >>= 32;
+            count -= 32;
+        }
+    }
+    // Pads with zero bits to the next byte boundary and writes what is held.
+    void align() {
+        while (count > 0) {
+            *out++ = uint8_t(bits);
+            bits >>= 8;
+            count -= 8;
+        }
+        bits = 0;
+        count = 0;
+    }
+};
+
+// Lengths (at most maxBits) of a Huffman code for freq[0, n), 0 for the
+// symbols that do not occur. The code is always complete, as inflaters
+// require: a lone symbol is given a partner. Too deep a tree is built again
+// from counts halved, which flattens it.
+void codeLengths(const uint32_t* freq, int n, int maxBits, uint8_t* lengths) {
+    uint32_t f[288];
+    std::copy(freq, freq + n, f);
+    for (;;) {
+        std::fill(lengths, lengths + n, uint8_t(0));
+        int leaves[288];
+        int used = 0;
+        for (int i = 0; i < n; ++i)
+            if (f[i])
+                leaves[used++] = i;
+        if (used < 2) {
+            const int only = used ? leaves[0] : 0;
+            lengths[only] = 1;
+            lengths[only == 0 ? 1 : 0] = 1;
+            return;
+        }
+        std::sort(leaves, leaves + used, [&](int a, int b) { return f[a] != f[b] ? f[a] < f[b] : a < b; });
+        // Nodes 0 .. used-1 are the leaves in order of weight, the rest are
+        // made in order of weight too: two queues give the lightest pair.
+        uint64_t weight[2 * 288];
+        int parent[2 * 288];
+        for (int i = 0; i < used; ++i)
+            weight[i] = f[leaves[i]];
+        int nextLeaf = 0, nextNode = used, made = used;
+        auto lightest = [&]() {
+            if (nextLeaf < used && (nextNode >= made || weight[nextLeaf] <= weight[nextNode]))
+                return nextLeaf++;
+            return nextNode++;
+        };
+        while (made < 2 * used - 1) {
+            const int a = lightest(), b = lightest();
+            weight[made] = weight[a] + weight[b];
+            parent[a] = parent[b] = made;
+            ++made;
+        }
+        int depth[2 * 288];
+        depth[made - 1] = 0;
+        int deepest = 0;
+        for (int i = made - 2; i >= 0; --i) {
+            depth[i] = depth[parent[i]] + 1;
+            deepest = std::max(deepest, depth[i]);
+        }
+        if (deepest <= maxBits) {
+            for (int i = 0; i < used; ++i)
+                lengths[leaves[i]] = uint8_t(depth[i]);
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            f[i] = f[i] ? (f[i] + 1) / 2 : 0;
+    }
+}
+
+// Canonical codes for the lengths, bit-reversed for the LSB-first stream.
+void canonicalCodes(const uint8_t* lengths, int n, uint16_t* codes) {
+    int count[16] = {};
+    for (int i = 0; i < n; ++i)
+        ++count[lengths[i]];
+    count[0] = 0;
+    int next[16] = {};
+    for (int bits = 1, code = 0; bits < 16; ++bits) {
+        code = (code + count[bits - 1]) << 1;
+        next[bits] = code;
+    }
+    for (int i = 0; i < n; ++i) {
+        const int len = lengths[i];
+        if (!len)
+            continue;
+        uint32_t code = uint32_t(next[len]++), reversed = 0;
+        for (int b = 0; b < len; ++b)
+            reversed |= ((code >> b) & 1u) << (len - 1 - b);
+        codes[i] = uint16_t(reversed);
+    }
+}
+
+// One dynamic block of literals: 257 literal/length codes (the bytes and the
+// end of block) and two distance codes of one bit, which no data uses (a
+// complete code, which every inflater takes), their lengths sent as they are.
+void huffmanBlock(const uint8_t* in, size_t size, bool last, BitWriter& w) {
+    uint32_t freq[257] = {};
+    {
+        uint32_t partial[4][256] = {};
+        size_t i = 0;
+        for (; i + 4 <= size; i += 4) {
+            ++partial[0][in[i]];
+            ++partial[1][in[i + 1]];
+            ++partial[2][in[i + 2]];
+            ++partial[3][in[i + 3]];
+        }
+        for (; i < size; ++i)
+            ++partial[0][in[i]];
+        for (int k = 0; k < 256; ++k)
+            freq[k] = partial[0][k] + partial[1][k] + partial[2][k] + partial[3][k];
+        freq[256] = 1;
+    }
+    uint8_t lengths[257 + 2];
+    codeLengths(freq, 257, 15, lengths);
+    lengths[257] = lengths[258] = 1;
+    uint16_t codes[257] = {};
+    canonicalCodes(lengths, 257, codes);
+
+    // The code-length code, sent in this order (RFC 1951, 3.2.7).
+    static const uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    uint32_t clFreq[19] = {};
+    for (uint8_t len : lengths)
+        ++clFreq[len];
+    uint8_t clLengths[19];
+    codeLengths(clFreq, 19, 7, clLengths);
+    uint16_t clCodes[19] = {};
+    canonicalCodes(clLengths, 19, clCodes);
+    int clCount = 19;
+    while (clCount > 4 && clLengths[kOrder[clCount - 1]] == 0)
+        --clCount;
+
+    w.put(last ? 1 : 0, 1);
+    w.put(2, 2);  // dynamic Huffman codes
+    w.put(0, 5);  // 257 literal/length codes
+    w.put(1, 5);  // 2 distance codes
+    w.put(uint32_t(clCount - 4), 4);
+    for (int i = 0; i < clCount; ++i)
+        w.put(clLengths[kOrder[i]], 3);
+    for (uint8_t len : lengths)
+        w.put(clCodes[len], clLengths[len]);
+
+    uint32_t table[256];
+    for (int k = 0; k < 256; ++k)
+        table[k] = uint32_t(codes[k]) | uint32_t(lengths[k]) << 16;
+    size_t i = 0;
+    for (; i + 2 <= size; i += 2) { // two codes of at most 15 bits fit one put
+        const uint32_t a = table[in[i]], b = table[in[i + 1]];
+        const int la = int(a >> 16);
+        w.put((a & 0xffff) | (b & 0xffff) << la, la + int(b >> 16));
+    }
+    for (; i < size; ++i)
+        w.put(table[in[i]] & 0xffff, int(table[in[i]] >> 16));
+    w.put(codes[256], lengths[256]);
+}
+
+size_t huffmanPiece(const uint8_t* in, size_t size, DeflateFrame frame, std::vector<uint8_t>* buffer) {
+    // Worst case: every byte a 15-bit code, plus each block's header (at most
+    // 19 * 3 + 259 * 7 bits) and the frame.
+    const size_t blocks = std::max<size_t>(1, (size + kBlockBytes - 1) / kBlockBytes);
+    const size_t bound = size / 8 * 15 + 16 + blocks * 256 + 64;
+    if (buffer->size() < bound)
+        buffer->resize(bound);
+    BitWriter w{buffer->data()};
+    if (frame == DeflateFrame::Zlib) {
+        w.out[0] = 0x78; // deflate, 32 KiB window
+        w.out[1] = 0x01; // no dictionary; FCHECK makes 0x7801 a multiple of 31
+        w.out += 2;
+    }
+    size_t at = 0;
+    do {
+        const size_t n = std::min(kBlockBytes, size - at);
+        huffmanBlock(in + at, n, at + n == size && frame != DeflateFrame::RawContinued, w);
+        at += n;
+    } while (at < size);
+    if (frame == DeflateFrame::RawContinued) {
+        // An empty stored block: the next piece starts on a byte boundary.
+        w.put(0, 3);
+        w.align();
+        static const uint8_t kEmptyStored[4] = {0x00, 0x00, 0xff, 0xff};
+        std::memcpy(w.out, kEmptyStored, 4);
+        w.out += 4;
+    } else {
+        w.align();
+    }
+    if (frame == DeflateFrame::Zlib) {
+        const uLong sum = adler32(1, in, uInt(size));
+        for (int i = 0; i < 4; ++i)
+            *w.out++ = uint8_t(sum >> (24 - 8 * i));
+    }
+    return size_t(w.out - buffer->data());
+}
+
+// zlib's run-length strategy, for pieces that are mostly runs.
+size_t runLengthPiece(const uint8_t* in, size_t size, DeflateFrame frame, std::vector<uint8_t>* buffer) {
     z_stream s{};
     const int windowBits = frame == DeflateFrame::Zlib ? 15 : -15;
-    const int strategy = mostlyRuns(in, size) ? Z_RLE : Z_HUFFMAN_ONLY;
-    // memLevel 9: Huffman blocks of 32 Ki symbols, a little smaller than 16 Ki.
-    if (deflateInit2(&s, 6, Z_DEFLATED, windowBits, 9, strategy) != Z_OK)
+    if (deflateInit2(&s, 6, Z_DEFLATED, windowBits, 9, Z_RLE) != Z_OK)
         return 0;
     size_t produced = 0;
     try {
@@ -112,6 +328,12 @@ size_t DeflatePiece(const uint8_t* in, size_t size, DeflateFrame frame, std::vec
     }
     deflateEnd(&s);
     return produced;
+}
+
+} // namespace
+
+size_t DeflatePiece(const uint8_t* in, size_t size, DeflateFrame frame, std::vector<uint8_t>* buffer) {
+    return mostlyRuns(in, size) ? runLengthPiece(in, size, frame, buffer) : huffmanPiece(in, size, frame, buffer);
 }
 
 std::string MakePieces(int count,

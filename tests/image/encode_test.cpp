@@ -82,23 +82,25 @@ TEST(WritePng, RoundTripIsLosslessWithStraightAlpha) {
     }
 }
 
-TEST(WriteTiff, RoundTripIsLzwRgbaWithUnassociatedAlpha) {
+TEST(WriteTiff, RoundTripIsDeflateRgbaWithUnassociatedAlpha) {
     TempFolder dir;
     auto img = sample();
     std::string reason;
     ASSERT_TRUE(sx::WriteTIFF(img.get(), dir.file("out.tif"), &reason)) << reason;
     TIFF* tif = TIFFOpen(dir.file("out.tif").c_str(), "r");
     ASSERT_NE(tif, nullptr);
-    uint16_t compression = 0, samples = 0, bits = 0, extraCount = 0;
+    uint16_t compression = 0, predictor = 0, samples = 0, bits = 0, extraCount = 0;
     uint16_t* extra = nullptr;
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tif, TIFFTAG_PREDICTOR, &predictor);
     TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
-    EXPECT_EQ(compression, COMPRESSION_LZW);
+    EXPECT_EQ(compression, COMPRESSION_ADOBE_DEFLATE);
+    EXPECT_EQ(predictor, PREDICTOR_HORIZONTAL);
     EXPECT_EQ(samples, 4);
     EXPECT_EQ(bits, 8);
     EXPECT_EQ(w, uint32_t(img->width));
