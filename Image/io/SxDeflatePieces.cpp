@@ -80,31 +80,33 @@ namespace {
 // smaller than 16 KiB ones and within 0.03 % of one block per piece.
 constexpr size_t kBlockBytes = 128 * 1024;
 
-// Little-endian bit output into a buffer made large enough beforehand.
+// Little-endian bit output into a buffer made large enough beforehand, with
+// 8 bytes to spare: whole bytes go out 8 at a time.
 struct BitWriter {
     uint8_t* out;
     uint64_t bits = 0;
-    int count = 0;
+    int count = 0; // at most 7 between calls
 
-    void put(uint32_t value, int n) { // n <= 32, count < 32 on entry
+    // Adds n bits; at most 56 bits are added between two flushes.
+    void add(uint32_t value, int n) {
         bits |= uint64_t(value) << count;
         count += n;
-        if (count >= 32) {
-            for (int i = 0; i < 4; ++i)
-                *out++ = uint8_t(bits >> (8 * i));
-            bits >>= 32;
-            count -= 32;
-        }
     }
-    // Pads with zero bits to the next byte boundary and writes what is held.
+    void flush() {
+        for (int i = 0; i < 8; ++i)
+            out[i] = uint8_t(bits >> (8 * i));
+        out += count >> 3;
+        bits >>= count & ~7;
+        count &= 7;
+    }
+    void put(uint32_t value, int n) {
+        add(value, n);
+        flush();
+    }
+    // Pads with zero bits to the next byte boundary.
     void align() {
-        while (count > 0) {
-            *out++ = uint8_t(bits);
-            bits >>= 8;
-            count -= 8;
-        }
-        bits = 0;
-        count = 0;
+        if (count > 0)
+            put(0, 8 - count);
     }
 };
 
@@ -239,10 +241,12 @@ void huffmanBlock(const uint8_t* in, size_t size, bool last, BitWriter& w) {
     for (int k = 0; k < 256; ++k)
         table[k] = uint32_t(codes[k]) | uint32_t(lengths[k]) << 16;
     size_t i = 0;
-    for (; i + 2 <= size; i += 2) { // two codes of at most 15 bits fit one put
-        const uint32_t a = table[in[i]], b = table[in[i + 1]];
-        const int la = int(a >> 16);
-        w.put((a & 0xffff) | (b & 0xffff) << la, la + int(b >> 16));
+    for (; i + 3 <= size; i += 3) { // three codes of at most 15 bits per flush
+        const uint32_t a = table[in[i]], b = table[in[i + 1]], c = table[in[i + 2]];
+        w.add(a & 0xffff, int(a >> 16));
+        w.add(b & 0xffff, int(b >> 16));
+        w.add(c & 0xffff, int(c >> 16));
+        w.flush();
     }
     for (; i < size; ++i)
         w.put(table[in[i]] & 0xffff, int(table[in[i]] >> 16));
@@ -253,7 +257,7 @@ size_t huffmanPiece(const uint8_t* in, size_t size, DeflateFrame frame, std::vec
     // Worst case: every byte a 15-bit code, plus each block's header (at most
     // 19 * 3 + 259 * 7 bits) and the frame.
     const size_t blocks = std::max<size_t>(1, (size + kBlockBytes - 1) / kBlockBytes);
-    const size_t bound = size / 8 * 15 + 16 + blocks * 256 + 64;
+    const size_t bound = size / 8 * 15 + 16 + blocks * 256 + 64 + 8;
     if (buffer->size() < bound)
         buffer->resize(bound);
     BitWriter w{buffer->data()};
@@ -338,6 +342,7 @@ size_t DeflatePiece(const uint8_t* in, size_t size, DeflateFrame frame, std::vec
 
 std::string MakePieces(int count,
                        const std::function<bool(int piece, PieceScratch& scratch, std::string* reason)>& make,
+                       const std::function<bool(int piece, std::string* reason)>& deliver,
                        const EncodeProgress& progress) {
     std::atomic<int> next{0}, done{0};
     std::atomic<bool> stop{false};
@@ -349,17 +354,37 @@ std::string MakePieces(int count,
             failure = why.empty() ? std::string("encoder failed") : why;
         stop = true;
     };
+    // Guarded by the calling thread: only it delivers.
+    std::vector<std::atomic<bool>> made(static_cast<size_t>(std::max(count, 0)));
+    int delivered = 0;
+    auto deliverReady = [&] {
+        while (!stop && delivered < count && made[size_t(delivered)].load(std::memory_order_acquire)) {
+            std::string why;
+            try {
+                if (!deliver(delivered, &why)) {
+                    fail(why);
+                    return;
+                }
+            } catch (const std::bad_alloc&) {
+                fail("out of memory");
+                return;
+            }
+            ++delivered;
+        }
+    };
     const std::thread::id caller = std::this_thread::get_id();
     const int bands = std::max(1, std::min(count, ParallelThreadCount()));
     try {
         ParallelRows(bands, ParallelMinPixelsPerBand, [&](int, int) {
-            // Progress is asked on the writer's thread only.
-            const bool tells = progress && std::this_thread::get_id() == caller;
+            const bool onCaller = std::this_thread::get_id() == caller;
             PieceScratch scratch;
             while (!stop) {
-                if (tells && !progress(double(done) / count)) {
-                    fail("cancelled");
-                    return;
+                if (onCaller) {
+                    deliverReady();
+                    if (progress && !stop && !progress(double(done) / count))
+                        fail("cancelled");
+                    if (stop)
+                        return;
                 }
                 const int piece = next++;
                 if (piece >= count)
@@ -377,9 +402,11 @@ std::string MakePieces(int count,
                     fail(e.what());
                     return;
                 }
+                made[size_t(piece)].store(true, std::memory_order_release);
                 ++done;
             }
         });
+        deliverReady();
     } catch (const std::bad_alloc&) {
         fail("out of memory");
     } catch (const std::exception& e) {

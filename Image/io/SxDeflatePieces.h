@@ -69,14 +69,18 @@ struct DeflatedPiece {
     }
 };
 
-// Runs make(piece, scratch) for every piece 0 .. count - 1 on the thread pool, the
-// threads taking the next piece as they finish one. The calling thread,
-// between its pieces, tells progress the share of pieces done (when progress
-// is set); once it answers false, or make returns false or throws, no further
-// piece is started. Returns "" when every piece was made, else the reason:
-// "cancelled", "out of memory" or the first failure make wrote to *reason.
+// Runs make(piece, scratch) for every piece 0 .. count - 1 on the thread
+// pool, the threads taking the next piece as they finish one, and
+// deliver(piece) on the calling thread for every piece in order, as soon as it
+// and those before it are made (the file is written while the rest are
+// compressed). The calling thread, between its pieces, tells progress the
+// share of pieces made (when progress is set); once it answers false, or
+// make or deliver returns false or throws, no further piece is started.
+// Returns "" when every piece was made and delivered, else the reason:
+// "cancelled", "out of memory" or the first failure written to *reason.
 std::string MakePieces(int count,
                        const std::function<bool(int piece, PieceScratch& scratch, std::string* reason)>& make,
+                       const std::function<bool(int piece, std::string* reason)>& deliver,
                        const EncodeProgress& progress);
 
 } // namespace sx

@@ -133,6 +133,54 @@ std::string encode(const ImageRgbaBytes* img, std::string* file, const EncodePro
     const int count = (height + pieceRows - 1) / pieceRows;
     std::vector<Piece> pieces(static_cast<size_t>(count));
 
+    file->clear();
+    // Room for a photograph's usual ratio (a grainy render compresses to a
+    // third); pages not written are never touched.
+    file->reserve(size_t(height) * (rowBytes + 1) / 2 + 4096 + SrgbIccProfile().size());
+    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    file->append(kSignature, 8);
+    uint8_t header[13] = {};
+    for (int i = 0; i < 4; ++i) {
+        header[i] = uint8_t(uint32_t(width) >> (24 - 8 * i));
+        header[4 + i] = uint8_t(uint32_t(height) >> (24 - 8 * i));
+    }
+    header[8] = 8;                     // bits per sample
+    header[9] = channels == 4 ? 6 : 2; // colour type: RGB with or without alpha
+    appendChunk(*file, "IHDR", header, sizeof header);
+    const std::string& icc = SrgbIccProfile();
+    if (!icc.empty()) {
+        uLongf packedSize = compressBound(uLong(icc.size()));
+        std::vector<uint8_t> iccp(6 + packedSize);
+        std::memcpy(iccp.data(), "sRGB\0\0", 6); // name, its terminator, compression method 0
+        if (compress2(iccp.data() + 6, &packedSize, reinterpret_cast<const Bytef*>(icc.data()), uLong(icc.size()),
+                      9) != Z_OK)
+            return "zlib failed";
+        appendChunk(*file, "iCCP", iccp.data(), 6 + packedSize);
+    }
+
+    // One IDAT chunk per piece; the first also holds the zlib header (a
+    // 32 KiB window, FCHECK making it a multiple of 31), the last the checksum.
+    static const uint8_t kZlibHeader[2] = {0x78, 0x01};
+    auto appendPiece = [&](int index, const uint8_t* trailer) {
+        DeflatedPiece& data = pieces[size_t(index)].deflated;
+        const bool isFirst = index == 0;
+        put32(*file, uint32_t(data.size + (isFirst ? 2 : 0) + (trailer ? 4 : 0)));
+        file->append("IDAT", 4);
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4);
+        if (isFirst) {
+            file->append(reinterpret_cast<const char*>(kZlibHeader), 2);
+            crc = crc32(crc, kZlibHeader, 2);
+        }
+        file->append(reinterpret_cast<const char*>(data.bytes.get()), data.size);
+        crc = crc32_combine(crc, pieces[size_t(index)].crc, z_off_t(data.size));
+        if (trailer) {
+            file->append(reinterpret_cast<const char*>(trailer), 4);
+            crc = crc32(crc, trailer, 4);
+        }
+        put32(*file, uint32_t(crc));
+        data.bytes.reset(); // freed once in the file
+    };
+
     const std::string failure = MakePieces(
         count,
         [&](int index, PieceScratch& scratch, std::string* reason) {
@@ -168,63 +216,20 @@ std::string encode(const ImageRgbaBytes* img, std::string* file, const EncodePro
             piece.crc = crc32(0, piece.deflated.bytes.get(), uInt(n));
             return true;
         },
+        [&](int index, std::string*) {
+            if (index + 1 < count) // the last waits for the checksum of them all
+                appendPiece(index, nullptr);
+            return true;
+        },
         progress);
     if (!failure.empty())
         return failure;
 
-    size_t total = 256 + SrgbIccProfile().size();
-    for (const Piece& piece : pieces)
-        total += piece.deflated.size + 12;
-    file->clear();
-    file->reserve(total);
-    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-    file->append(kSignature, 8);
-    uint8_t header[13] = {};
-    for (int i = 0; i < 4; ++i) {
-        header[i] = uint8_t(uint32_t(width) >> (24 - 8 * i));
-        header[4 + i] = uint8_t(uint32_t(height) >> (24 - 8 * i));
-    }
-    header[8] = 8;                      // bits per sample
-    header[9] = channels == 4 ? 6 : 2; // colour type: RGB with or without alpha
-    appendChunk(*file, "IHDR", header, sizeof header);
-
-    const std::string& icc = SrgbIccProfile();
-    if (!icc.empty()) {
-        uLongf packedSize = compressBound(uLong(icc.size()));
-        std::vector<uint8_t> iccp(5 + 1 + packedSize);
-        std::memcpy(iccp.data(), "sRGB\0\0", 6); // name, its terminator, compression method 0
-        if (compress2(iccp.data() + 6, &packedSize, reinterpret_cast<const Bytef*>(icc.data()), uLong(icc.size()),
-                      9) != Z_OK)
-            return "zlib failed";
-        appendChunk(*file, "iCCP", iccp.data(), 6 + packedSize);
-    }
-
-    // One IDAT chunk per piece; the first also holds the zlib header (a
-    // 32 KiB window, FCHECK making it a multiple of 31), the last the checksum.
-    static const uint8_t kZlibHeader[2] = {0x78, 0x01};
     uLong adler = 1;
     for (const Piece& piece : pieces)
         adler = adler32_combine(adler, piece.adler, z_off_t(piece.rawSize));
     const uint8_t trailer[4] = {uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8), uint8_t(adler)};
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        DeflatedPiece& data = pieces[i].deflated;
-        const bool isFirst = i == 0, isLast = i + 1 == pieces.size();
-        put32(*file, uint32_t(data.size + (isFirst ? 2 : 0) + (isLast ? 4 : 0)));
-        file->append("IDAT", 4);
-        uLong crc = crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4);
-        if (isFirst) {
-            file->append(reinterpret_cast<const char*>(kZlibHeader), 2);
-            crc = crc32(crc, kZlibHeader, 2);
-        }
-        file->append(reinterpret_cast<const char*>(data.bytes.get()), data.size);
-        crc = crc32_combine(crc, pieces[i].crc, z_off_t(data.size));
-        if (isLast) {
-            file->append(reinterpret_cast<const char*>(trailer), 4);
-            crc = crc32(crc, trailer, 4);
-        }
-        put32(*file, uint32_t(crc));
-        data.bytes.reset(); // freed as it is copied
-    }
+    appendPiece(count - 1, trailer);
     appendChunk(*file, "IEND", "", 0);
     return "";
 }

@@ -182,15 +182,18 @@ bool writeAndClose(TIFF* tif, const ImageRgbaBytes* img, const std::string& mess
                     strips[size_t(strip)].assign(scratch.deflated.data(), n);
                     return true;
                 },
+                [&](int strip, std::string* why) {
+                    DeflatedPiece& data = strips[size_t(strip)];
+                    const bool written = TIFFWriteRawStrip(tif, uint32_t(strip), data.bytes.get(),
+                                                           tmsize_t(data.size)) == tmsize_t(data.size);
+                    data.bytes.reset();
+                    if (!written)
+                        *why = "write failed"; // libtiff's own reason goes to message
+                    return written;
+                },
                 progress);
             cancelled = failure == "cancelled";
             ok = failure.empty();
-            for (int strip = 0; ok && strip < count; ++strip) {
-                DeflatedPiece& data = strips[size_t(strip)];
-                ok = TIFFWriteRawStrip(tif, uint32_t(strip), data.bytes.get(), tmsize_t(data.size)) ==
-                     tmsize_t(data.size);
-                data.bytes.reset();
-            }
         } catch (const std::bad_alloc&) {
             failure = "out of memory";
             ok = false;
