@@ -341,8 +341,8 @@ size_t DeflatePiece(const uint8_t* in, size_t size, DeflateFrame frame, std::vec
 }
 
 std::string MakePieces(int count,
-                       const std::function<bool(int piece, PieceScratch& scratch, std::string* reason)>& make,
-                       const std::function<bool(int piece, std::string* reason)>& deliver,
+                       const std::function<size_t(int piece, PieceScratch& scratch, std::string* reason)>& make,
+                       const std::function<bool(int piece, const uint8_t* bytes, size_t size, std::string* reason)>& deliver,
                        const EncodeProgress& progress) {
     std::atomic<int> next{0}, done{0};
     std::atomic<bool> stop{false};
@@ -354,17 +354,26 @@ std::string MakePieces(int count,
             failure = why.empty() ? std::string("encoder failed") : why;
         stop = true;
     };
-    // Guarded by the calling thread: only it delivers.
-    std::vector<std::atomic<bool>> made(static_cast<size_t>(std::max(count, 0)));
-    int delivered = 0;
+    // Made pieces wait here for their turn; delivered buffers go back to the
+    // bands, which so reuse memory they already touched.
+    const size_t pieces = size_t(std::max(count, 0));
+    std::vector<std::vector<uint8_t>> results(pieces);
+    std::vector<size_t> sizes(pieces);
+    std::vector<std::atomic<bool>> made(pieces);
+    std::mutex spareMutex;
+    std::vector<std::vector<uint8_t>> spare;
+    int delivered = 0; // the calling thread's alone
     auto deliverReady = [&] {
         while (!stop && delivered < count && made[size_t(delivered)].load(std::memory_order_acquire)) {
+            std::vector<uint8_t>& bytes = results[size_t(delivered)];
             std::string why;
             try {
-                if (!deliver(delivered, &why)) {
+                if (!deliver(delivered, bytes.data(), sizes[size_t(delivered)], &why)) {
                     fail(why);
                     return;
                 }
+                std::lock_guard<std::mutex> lock(spareMutex);
+                spare.push_back(std::move(bytes));
             } catch (const std::bad_alloc&) {
                 fail("out of memory");
                 return;
@@ -391,9 +400,18 @@ std::string MakePieces(int count,
                     return;
                 std::string why;
                 try {
-                    if (!make(piece, scratch, &why)) {
+                    const size_t n = make(piece, scratch, &why);
+                    if (n == 0) {
                         fail(why);
                         return;
+                    }
+                    sizes[size_t(piece)] = n;
+                    results[size_t(piece)] = std::move(scratch.deflated);
+                    std::lock_guard<std::mutex> lock(spareMutex);
+                    scratch.deflated.clear();
+                    if (!spare.empty()) {
+                        scratch.deflated = std::move(spare.back());
+                        spare.pop_back();
                     }
                 } catch (const std::bad_alloc&) {
                     fail("out of memory");

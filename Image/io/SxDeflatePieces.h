@@ -15,8 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,35 +50,27 @@ enum class DeflateFrame {
 size_t DeflatePiece(const uint8_t* in, size_t size, DeflateFrame frame, std::vector<uint8_t>* buffer);
 
 // A band's working memory, kept from one piece to the next so that each
-// piece neither allocates nor clears its buffers again.
+// piece neither allocates nor clears its buffers again. make() leaves its
+// compressed bytes at the start of `deflated`, which is handed to deliver()
+// and comes back to a band once delivered.
 struct PieceScratch {
     std::vector<uint8_t> rows, filtered, deflated;
 };
 
-// A finished piece: its compressed bytes (not cleared before use).
-struct DeflatedPiece {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size = 0;
-
-    void assign(const uint8_t* data, size_t n) {
-        bytes = std::make_unique_for_overwrite<uint8_t[]>(n);
-        std::memcpy(bytes.get(), data, n);
-        size = n;
-    }
-};
-
 // Runs make(piece, scratch) for every piece 0 .. count - 1 on the thread
-// pool, the threads taking the next piece as they finish one, and
-// deliver(piece) on the calling thread for every piece in order, as soon as it
-// and those before it are made (the file is written while the rest are
-// compressed). The calling thread, between its pieces, tells progress the
-// share of pieces made (when progress is set); once it answers false, or
-// make or deliver returns false or throws, no further piece is started.
-// Returns "" when every piece was made and delivered, else the reason:
-// "cancelled", "out of memory" or the first failure written to *reason.
+// pool, the threads taking the next piece as they finish one; make returns
+// the number of compressed bytes it left in scratch.deflated, 0 when it
+// failed (with *reason set). deliver(piece, bytes) runs on the calling thread
+// for every piece in order, as soon as it and those before it are made (the
+// file is written while the rest are compressed). The calling thread, between
+// its pieces, tells progress the share of pieces made (when progress is set);
+// once it answers false, or make fails or throws, or deliver returns false or
+// throws, no further piece is started. Returns "" when every piece was made
+// and delivered, else the reason: "cancelled", "out of memory" or the first
+// failure written to *reason.
 std::string MakePieces(int count,
-                       const std::function<bool(int piece, PieceScratch& scratch, std::string* reason)>& make,
-                       const std::function<bool(int piece, std::string* reason)>& deliver,
+                       const std::function<size_t(int piece, PieceScratch& scratch, std::string* reason)>& make,
+                       const std::function<bool(int piece, const uint8_t* bytes, size_t size, std::string* reason)>& deliver,
                        const EncodeProgress& progress);
 
 } // namespace sx

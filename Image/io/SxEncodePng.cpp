@@ -104,7 +104,6 @@ void filterBest(const uint8_t* cur, const uint8_t* prev, size_t n, size_t bpp, u
 }
 
 struct Piece {
-    DeflatedPiece deflated;
     uLong adler = 0;
     uLong crc = 0;
     size_t rawSize = 0;
@@ -161,24 +160,22 @@ std::string encode(const ImageRgbaBytes* img, std::string* file, const EncodePro
     // One IDAT chunk per piece; the first also holds the zlib header (a
     // 32 KiB window, FCHECK making it a multiple of 31), the last the checksum.
     static const uint8_t kZlibHeader[2] = {0x78, 0x01};
-    auto appendPiece = [&](int index, const uint8_t* trailer) {
-        DeflatedPiece& data = pieces[size_t(index)].deflated;
+    auto appendPiece = [&](int index, const uint8_t* data, size_t size, const uint8_t* trailer) {
         const bool isFirst = index == 0;
-        put32(*file, uint32_t(data.size + (isFirst ? 2 : 0) + (trailer ? 4 : 0)));
+        put32(*file, uint32_t(size + (isFirst ? 2 : 0) + (trailer ? 4 : 0)));
         file->append("IDAT", 4);
         uLong crc = crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4);
         if (isFirst) {
             file->append(reinterpret_cast<const char*>(kZlibHeader), 2);
             crc = crc32(crc, kZlibHeader, 2);
         }
-        file->append(reinterpret_cast<const char*>(data.bytes.get()), data.size);
-        crc = crc32_combine(crc, pieces[size_t(index)].crc, z_off_t(data.size));
+        file->append(reinterpret_cast<const char*>(data), size);
+        crc = crc32_combine(crc, pieces[size_t(index)].crc, z_off_t(size));
         if (trailer) {
             file->append(reinterpret_cast<const char*>(trailer), 4);
             crc = crc32(crc, trailer, 4);
         }
         put32(*file, uint32_t(crc));
-        data.bytes.reset(); // freed once in the file
     };
 
     const std::string failure = MakePieces(
@@ -208,28 +205,29 @@ std::string encode(const ImageRgbaBytes* img, std::string* file, const EncodePro
             const size_t n = DeflatePiece(scratch.filtered.data(), rawSize,
                                           index + 1 == count ? DeflateFrame::RawLast : DeflateFrame::RawContinued,
                                           &scratch.deflated);
-            if (n == 0) {
+            if (n == 0)
                 *reason = "zlib failed";
-                return false;
-            }
-            piece.deflated.assign(scratch.deflated.data(), n);
-            piece.crc = crc32(0, piece.deflated.bytes.get(), uInt(n));
-            return true;
+            else
+                piece.crc = crc32(0, scratch.deflated.data(), uInt(n));
+            return n;
         },
-        [&](int index, std::string*) {
-            if (index + 1 < count) // the last waits for the checksum of them all
-                appendPiece(index, nullptr);
+        [&](int index, const uint8_t* data, size_t size, std::string*) {
+            if (index + 1 < count) {
+                appendPiece(index, data, size, nullptr);
+                return true;
+            }
+            // Every piece is made by now: the checksum of them all ends the last.
+            uLong adler = 1;
+            for (const Piece& piece : pieces)
+                adler = adler32_combine(adler, piece.adler, z_off_t(piece.rawSize));
+            const uint8_t trailer[4] = {uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8),
+                                        uint8_t(adler)};
+            appendPiece(index, data, size, trailer);
             return true;
         },
         progress);
     if (!failure.empty())
         return failure;
-
-    uLong adler = 1;
-    for (const Piece& piece : pieces)
-        adler = adler32_combine(adler, piece.adler, z_off_t(piece.rawSize));
-    const uint8_t trailer[4] = {uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8), uint8_t(adler)};
-    appendPiece(count - 1, trailer);
     appendChunk(*file, "IEND", "", 0);
     return "";
 }

@@ -165,7 +165,6 @@ bool writeAndClose(TIFF* tif, const ImageRgbaBytes* img, const std::string& mess
     if (ok) {
         const int count = int((h + uint32_t(stripRows) - 1) / uint32_t(stripRows));
         try {
-            std::vector<DeflatedPiece> strips(static_cast<size_t>(count));
             failure = MakePieces(
                 count,
                 [&](int strip, PieceScratch& scratch, std::string* why) {
@@ -175,18 +174,13 @@ bool writeAndClose(TIFF* tif, const ImageRgbaBytes* img, const std::string& mess
                     scratch.filtered.resize(size);
                     predictRows(img, first, end, channels, scratch.filtered.data(), scratch.rows.data());
                     const size_t n = DeflatePiece(scratch.filtered.data(), size, DeflateFrame::Zlib, &scratch.deflated);
-                    if (n == 0) {
+                    if (n == 0)
                         *why = "zlib failed";
-                        return false;
-                    }
-                    strips[size_t(strip)].assign(scratch.deflated.data(), n);
-                    return true;
+                    return n;
                 },
-                [&](int strip, std::string* why) {
-                    DeflatedPiece& data = strips[size_t(strip)];
-                    const bool written = TIFFWriteRawStrip(tif, uint32_t(strip), data.bytes.get(),
-                                                           tmsize_t(data.size)) == tmsize_t(data.size);
-                    data.bytes.reset();
+                [&](int strip, const uint8_t* bytes, size_t size, std::string* why) {
+                    const bool written = TIFFWriteRawStrip(tif, uint32_t(strip), const_cast<uint8_t*>(bytes),
+                                                           tmsize_t(size)) == tmsize_t(size);
                     if (!written)
                         *why = "write failed"; // libtiff's own reason goes to message
                     return written;
