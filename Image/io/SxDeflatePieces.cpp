@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -80,6 +81,13 @@ namespace {
 // smaller than 16 KiB ones and within 0.03 % of one block per piece.
 constexpr size_t kBlockBytes = 128 * 1024;
 
+// The 8 bytes of v at p, least significant first.
+inline void store64(uint8_t* p, uint64_t v) {
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+}
+
 // Little-endian bit output into a buffer made large enough beforehand, with
 // 8 bytes to spare: whole bytes go out 8 at a time.
 struct BitWriter {
@@ -93,8 +101,7 @@ struct BitWriter {
         count += n;
     }
     void flush() {
-        for (int i = 0; i < 8; ++i)
-            out[i] = uint8_t(bits >> (8 * i));
+        store64(out, bits);
         out += count >> 3;
         bits >>= count & ~7;
         count &= 7;
@@ -240,14 +247,27 @@ void huffmanBlock(const uint8_t* in, size_t size, bool last, BitWriter& w) {
     uint32_t table[256];
     for (int k = 0; k < 256; ++k)
         table[k] = uint32_t(codes[k]) | uint32_t(lengths[k]) << 16;
+    // The writer's state in locals: stores through out may alias its fields.
+    uint8_t* out = w.out;
+    uint64_t bits = w.bits;
+    int count = w.count;
     size_t i = 0;
     for (; i + 3 <= size; i += 3) { // three codes of at most 15 bits per flush
         const uint32_t a = table[in[i]], b = table[in[i + 1]], c = table[in[i + 2]];
-        w.add(a & 0xffff, int(a >> 16));
-        w.add(b & 0xffff, int(b >> 16));
-        w.add(c & 0xffff, int(c >> 16));
-        w.flush();
+        bits |= uint64_t(a & 0xffff) << count;
+        count += int(a >> 16);
+        bits |= uint64_t(b & 0xffff) << count;
+        count += int(b >> 16);
+        bits |= uint64_t(c & 0xffff) << count;
+        count += int(c >> 16);
+        store64(out, bits);
+        out += count >> 3;
+        bits >>= count & ~7;
+        count &= 7;
     }
+    w.out = out;
+    w.bits = bits;
+    w.count = count;
     for (; i < size; ++i)
         w.put(table[in[i]] & 0xffff, int(table[in[i]] >> 16));
     w.put(codes[256], lengths[256]);
