@@ -403,21 +403,23 @@ std::string MakePieces(int count,
     };
     const std::thread::id caller = std::this_thread::get_id();
     const int bands = std::max(1, std::min(count, ParallelThreadCount()));
+    // Asked once before any work: other threads may take every piece.
+    if (progress && !progress(0.0))
+        return "cancelled";
     try {
         ParallelRows(bands, ParallelMinPixelsPerBand, [&](int, int) {
             const bool onCaller = std::this_thread::get_id() == caller;
             PieceScratch scratch;
             while (!stop) {
-                if (onCaller) {
+                if (onCaller)
                     deliverReady();
-                    if (progress && !stop && !progress(double(done) / count))
-                        fail("cancelled");
-                    if (stop)
-                        return;
-                }
                 const int piece = next++;
-                if (piece >= count)
+                if (piece >= count || stop)
                     return;
+                if (onCaller && progress && !progress(double(done) / count)) {
+                    fail("cancelled");
+                    return;
+                }
                 std::string why;
                 try {
                     const size_t n = make(piece, scratch, &why);
