@@ -303,7 +303,7 @@ size_t huffmanPiece(const uint8_t* in, size_t size, DeflateFrame frame, std::vec
         w.align();
     }
     if (frame == DeflateFrame::Zlib) {
-        const uLong sum = adler32(1, in, uInt(size));
+        const uLong sum = adler32_z(1, in, size);
         for (int i = 0; i < 4; ++i)
             *w.out++ = uint8_t(sum >> (24 - 8 * i));
     }

@@ -119,7 +119,7 @@ void appendChunk(std::string& out, const char* type, const void* data, size_t n)
     out.append(type, 4);
     out.append(static_cast<const char*>(data), n);
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    crc = crc32(crc, static_cast<const Bytef*>(data), uInt(n));
+    crc = crc32_z(crc, static_cast<const Bytef*>(data), n);
     put32(out, uint32_t(crc));
 }
 
@@ -201,14 +201,14 @@ std::string encode(const ImageRgbaBytes* img, std::string* file, const EncodePro
             const size_t rawSize = size_t(end - first) * (rowBytes + 1);
             Piece& piece = pieces[size_t(index)];
             piece.rawSize = rawSize;
-            piece.adler = adler32(1, scratch.filtered.data(), uInt(rawSize));
+            piece.adler = adler32_z(1, scratch.filtered.data(), rawSize);
             const size_t n = DeflatePiece(scratch.filtered.data(), rawSize,
                                           index + 1 == count ? DeflateFrame::RawLast : DeflateFrame::RawContinued,
                                           &scratch.deflated);
             if (n == 0)
                 *reason = "zlib failed";
             else
-                piece.crc = crc32(0, scratch.deflated.data(), uInt(n));
+                piece.crc = crc32_z(0, scratch.deflated.data(), n);
             return n;
         },
         [&](int index, const uint8_t* data, size_t size, std::string*) {
