@@ -72,9 +72,14 @@ tmsize_t memoryWrite(thandle_t handle, void* data, tmsize_t n) {
         return -1;
     try {
         const size_t end = size_t(file->at) + size_t(n);
-        if (end > file->bytes->size())
-            file->bytes->resize(end);
-        std::memcpy(file->bytes->data() + file->at, data, size_t(n));
+        if (file->at == file->bytes->size()) {
+            // The usual case, strips one after another: no clearing first.
+            file->bytes->append(static_cast<const char*>(data), size_t(n));
+        } else {
+            if (end > file->bytes->size())
+                file->bytes->resize(end);
+            std::memcpy(file->bytes->data() + file->at, data, size_t(n));
+        }
     } catch (const std::exception&) {
         return -1;
     }
