@@ -362,7 +362,7 @@ TEST(WriteJpeg, ChromaIsFullOrHalvedAsAsked) {
 // nothing on disk.
 TEST(EncodeToMemory, GivesTheBytesOfTheFile) {
     TempFolder dir;
-    const auto img = sample(70, 129); // more than one TIFF strip and JPEG band
+    const auto img = sample(70, 3000); // several TIFF strips, PNG pieces and JPEG bands
     std::string bytes, why;
     struct Case {
         const char* file;
