@@ -4,7 +4,7 @@
 // compressed at once on the thread pool (SxDeflatePieces.h), each a zlib
 // stream of its own, and handed to libtiff as they are. Deflate in place of
 // LZW: with the predictor, Huffman coding alone makes a 24 MP render about
-// half the size of plain LZW in less than half its time (bench/PERFORMANCE.md).
+// half the size of plain LZW in a quarter of its time (bench/PERFORMANCE.md).
 // libtiff writes the temporary file of an AtomicFile, which is renamed into
 // place only when every strip and the directory were written - or a growing
 // block of memory, for a pipe. The photograph's information is added to a
