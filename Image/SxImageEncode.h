@@ -57,10 +57,11 @@ bool WriteJPEGOverWhite(const ImageRgbaBytes* img, const std::string& path, floa
                         std::string* reason = nullptr, const EncodeProgress& progress = {},
                         JpegChroma chroma = JpegChroma::Automatic, const PhotoMetadata* metadata = nullptr,
                         const RowsWanted& rowsWanted = {});
-// 8-bit RGBA, lossless.
+// 8-bit RGBA, lossless; RGB when every pixel is opaque.
 bool WritePNG(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr,
               const EncodeProgress& progress = {}, const PhotoMetadata* metadata = nullptr);
-// 8-bit RGBA with unassociated alpha, LZW compression.
+// 8-bit RGBA with unassociated alpha (RGB when every pixel is opaque),
+// Deflate compression with the horizontal predictor.
 bool WriteTIFF(const ImageRgbaBytes* img, const std::string& path, std::string* reason = nullptr,
                const EncodeProgress& progress = {}, const PhotoMetadata* metadata = nullptr);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding and encoding a 24 MP JPEG, next to libjpeg-turbo's own
-// command-line tools (djpeg, cjpeg) run on the same file in the same run.
+// command-line tools (djpeg, cjpeg) run on the same file in the same run;
+// the PNG and TIFF writers on the same picture.
 // Compared in CPU time (user + system), which the other work on a shared
 // machine does not distort: ours is this process's, the tools' is the child's
 // as wait4 reports it. bench/codec-vs-tools prints the ratios.
@@ -150,8 +151,32 @@ void BM_CjpegTool24MP(benchmark::State& state) {
     TgReportNsPerPixel(state, double(kW) * kH);
 }
 
+// The lossless writers into memory (the disk does not count), on the thread
+// pool as the export runs them; the file's size as a counter.
+void BM_EncodePng24MP(benchmark::State& state) {
+    Files& f = files();
+    std::string bytes;
+    for (auto _ : state)
+        if (!sx::EncodePNG(f.image.get(), &bytes))
+            state.SkipWithError("encode failed");
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+    TgReportNsPerPixel(state, double(kW) * kH);
+}
+
+void BM_EncodeTiff24MP(benchmark::State& state) {
+    Files& f = files();
+    std::string bytes;
+    for (auto _ : state)
+        if (!sx::EncodeTIFF(f.image.get(), &bytes))
+            state.SkipWithError("encode failed");
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+    TgReportNsPerPixel(state, double(kW) * kH);
+}
+
 } // namespace
 
+BENCHMARK(BM_EncodePng24MP)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EncodeTiff24MP)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DecodeJpeg24MP)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DjpegTool24MP)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_EncodeJpeg24MP)->Arg(90)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -194,6 +194,11 @@ bool writeJpeg(const ImageRgbaBytes* img, const JpegTarget& target, float qualit
         job->outSize = room;
     }
     const bool ok = compress(job, img, q, fullChroma, flatScratch);
+    // Stopped before jpeg_finish_compress, job->out may still name a buffer
+    // the memory destination has since replaced (and freed): it tells the
+    // one in use only when terminated.
+    if (!ok && job->created && job->cinfo.dest)
+        (*job->cinfo.dest->term_destination)(&job->cinfo);
     if (job->created)
         jpeg_destroy_compress(&job->cinfo);
     if (ok && progress && !progress(1.0))

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TIFF through libtiff: 8-bit RGBA, unassociated alpha, LZW. libtiff writes
-// the temporary file of an AtomicFile, which is renamed into place only
-// when every strip and the directory were written - or a growing block of
-// memory, for a pipe. The photograph's information is added to a copy made
-// in memory.
+// TIFF through libtiff: 8-bit RGBA with unassociated alpha (RGB when every
+// pixel is opaque), Deflate with the horizontal predictor. The strips are
+// compressed at once on the thread pool (SxDeflatePieces.h), each a zlib
+// stream of its own, and handed to libtiff as they are. Deflate in place of
+// LZW: with the predictor, Huffman coding alone makes a 24 MP render about
+// half the size of plain LZW in a quarter of its time (bench/PERFORMANCE.md).
+// libtiff writes the temporary file of an AtomicFile, which is renamed into
+// place only when every strip and the directory were written - or a growing
+// block of memory, for a pipe. The photograph's information is added to a
+// copy made in memory.
 #include "SxImageEncode.h"
 
+#include "SxDeflatePieces.h"
 #include "SxFiles.h"
 #include "SxMetadata.h"
 #include "SxSrgbProfile.h"
@@ -66,9 +72,14 @@ tmsize_t memoryWrite(thandle_t handle, void* data, tmsize_t n) {
         return -1;
     try {
         const size_t end = size_t(file->at) + size_t(n);
-        if (end > file->bytes->size())
-            file->bytes->resize(end);
-        std::memcpy(file->bytes->data() + file->at, data, size_t(n));
+        if (file->at == file->bytes->size()) {
+            // The usual case, strips one after another: no clearing first.
+            file->bytes->append(static_cast<const char*>(data), size_t(n));
+        } else {
+            if (end > file->bytes->size())
+                file->bytes->resize(end);
+            std::memcpy(file->bytes->data() + file->at, data, size_t(n));
+        }
     } catch (const std::exception&) {
         return -1;
     }
@@ -121,45 +132,73 @@ std::unique_ptr<TIFFOpenOptions, OptionsDeleter> openOptions(std::string* messag
     return options;
 }
 
+// One strip's rows in the file's byte order with the horizontal predictor
+// applied: each sample less the same sample of the pixel before it.
+void predictRows(const ImageRgbaBytes* img, int first, int end, int channels, uint8_t* out, uint8_t* row) {
+    const size_t rowBytes = size_t(img->width) * size_t(channels);
+    for (int y = first; y < end; ++y, out += rowBytes) {
+        PackRow(ImageRow(img, y), img->width, channels, row);
+        std::memcpy(out, row, size_t(channels));
+        for (size_t i = size_t(channels); i < rowBytes; ++i)
+            out[i] = uint8_t(row[i] - row[i - size_t(channels)]);
+    }
+}
+
 // Writes img's fields and rows into tif and closes it. False with the reason
 // ("cancelled" when progress stopped it).
 bool writeAndClose(TIFF* tif, const ImageRgbaBytes* img, const std::string& message, std::string* reason,
                    const EncodeProgress& progress) {
     const uint32_t w = uint32_t(img->width), h = uint32_t(img->height);
+    const int channels = ImageIsOpaque(img) ? 3 : 4;
+    const size_t rowBytes = size_t(w) * size_t(channels);
+    const int stripRows = PieceRows(rowBytes);
     const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h) &&
-              TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4) &&
+              TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, channels) &&
               TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
               TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-              TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra) &&
-              TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
+              (channels == 3 || TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra)) &&
+              TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) &&
+              TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) &&
               TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
-              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(stripRows));
     const std::string& icc = SrgbIccProfile();
     if (ok && !icc.empty())
         ok = TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.data());
     bool cancelled = false;
-    try {
-        std::vector<uint8_t> row(size_t(w) * 4);
-        for (uint32_t y = 0; ok && y < h; ++y) {
-            if (y % 64 == 0 && progress && !progress(double(y) / h)) {
-                cancelled = true;
-                break;
-            }
-            const RgbaBytes* src = ImageRow(img, int(y));
-            uint8_t* dst = row.data();
-            for (uint32_t x = 0; x < w; ++x, dst += 4) {
-                dst[0] = src[x].red;
-                dst[1] = src[x].green;
-                dst[2] = src[x].blue;
-                dst[3] = src[x].alpha;
-            }
-            ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
+    std::string failure;
+    if (ok) {
+        const int count = int((h + uint32_t(stripRows) - 1) / uint32_t(stripRows));
+        try {
+            failure = MakePieces(
+                count,
+                [&](int strip, PieceScratch& scratch, std::string* why) {
+                    const int first = strip * stripRows, end = std::min(int(h), first + stripRows);
+                    const size_t size = size_t(end - first) * rowBytes;
+                    scratch.rows.resize(rowBytes);
+                    scratch.filtered.resize(size);
+                    predictRows(img, first, end, channels, scratch.filtered.data(), scratch.rows.data());
+                    const size_t n = DeflatePiece(scratch.filtered.data(), size, DeflateFrame::Zlib, &scratch.deflated);
+                    if (n == 0)
+                        *why = "zlib failed";
+                    return n;
+                },
+                [&](int strip, const uint8_t* bytes, size_t size, std::string* why) {
+                    const bool written = TIFFWriteRawStrip(tif, uint32_t(strip), const_cast<uint8_t*>(bytes),
+                                                           tmsize_t(size)) == tmsize_t(size);
+                    if (!written)
+                        *why = "write failed"; // libtiff's own reason goes to message
+                    return written;
+                },
+                progress);
+            cancelled = failure == "cancelled";
+            ok = failure.empty();
+        } catch (const std::bad_alloc&) {
+            failure = "out of memory";
+            ok = false;
         }
-    } catch (const std::bad_alloc&) {
-        ok = false;
     }
-    // TIFFFlush writes the last strip and the directory; only then is the file whole.
+    // TIFFFlush writes the directory; only then is the file whole.
     ok = ok && !cancelled && TIFFFlush(tif) == 1;
     TIFFClose(tif);
     // The last chance to stop: nothing is handed on.
@@ -172,7 +211,8 @@ bool writeAndClose(TIFF* tif, const ImageRgbaBytes* img, const std::string& mess
     }
     if (!ok || !message.empty()) {
         if (reason)
-            *reason = "cannot write TIFF: " + (message.empty() ? std::string("write failed") : message);
+            *reason = "cannot write TIFF: " +
+                      (!message.empty() ? message : !failure.empty() ? failure : std::string("write failed"));
         return false;
     }
     return true;

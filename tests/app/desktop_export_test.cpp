@@ -254,10 +254,12 @@ TEST_F(ExportTest, ANoToReplacingThePhotographGoesBackToTheDialog) {
 }
 
 // A photograph large enough that encoding its PNG takes many turns of the
-// loop, so the steps can be watched and stopped.
+// loop, so the steps can be watched and stopped (the encoder compresses
+// some 100 MB/s per thread: a 24 MP photograph takes a few of the
+// display's 50 ms turns even on a quiet machine).
 class LargeExport : public ExportTest {
   protected:
-    void SetUp() override { ASSERT_TRUE(openAndRender(writePhoto("large.png", 2400, 1800))); }
+    void SetUp() override { ASSERT_TRUE(openAndRender(writePhoto("large.png", 6000, 4000))); }
 
     // Samples the heads-up display every 5 ms while the export runs; stops
     // the export (Cancel) the first time it shows the encoding past `stopAt`.

@@ -3,6 +3,7 @@
 #include "SxFiles.h"
 #include "SxImageDecode.h"
 #include "SxImageEncode.h"
+#include "SxParallel.h"
 #include "SxRowsReady.h"
 #include "SxSrgbProfile.h"
 #include "io_fixtures.h"
@@ -85,23 +86,25 @@ TEST(WritePng, RoundTripIsLosslessWithStraightAlpha) {
     }
 }
 
-TEST(WriteTiff, RoundTripIsLzwRgbaWithUnassociatedAlpha) {
+TEST(WriteTiff, RoundTripIsDeflateRgbaWithUnassociatedAlpha) {
     TempFolder dir;
     auto img = sample();
     std::string reason;
     ASSERT_TRUE(sx::WriteTIFF(img.get(), dir.file("out.tif"), &reason)) << reason;
     TIFF* tif = TIFFOpen(dir.file("out.tif").c_str(), "r");
     ASSERT_NE(tif, nullptr);
-    uint16_t compression = 0, samples = 0, bits = 0, extraCount = 0;
+    uint16_t compression = 0, predictor = 0, samples = 0, bits = 0, extraCount = 0;
     uint16_t* extra = nullptr;
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tif, TIFFTAG_PREDICTOR, &predictor);
     TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
-    EXPECT_EQ(compression, COMPRESSION_LZW);
+    EXPECT_EQ(compression, COMPRESSION_ADOBE_DEFLATE);
+    EXPECT_EQ(predictor, PREDICTOR_HORIZONTAL);
     EXPECT_EQ(samples, 4);
     EXPECT_EQ(bits, 8);
     EXPECT_EQ(w, uint32_t(img->width));
@@ -117,6 +120,134 @@ TEST(WriteTiff, RoundTripIsLzwRgbaWithUnassociatedAlpha) {
                 << x << ", " << y;
     }
     TIFFClose(tif);
+}
+
+// A photograph-like picture for the encoders' pieces: grainy colours (coded
+// by Huffman codes alone), a flat transparent margin on the left and at the
+// bottom (coded as runs) and a soft edge between them.
+enum class Alpha { Margin, Opaque, LastPixelTranslucent };
+
+std::unique_ptr<sx::ImageRgbaBytes> grainy(int w, int h, Alpha alpha) {
+    auto img = std::make_unique<sx::ImageRgbaBytes>(w, h);
+    uint32_t seed = 3;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 28) - 8;
+            auto clamp = [](int v) { return uint8_t(std::clamp(v, 0, 255)); };
+            sx::RgbaBytes p = sx::Rgba(255, clamp(40 + x % 200 + grain), clamp(90 + y % 150 + grain),
+                                       clamp(200 - x % 180 + grain));
+            if (alpha == Alpha::Margin) {
+                const int edge = std::min(x, h - 1 - y) * 64; // 0 on the margin, opaque 4 pixels in
+                if (x < w / 5 || y >= h - h / 5)
+                    p = sx::Rgba(0, 0, 0, 0);
+                else if (edge < 255)
+                    p.alpha = uint8_t(edge);
+            }
+            sx::ImageSetPixel(img.get(), p, x, y);
+        }
+    if (alpha == Alpha::LastPixelTranslucent)
+        img->pixels[img->pixelCount() - 1].alpha = 254;
+    return img;
+}
+
+// libtiff's own reading: the pixels as straight RGBA (255 where the file has
+// no alpha) and the samples per pixel.
+std::vector<uint8_t> readTiffRgba(const std::string& path, uint16_t* samples) {
+    std::vector<uint8_t> out;
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif)
+        return out;
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)));
+    for (uint32_t y = 0; y < h; ++y) {
+        if (TIFFReadScanline(tif, row.data(), y, 0) != 1) {
+            out.clear();
+            break;
+        }
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t* p = row.data() + size_t(x) * *samples;
+            out.insert(out.end(), {p[0], p[1], p[2], uint8_t(*samples == 4 ? p[3] : 255)});
+        }
+    }
+    TIFFClose(tif);
+    return out;
+}
+
+// The source as straight RGBA bytes, the readers' layout.
+std::vector<uint8_t> rgbaBytes(const sx::ImageRgbaBytes& img) {
+    std::vector<uint8_t> out;
+    out.reserve(img.pixelCount() * 4);
+    for (size_t i = 0; i < img.pixelCount(); ++i)
+        out.insert(out.end(), {img.pixels[i].red, img.pixels[i].green, img.pixels[i].blue, img.pixels[i].alpha});
+    return out;
+}
+
+struct PiecesCase {
+    const char* name;
+    int width, height;
+    Alpha alpha;
+};
+
+class Pieces : public testing::TestWithParam<PiecesCase> {};
+
+// Pictures of every shape come back exactly through libpng and libtiff,
+// written as RGB exactly when every pixel is opaque. The larger ones span
+// several compressed pieces, some coded as runs and some not.
+TEST_P(Pieces, PngAndTiffReadBackExactly) {
+    const PiecesCase& c = GetParam();
+    TempFolder dir;
+    const auto img = grainy(c.width, c.height, c.alpha);
+    const std::vector<uint8_t> expected = rgbaBytes(*img);
+    const bool opaque = c.alpha == Alpha::Opaque;
+    std::string reason;
+
+    ASSERT_TRUE(sx::WritePNG(img.get(), dir.file("p.png"), &reason)) << reason;
+    png_image image;
+    EXPECT_EQ(readPngRgba(dir.file("p.png"), image), expected);
+    EXPECT_EQ(image.format, png_uint_32(opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA));
+
+    ASSERT_TRUE(sx::WriteTIFF(img.get(), dir.file("p.tif"), &reason)) << reason;
+    uint16_t samples = 0;
+    EXPECT_EQ(readTiffRgba(dir.file("p.tif"), &samples), expected);
+    EXPECT_EQ(samples, opaque ? 3 : 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Pieces,
+                         testing::Values(PiecesCase{"one_pixel", 1, 1, Alpha::Margin},
+                                         PiecesCase{"one_opaque_pixel", 1, 1, Alpha::Opaque},
+                                         PiecesCase{"one_row", 7, 1, Alpha::LastPixelTranslucent},
+                                         PiecesCase{"one_long_row", 3001, 1, Alpha::Opaque},
+                                         PiecesCase{"one_column", 1, 9, Alpha::Opaque},
+                                         PiecesCase{"odd", 333, 5, Alpha::Margin},
+                                         PiecesCase{"several_pieces", 641, 700, Alpha::Margin},
+                                         PiecesCase{"several_pieces_opaque", 641, 700, Alpha::Opaque},
+                                         PiecesCase{"several_pieces_last_translucent", 641, 700,
+                                                    Alpha::LastPixelTranslucent}),
+                         [](const testing::TestParamInfo<PiecesCase>& info) { return info.param.name; });
+
+// The pieces are fixed by the picture's width alone: the same bytes
+// whatever the number of threads.
+TEST(Pieces, SameBytesWhateverTheThreadCount) {
+    const auto img = grainy(641, 700, Alpha::Margin);
+    const int saved = sx::ParallelThreadCount();
+    std::string png[3], tif[3];
+    const int threads[3] = {1, 2, 5};
+    for (int i = 0; i < 3; ++i) {
+        sx::ParallelSetThreadCount(threads[i]);
+        EXPECT_TRUE(sx::EncodePNG(img.get(), &png[i]));
+        EXPECT_TRUE(sx::EncodeTIFF(img.get(), &tif[i]));
+    }
+    sx::ParallelSetThreadCount(saved);
+    EXPECT_FALSE(png[0].empty());
+    EXPECT_FALSE(tif[0].empty());
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(png[i], png[0]) << threads[i] << " threads";
+        EXPECT_EQ(tif[i], tif[0]) << threads[i] << " threads";
+    }
 }
 
 struct JpegRead {
@@ -276,7 +407,7 @@ TEST(WriteJpeg, ChromaIsFullOrHalvedAsAsked) {
 // nothing on disk.
 TEST(EncodeToMemory, GivesTheBytesOfTheFile) {
     TempFolder dir;
-    const auto img = sample(70, 129); // more than one TIFF strip and JPEG band
+    const auto img = sample(70, 3000); // several TIFF strips, PNG pieces and JPEG bands
     std::string bytes, why;
     struct Case {
         const char* file;
@@ -407,6 +538,42 @@ TEST_P(WriterFailure, FullDiskKeepsTheOldFile) {
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(sx::ReadFile(path).value_or("") == "the old photograph");
     EXPECT_EQ(sx::ListDirectory(dir.path()).size(), 1u);
+}
+
+
+// Stopped part way through a picture of several pieces, after some of them
+// were written - by a full disk or by the user - a writer leaves the old file
+// whole and no temporary file behind.
+TEST_P(WriterFailure, StoppedMidwayKeepsTheOldFile) {
+    TempFolder dir;
+    const std::string path = dir.file(std::string("photo.") + GetParam());
+    const auto img = grainy(641, 700, Alpha::Margin); // files of about 1 MB
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const bool fullDisk : {true, false}) {
+        SCOPED_TRACE(fullDisk ? "full disk" : "cancelled");
+        ASSERT_TRUE(sx::WriteFileAtomically(path, std::string("the old photograph")));
+        rlimit saved;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 256 * 1024;
+        if (fullDisk) {
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        std::string reason;
+        const bool written = sx::ImageSaveToFile(img.get(), path, &reason,
+                                                 [&](double done) { return fullDisk || done < 0.5; });
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        EXPECT_FALSE(written);
+        if (fullDisk) {
+            EXPECT_FALSE(reason.empty());
+            EXPECT_NE(reason, "cancelled");
+        } else {
+            EXPECT_EQ(reason, "cancelled");
+        }
+        EXPECT_TRUE(sx::ReadFile(path).value_or("") == "the old photograph");
+        EXPECT_EQ(sx::ListDirectory(dir.path()).size(), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WriterFailure, testing::Values("jpg", "png", "tif"));
