@@ -210,7 +210,9 @@ bool TgRenderOne(TgEngine& engine, const TgRenderRequest& request, size_t index,
     if (!engine.loadDecodedPhoto(std::move(photo), input.path, request.mode, &reason, std::move(metadata)))
         return fail();
     const sx::PhotoMetadata* keptMetadata = request.strip ? nullptr : &engine.app().document().photoMetadata;
-    if (!toStream && request.mode == TgRenderMode::Full)
+    // A JPEG is written band by band as the render goes; PNG and TIFF need
+    // the thread pool for their own compression, so they follow the render.
+    if (!toStream && request.mode == TgRenderMode::Full && TgIsJpegExtension(sx::PathExtension(output)))
         return renderWhileWriting(engine, request, output, keptMetadata, note, clock, message, fail, reason);
 
     std::unique_ptr<sx::ImageRgbaBytes> render = engine.render(request.mode, &reason);

@@ -304,7 +304,9 @@ TEST_F(LargeExport, TheWindowStaysLiveAndTheDisplayFollowsEveryStep) {
 TEST_F(LargeExport, CancelWhileEncodingLeavesNothingBehind) {
     TgMessageBoxAnswerer answerer;
     const QString out = QString::fromStdString(home()) + "/stopped.png";
-    exportWatching(out, 0.1);
+    // Stopped as soon as the encoding shows: the encoder is quick enough
+    // that waiting for a share of it could miss it on a loaded machine.
+    exportWatching(out, -1.0);
     EXPECT_TRUE(steps.contains("Stopping…")) << steps.join(", ").toStdString();
     EXPECT_TRUE(answerer.texts.empty()) << "a stop is no failure";
     EXPECT_EQ(QDir(QString::fromStdString(home())).entryList(QDir::Files | QDir::Hidden),

@@ -74,7 +74,60 @@ void Paste(sx::ImageRgbaBytes& sheet, const sx::ImageRgbaBytes& tile, int x, int
         std::copy_n(sx::ImageRow(&tile, ty), w, sx::ImageRow(&sheet, y + ty) + x);
 }
 
+bool WriteSheet(const sx::ImageRgbaBytes& sheet, const std::string& outPath) {
+    std::error_code ec;
+    std::filesystem::create_directories(sx::PathDeletingLastComponent(outPath), ec);
+    std::string why;
+    if (!sx::WritePNG(&sheet, outPath, &why)) {
+        std::fprintf(stderr, "tintaglow-presetgen: cannot write %s: %s\n", outPath.c_str(), why.c_str());
+        return false;
+    }
+    std::printf("wrote %s\n", outPath.c_str());
+    return true;
+}
+
 } // namespace
+
+bool WritePresetGrid(const std::vector<std::string>& builds, const std::string& outPath) {
+    std::vector<std::vector<Block>> found;
+    for (const std::string& build : builds)
+        found.push_back(FindThumbnails(build));
+    if (found.empty() || found.front().empty()) {
+        std::fprintf(stderr, "tintaglow-presetgen: no preset thumbnails to lay out\n");
+        return false;
+    }
+    const int columns = int(builds.size());
+    const int cell = kTile + kGap;
+    int height = kGap;
+    for (const Block& block : found.front())
+        height += kHeaderH + int(block.thumbnails.size()) * (kTile + kLabelH + kGap);
+    sx::ImageRgbaBytes sheet(kGap + columns * cell, height);
+    sx::ImageFill(&sheet, kSheetColour);
+
+    int y = kGap;
+    for (size_t b = 0; b < found.front().size(); ++b) {
+        const Block& block = found.front()[b];
+        Label(sheet, kGap, y, sheet.width - kGap, kHeaderH, block.effect, 3.0f);
+        y += kHeaderH;
+        for (const std::string& first : block.thumbnails) {
+            const std::string name = sx::PathLastComponent(first);
+            for (int c = 0; c < columns; ++c) {
+                const std::string path = sx::PathJoin(sx::PathJoin(sx::PathJoin(builds[size_t(c)], "EffectPresets"),
+                                                                   block.effect),
+                                                      name);
+                const std::unique_ptr<sx::ImageRgbaBytes> tile(sx::DecodeImageFile(path));
+                if (!tile) {
+                    std::fprintf(stderr, "tintaglow-presetgen: cannot decode %s\n", path.c_str());
+                    return false;
+                }
+                Paste(sheet, *tile, kGap + c * cell, y);
+            }
+            Label(sheet, kGap, y + kTile, sheet.width - kGap, kLabelH, sx::PathDeletingExtension(name), 1.6f);
+            y += kTile + kLabelH + kGap;
+        }
+    }
+    return WriteSheet(sheet, outPath);
+}
 
 bool WritePresetSheet(const std::string& resources, const std::string& outPath) {
     const std::vector<Block> blocks = FindThumbnails(resources);
@@ -110,15 +163,7 @@ bool WritePresetSheet(const std::string& resources, const std::string& outPath) 
         y += int((block.thumbnails.size() + kColumns - 1) / kColumns) * (kTile + kLabelH + kGap);
     }
 
-    std::error_code ec;
-    std::filesystem::create_directories(sx::PathDeletingLastComponent(outPath), ec);
-    std::string why;
-    if (!sx::WritePNG(&sheet, outPath, &why)) {
-        std::fprintf(stderr, "tintaglow-presetgen: cannot write %s: %s\n", outPath.c_str(), why.c_str());
-        return false;
-    }
-    std::printf("wrote %s\n", outPath.c_str());
-    return true;
+    return WriteSheet(sheet, outPath);
 }
 
 } // namespace presetgen

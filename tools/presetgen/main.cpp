@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,7 +29,8 @@ std::string Absolute(const std::string& path) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: tintaglow-presetgen --records DIR --resources DIR --sample NAME [--out DIR]\n"
-                 "       tintaglow-presetgen --contact-sheet RESOURCE_DIR OUT.png\n");
+                 "       tintaglow-presetgen --contact-sheet RESOURCE_DIR OUT.png\n"
+                 "       tintaglow-presetgen --grid OUT.png BUILD_DIR...\n");
 }
 
 } // namespace
@@ -36,6 +38,8 @@ void Usage() {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--contact-sheet") == 0)
         return presetgen::WritePresetSheet(argv[2], argv[3]) ? 0 : 1;
+    if (argc >= 4 && std::strcmp(argv[1], "--grid") == 0)
+        return presetgen::WritePresetGrid(std::vector<std::string>(argv + 3, argv + argc), argv[2]) ? 0 : 1;
 
     presetgen::BuildOptions options;
     for (int i = 1; i < argc; ++i) {
