@@ -215,23 +215,15 @@ void SharedRecentFiles::forget(const std::vector<std::string>& paths) {
     QStringList files;
     for (const std::string& path : paths)
         files << PathOf(path);
-    writer_.start([listPath = listPath_, name = application_, files] {
-        if (!QFileInfo::exists(listPath))
-            return;
-        std::optional<QDomDocument> document = ReadList(listPath);
-        if (!document)
-            return;
-        bool changed = false;
-        for (QDomElement& bookmark : ChildElements(document->documentElement(), QStringLiteral("bookmark")))
-            if (files.contains(LocalPathOf(bookmark)))
-                changed |= TakeOff(bookmark, name);
-        if (changed)
-            WriteList(listPath, *document);
-    });
+    takeOffWhere([files](const QString& file) { return files.contains(file); });
 }
 
 void SharedRecentFiles::forgetAll() {
-    writer_.start([listPath = listPath_, name = application_] {
+    takeOffWhere([](const QString&) { return true; });
+}
+
+void SharedRecentFiles::takeOffWhere(std::function<bool(const QString& file)> chosen) {
+    writer_.start([listPath = listPath_, name = application_, chosen = std::move(chosen)] {
         if (!QFileInfo::exists(listPath))
             return;
         std::optional<QDomDocument> document = ReadList(listPath);
@@ -239,7 +231,8 @@ void SharedRecentFiles::forgetAll() {
             return;
         bool changed = false;
         for (QDomElement& bookmark : ChildElements(document->documentElement(), QStringLiteral("bookmark")))
-            changed |= TakeOff(bookmark, name);
+            if (chosen(LocalPathOf(bookmark)))
+                changed |= TakeOff(bookmark, name);
         if (changed)
             WriteList(listPath, *document);
     });

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class SharedRecentFiles {
     void waitForWrites();
 
   private:
+    // Takes this application off the entries of the files chosen, on the writer.
+    void takeOffWhere(std::function<bool(const QString& file)> chosen);
+
     QString listPath_;
     QString application_;
     QString exec_;
