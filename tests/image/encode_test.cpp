@@ -7,6 +7,7 @@
 #include "SxRowsReady.h"
 #include "SxSrgbProfile.h"
 #include "io_fixtures.h"
+#include "temp_folder.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -24,25 +25,6 @@
 #include <vector>
 
 namespace {
-
-// A fresh folder per test, removed with its files afterwards.
-class TempFolder {
-  public:
-    TempFolder() {
-        char templ[] = "/tmp/tg-encode-XXXXXX";
-        path_ = ::mkdtemp(templ);
-    }
-    ~TempFolder() {
-        for (const std::string& name : sx::ListDirectory(path_))
-            sx::RemoveItem(sx::PathJoin(path_, name));
-        sx::RemoveItem(path_);
-    }
-    std::string file(const std::string& name) const { return sx::PathJoin(path_, name); }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 // Smooth colours and a transparency ramp: every channel distinct per pixel.
 std::unique_ptr<sx::ImageRgbaBytes> sample(int w = 40, int h = 24) {

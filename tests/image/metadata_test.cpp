@@ -8,6 +8,7 @@
 #include "SxSrgbProfile.h"
 #include "image_test_helpers.h"
 #include "metadata_fixture.h"
+#include "temp_folder.h"
 
 #include <csignal>
 #include <memory>
@@ -15,24 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-class TempFolder {
-  public:
-    TempFolder() {
-        char templ[] = "/tmp/tg-metadata-XXXXXX";
-        path_ = ::mkdtemp(templ);
-    }
-    ~TempFolder() {
-        for (const std::string& name : sx::ListDirectory(path_))
-            sx::RemoveItem(sx::PathJoin(path_, name));
-        sx::RemoveItem(path_);
-    }
-    std::string file(const std::string& name) const { return sx::PathJoin(path_, name); }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 size_t occurrences(const std::string& haystack, const std::string& needle) {
     size_t n = 0;
