@@ -132,6 +132,7 @@ bool renderWhileWriting(TgEngine& engine, const TgRenderRequest& request, const 
         if (render)
             ready.DoneAll();
     }
+    const std::string renderTime = clock.lap(); // before the writer's last bands
     const bool meanwhile = written.valid();
     const bool wrote = meanwhile
                            ? written.get()
@@ -139,7 +140,7 @@ bool renderWhileWriting(TgEngine& engine, const TgRenderRequest& request, const 
                                                          request.jpeg, metadata);
     if (!render)
         return fail();
-    note("rendered " + sizeText(render->width, render->height) + " in " + clock.lap() +
+    note("rendered " + sizeText(render->width, render->height) + " in " + renderTime +
          (meanwhile ? ", writing it meanwhile" : ""));
     if (!wrote) {
         reason = writeReason;
